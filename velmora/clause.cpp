@@ -1,0 +1,56 @@
+#include "cnf.h"
+
+CCLink* WchFromCcBox(CCBox* cell, CCBox* head) {
+    CCTrailer* tr = TrailerOf(cell);
+    return cell == head ? &tr->wchLink1 : &tr->wchLink0;
+}
+
+CCLink* GetDelCls(CCBox* cell) { return &TrailerOf(cell)->delClsLink; }
+CCLink* GetDelUsedConf(CCBox* cell) { return &TrailerOf(cell)->delUsedConfLink; }
+CCLink* GetAddedCCList(CCBox* cell) { return &TrailerOf(cell)->addedCCLink; }
+int32_t* D1EmergOrd(CCBox* cell) { return &TrailerOf(cell)->d1EmergOrd; }
+int32_t* GetDelClsLit(CCBox* cell) { return &TrailerOf(cell)->delClsLit; }
+
+// A cell whose nextInd serves the literal chain keeps its slot in d1EmergOrd.
+CCLink* GetD1ArrFromCC(CCBox* cell) {
+    int32_t slot = (cell->bits & ccLinkFlag) ? *D1EmergOrd(cell) : cell->nextInd;
+    return D1ArrOf(cell) + slot;
+}
+
+CCLink* RfaisFromCcBox(CCBox* cell) { return reinterpret_cast<CCLink*>(cell + 2); }
+CCLink* Bot2FromCcBox(CCBox* cell) { return reinterpret_cast<CCLink*>(cell + 2) + 1; }
+
+void InsCCIntoLstBeg(Cnf*, CCBox** head, CCBox* cls, LinkAccessor link) {
+    CCLink* l = link(cls);
+    l->prev = nullptr;
+    l->next = *head;
+    if (*head) link(*head)->prev = cls;
+    *head = cls;
+}
+
+void RemCCFromLst(Cnf*, CCBox** head, CCBox* cls, LinkAccessor link) {
+    CCLink* l = link(cls);
+    if (!l->prev) {
+        *head = l->next;
+        if (l->next) link(l->next)->prev = nullptr;
+    } else {
+        link(l->prev)->next = l->next;
+        if (l->next) link(l->next)->prev = l->prev;
+    }
+}
+
+void InsToEndOfConfLst(Cnf* cnf, CCBox* cls) {
+    CCLink* l = GetAddedCCList(cls);
+    l->prev = cnf->addedCCTail;
+    l->next = nullptr;
+    if (cnf->addedCCTail)
+        GetAddedCCList(cnf->addedCCTail)->next = cls;
+    else
+        cnf->addedCCHead = cls;
+    cnf->addedCCTail = cls;
+}
+
+void RemFromConfLst(Cnf* cnf, CCBox* cls) {
+    if (cnf->addedCCTail == cls) cnf->addedCCTail = GetAddedCCList(cls)->prev;
+    RemCCFromLst(cnf, &cnf->addedCCHead, cls, GetAddedCCList);
+}

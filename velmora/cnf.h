@@ -1,0 +1,347 @@
+// The records of the learning solver: the solver context Cnf, the
+// per-variable record Var, clause blocks (header, cells, trailer) with their
+// intrusive links, and the small records every module shares. Read this file
+// first; every routine of the solver takes a Cnf* as its first argument.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "containers.h"
+
+// ---------------------------------------------------------------------------
+// Literals and markers
+
+// Two values of toBeImpliedQ with a fixed meaning: 0 marks a conflict found
+// while implying, kDecisionMarker asks for a decision from the priority queue.
+constexpr int32_t kDecisionMarker = 1000000000;
+
+inline int32_t LitVar(int32_t lit) { return lit < 0 ? -lit : lit; }
+
+// ---------------------------------------------------------------------------
+// Status bits of Var::stat
+
+enum : uint32_t {
+    statUnset = 0x001,   // not on the stack (unassigned or queued)
+    statOnIvs = 0x002,   // on the implied-variable stack
+    statTrue = 0x004,    // (to be) true
+    statFalse = 0x008,   // (to be) false
+    statD1 = 0x010,      // first-branch decision
+    statD2 = 0x020,      // second branch: a flipped decision
+    statConf = 0x040,    // replayed from a conflict record being checked
+    statImplied = 0x080, // implied by a clause
+    statAis = 0x100,     // implied from the active implication set
+};
+
+// Option bits of Cnf::flags.
+enum : uint32_t {
+    flagGetFirst = 1u << 0,
+    flagLittleRand = 1u << 1,
+    flagAlwaysSet = 1u << 2,
+    flagSortInImply = 1u << 3,
+    flagClsOnRestart = 1u << 5,
+    flagLessSign = 1u << 6,
+    flagAddClsAftConfChk = 1u << 7,
+    flagPrepush = 1u << 9,
+};
+
+// ---------------------------------------------------------------------------
+// Clause blocks
+//
+// A clause of n >= 2 literals is one block: the header CC, n cells CCBox,
+// then the trailer. Every cell knows its own index, so the header and the
+// trailer are reached from any cell in constant time. Input clauses carry
+// only the two watch links of the trailer; recorded clauses carry the whole
+// CCTrailer followed by k d1Arr links.
+
+struct CCBox {
+    int32_t nextInd; // linkFlag set: next cell of the literal chain (-1 ends);
+                     // clear: the cell's slot in d1Arr
+    int32_t ind;     // own index, 0..len-1
+    int32_t lit;
+    uint8_t bits;    // cell bits; clause bits in the last cell
+    uint8_t bits2;   // clause bits, last cell only
+};
+
+// Bits of CCBox::bits.
+enum : uint8_t {
+    ccKindMask = 0x03,        // last cell: clause kind 0..3
+    ccStampValid = 0x04,      // last cell: ccStamp is meaningful
+    ccLinkFlag = 0x08,        // nextInd is a chain index, not a d1Arr slot
+    ccDelUsedConfOwner = 0x10,
+    ccInDelCls = 0x40,        // last cell: in the delClsLst of delClsLit
+    ccRecordBit = 0x80,       // last cell: used by clause recording
+};
+
+// Bits of CCBox::bits2 (last cell only).
+enum : uint8_t {
+    ccWatched = 0x01,     // recorded clause is watched or waits in a bot2Lst
+    ccFromIvs = 0x02,     // recorded from the stack by RecClsFromConfIVSVars
+    ccFirstUip = 0x04,    // first-UIP clause
+};
+
+// Clause kinds (CCBox::bits & ccKindMask of the last cell).
+enum : uint8_t { ccKindInput = 0, ccKindConfAndDel = 1, ccKindConfOnly = 2, ccKindNotConf = 3 };
+
+// A clause handle is one of its cells; which one depends on the list.
+struct CCLink {
+    CCBox* prev;
+    CCBox* next;
+};
+
+// Header that starts every clause block.
+struct CC {
+    uint32_t len;     // number of cells, at least 2
+    uint32_t ccStamp; // 0 for input clauses; creation stamp of records
+};
+
+// Trailer behind the last cell. Input clauses have only the first two links.
+struct CCTrailer {
+    CCLink wchLink0; // watch link of the watched cell that is not the head;
+                     // rfaisLst link while not watched
+    CCLink wchLink1; // watch link of the head cell; bot2Lst link while not watched
+    CCLink delClsLink;
+    CCLink delUsedConfLink;
+    CCLink addedCCLink;
+    int32_t d1EmergOrd;
+    int32_t delClsLit;
+    // followed by the d1Arr links
+};
+
+// Header and cells keep the trailer's links 8-byte aligned without padding.
+static_assert(sizeof(CC) % alignof(CCLink) == 0 && sizeof(CCBox) % alignof(CCLink) == 0);
+static_assert(sizeof(CCTrailer) % alignof(CCLink) == 0);
+
+inline size_t InputCCBlockSize(uint32_t n) {
+    return sizeof(CC) + size_t(n) * sizeof(CCBox) + 2 * sizeof(CCLink);
+}
+inline size_t RecordedCCBlockSize(uint32_t n, uint32_t d1Slots) {
+    return sizeof(CC) + size_t(n) * sizeof(CCBox) + sizeof(CCTrailer) +
+           size_t(d1Slots) * sizeof(CCLink);
+}
+
+inline CCBox* FirstCell(CCBox* cell) { return cell - cell->ind; }
+inline CC* HeaderOf(CCBox* cell) { return reinterpret_cast<CC*>(FirstCell(cell)) - 1; }
+inline CCBox* CellsOf(CC* cc) { return reinterpret_cast<CCBox*>(cc + 1); }
+inline CCBox* LastCell(CCBox* cell) { return FirstCell(cell) + HeaderOf(cell)->len - 1; }
+inline uint8_t ClsKind(CCBox* cell) { return LastCell(cell)->bits & ccKindMask; }
+inline CCTrailer* TrailerOf(CCBox* cell) {
+    return reinterpret_cast<CCTrailer*>(FirstCell(cell) + HeaderOf(cell)->len);
+}
+inline CCLink* D1ArrOf(CCBox* cell) { return reinterpret_cast<CCLink*>(TrailerOf(cell) + 1); }
+
+// Accessors: each returns the address of a part of the clause of the cell.
+using LinkAccessor = CCLink* (*)(CCBox* cell);
+CCLink* WchFromCcBox(CCBox* cell, CCBox* head);
+CCLink* GetDelCls(CCBox* cell);
+CCLink* GetDelUsedConf(CCBox* cell);
+CCLink* GetAddedCCList(CCBox* cell);
+int32_t* D1EmergOrd(CCBox* cell);
+int32_t* GetDelClsLit(CCBox* cell);
+CCLink* GetD1ArrFromCC(CCBox* cell);
+// These two count from the cell given and expect the second-last cell.
+CCLink* RfaisFromCcBox(CCBox* cell);
+CCLink* Bot2FromCcBox(CCBox* cell);
+
+// ---------------------------------------------------------------------------
+// Small records
+
+// Node of the active implication set; one per variable.
+struct AisNode {
+    AisNode* newer;
+    AisNode* older;
+    int32_t lit;
+};
+
+// Node of a variable in the layer lists of the first-UIP derivation.
+struct LayerNode {
+    LayerNode* prev;
+    LayerNode* next;
+    int32_t layerVar;
+};
+
+struct IvsEntry {
+    int32_t prevD1;
+    int32_t prevD2;
+    int32_t prevD;
+    int32_t prevDec;
+    int32_t lit;
+};
+
+// Implied-variable stack: the assignment trail.
+struct Ivs {
+    IvsEntry* entries;
+    uint32_t num;
+    int32_t dNum;
+    int32_t d1Num;
+    int32_t d2Num;
+    int32_t lvl;
+    int32_t size;
+    int32_t d1NumNoD2;
+    int32_t top;
+    int32_t lastD1;
+    int32_t lastD;
+    int32_t lastD2;
+    int32_t lastDec;
+};
+
+struct PQNode {
+    int32_t lit; // variable times its preferred sign
+    PQNode* prev;
+    PQNode* next;
+};
+
+// A bucket is a doubly linked list between two sentinels.
+struct PQBucket {
+    PQNode first;
+    PQNode last;
+};
+
+struct PQ {
+    uint16_t qsNum;
+    int16_t maxQ; // highest non-empty bucket, -1 when empty
+    uint8_t ifGetFirst;
+    double maxInterval;
+    double qbWidth;
+    PQBucket* qbs;
+};
+
+// ---------------------------------------------------------------------------
+// Per-variable record. Fields read by propagation and pushing come first.
+
+struct Var {
+    uint32_t stat;
+    int32_t var;
+    IvsEntry* ivsEntry; // its stack entry while assigned; lit gives the value
+    CCBox* wListPos;    // watch list of +v
+    CCBox* wListNeg;    // watch list of -v
+    CCBox* reason;
+    int32_t ivsPos;
+    int32_t lvl;
+    uint32_t pushStamp;
+    uint32_t aisType; // 0..8, role in the active implication set
+    int32_t layer;
+    int32_t uipMark;
+    uint32_t heurStamp;
+    uint32_t confsInvolved;
+    double heurPos;
+    double heurNeg;
+    PQNode* pqNode;
+
+    uint32_t confsNumAtPush;
+    int32_t lastD2Lit;
+    uint32_t usedConfsNum;
+    uint32_t d1ConfsNum;
+    CCBox* d1ConfLst;
+    CCBox* delClsLst;
+    CCBox* delUsedConfLst;
+    CCBox* aisCls;
+    CCBox* aisPrevCls;
+    AisNode* aisNode;
+    CCBox* bot2Lst;
+    CCBox* rfaisLst;
+    CCBox* chkConf;
+    CCBox* chkCursor;
+    CCBox* addedCCTailAtD1;
+    CCBox* addedCCTailAtD2;
+    CCBox* addedCCTailAtChk;
+    uint32_t confsInvolvedAtChk;
+    uint32_t chkConfsNum;
+    uint32_t confsInvolvedAtD2;
+    uint8_t ifChkConfs;
+    uint8_t d1Mark;
+    LayerNode layerLink;
+};
+
+// ---------------------------------------------------------------------------
+// The solver context
+
+struct Cnf {
+    // Hot: touched on every push, implication and decision.
+    Var* vars; // varsNum+1 entries, entry 0 unused
+    Queue* toBeImpliedQ;
+    Ivs* ivs;
+    PQ* pq;
+    uint32_t varsNum;
+    uint32_t stamp;
+    uint32_t confsNum;
+    uint32_t heurEpoch;
+    uint32_t flags;
+    uint8_t ifPrepushNow;
+    uint8_t ifConfToChkSame;
+    uint8_t restartState;
+    uint8_t ifAdd1UipClause;
+    uint8_t ifGetFirstBackAftRestart;
+    double maxMinHeur;
+
+    // Parameters.
+    int32_t maxClsLen;
+    int32_t maxConfLen;
+    int32_t cutOff;
+    int32_t clsDensity;
+    int32_t max1UIPLenToRec;
+    int32_t incrHeur1UIP;
+    int32_t restartsStrategy;
+    int32_t restartDelayTimes;
+    int32_t restartsMaxClssToRec;
+    uint32_t restartAft;
+    uint32_t restartAdd;
+    double notCheckConfsFrom;
+
+    // Input clauses, back to back.
+    uint8_t* clsPool;
+    size_t clsPoolSize;
+
+    // Other containers.
+    Stack* prepushSt;
+    Stack* d1BlockSt;
+    Stack* clsLitsSt;
+    Stack* recClsSt;
+    int32_t* confMarks;
+    int32_t* prepushMarks;
+    int32_t* lvlMaxLayer;
+    LayerNode** layers;
+    int32_t* lvlUipMark;
+    CCBox contrLitConf; // only its address is used
+    CCBox aisContrConf; // only its address is used
+
+    // Run state.
+    int32_t confVar;
+    int32_t confMinIvsPos;
+    int32_t keepConfsFromIvsPos;
+    int32_t topIvsNum;
+    int32_t delClsOwnerVar;
+    int32_t uipRound;
+    AisNode* aisHead;
+    AisNode* aisNext;
+    CCBox* addedCCHead;
+    CCBox* addedCCTail;
+    CCBox* confToChk;
+    CCBox* keptAisConf;
+    LayerNode* uipLowLst;
+    uint32_t nextRestart;
+    uint32_t restartAddCur;
+    int32_t restartDelayCnt;
+    uint32_t savedNextRestart;
+    uint32_t savedRestartAdd;
+    uint32_t short1UIPNum;
+    uint32_t long1UIPNum;
+
+    // Statistics. The counters are 64-bit so long runs print true values;
+    // the two minima keep the 32-bit "none" sentinel 0xFFFFFFFF.
+    uint64_t nodesNum;
+    uint64_t d2ConfsChk;
+    uint64_t d2ConfsNotChk;
+    uint64_t restartsNum;
+    uint64_t restartsClsAddNum;
+    uint32_t d2ConfsChkMinImplLvl;
+    uint32_t d1MinDept;
+};
+
+// ---------------------------------------------------------------------------
+// Intrusive list routines. None allocates or checks membership.
+
+void InsCCIntoLstBeg(Cnf* cnf, CCBox** head, CCBox* cls, LinkAccessor link);
+void RemCCFromLst(Cnf* cnf, CCBox** head, CCBox* cls, LinkAccessor link);
+void InsToEndOfConfLst(Cnf* cnf, CCBox* cls);
+void RemFromConfLst(Cnf* cnf, CCBox* cls);

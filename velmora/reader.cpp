@@ -1,0 +1,283 @@
+#include "reader.h"
+
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+
+#include "cnf.h"
+
+namespace {
+
+// Whole lines out of large buffered reads. A line longer than the buffer
+// makes the buffer grow, so no line is ever cut.
+struct LineSource {
+    FILE* in;
+    char* buf;
+    size_t cap;
+    size_t beg;  // start of the next line
+    size_t end;  // end of the data read so far
+    size_t scan; // where the search for '\n' resumes
+    bool eof;
+    bool readError;
+};
+
+constexpr size_t kReadChunk = 1 << 20;
+
+bool NextLine(LineSource* src, const char** s, const char** e) {
+    for (;;) {
+        char* nl = static_cast<char*>(memchr(src->buf + src->scan, '\n', src->end - src->scan));
+        if (nl) {
+            *s = src->buf + src->beg;
+            *e = nl;
+            src->beg = src->scan = size_t(nl - src->buf) + 1;
+            return true;
+        }
+        src->scan = src->end;
+        if (src->eof) {
+            if (src->beg == src->end) return false;
+            *s = src->buf + src->beg;
+            *e = src->buf + src->end;
+            src->beg = src->scan = src->end;
+            return true;
+        }
+        if (src->beg > 0) {
+            memmove(src->buf, src->buf + src->beg, src->end - src->beg);
+            src->end -= src->beg;
+            src->scan -= src->beg;
+            src->beg = 0;
+        }
+        if (src->end == src->cap) {
+            src->cap *= 2;
+            src->buf = static_cast<char*>(realloc(src->buf, src->cap));
+        }
+        size_t got = fread(src->buf + src->end, 1, src->cap - src->end, src->in);
+        if (got == 0) {
+            src->eof = true;
+            src->readError = ferror(src->in) != 0;
+        }
+        src->end += got;
+    }
+}
+
+// Carriage return, vertical tab and form feed separate tokens too, so CR LF
+// files read like LF files.
+inline bool IsSep(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+inline bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+
+struct Reader {
+    const char* fileName;
+    uint64_t lineNo;
+    ClsList* list;
+    int32_t varsNum;
+    bool seenProblemLine;
+    // The clause being gathered; it may span lines.
+    size_t clsStart;
+    bool clsOpen;
+    bool clsTautology;
+    // Per variable: (clause generation << 1) | sign of its literal in the
+    // clause of that generation; finds repeats and complements in O(1).
+    uint64_t* marks;
+    size_t marksCap;
+    uint64_t gen;
+};
+
+void Fail(const Reader* rd, const char* fmt, ...) {
+    printf("c %s:%llu: ", rd->fileName, (unsigned long long)rd->lineNo);
+    va_list ap;
+    va_start(ap, fmt);
+    vprintf(fmt, ap);
+    va_end(ap);
+    putchar('\n');
+}
+
+const char* SkipSeps(const char* p, const char* e) {
+    while (p < e && IsSep(*p)) p++;
+    return p;
+}
+
+const char* TokenEnd(const char* p, const char* e) {
+    while (p < e && !IsSep(*p)) p++;
+    return p;
+}
+
+// Long tokens are shortened in messages.
+int ShownLen(const char* s, const char* e) { return e - s > 40 ? 40 : int(e - s); }
+
+// Parses a whole token as a decimal integer: optional '-', then digits only.
+// Magnitudes beyond 2^32 saturate, which every caller rejects.
+bool ParseInt(const char* s, const char* e, bool* neg, uint64_t* mag) {
+    *neg = s < e && *s == '-';
+    const char* p = s + (*neg ? 1 : 0);
+    if (p == e) return false;
+    uint64_t v = 0;
+    for (; p < e; p++) {
+        if (!IsDigit(*p)) return false;
+        if (v <= UINT32_MAX) v = v * 10 + uint64_t(*p - '0');
+    }
+    *mag = v;
+    return true;
+}
+
+void AppendLit(ClsList* list, int32_t lit) {
+    if (list->litsLen == list->litsCap) {
+        list->litsCap = list->litsCap ? list->litsCap * 2 : 1 << 16;
+        list->lits = static_cast<int32_t*>(realloc(list->lits, list->litsCap * sizeof(int32_t)));
+    }
+    list->lits[list->litsLen++] = lit;
+}
+
+void GrowMarks(Reader* rd, uint32_t var) {
+    size_t cap = rd->marksCap ? rd->marksCap * 2 : 1024;
+    if (cap <= var) cap = size_t(var) + 1;
+    if (cap > size_t(rd->varsNum) + 1) cap = size_t(rd->varsNum) + 1;
+    rd->marks = static_cast<uint64_t*>(realloc(rd->marks, cap * sizeof(uint64_t)));
+    memset(rd->marks + rd->marksCap, 0, (cap - rd->marksCap) * sizeof(uint64_t));
+    rd->marksCap = cap;
+}
+
+// A repeated literal counts once; a literal next to its complement makes the
+// clause a tautology, which is dropped once its "0" is read.
+void AddLit(Reader* rd, uint32_t var, bool neg) {
+    if (var >= rd->marksCap) GrowMarks(rd, var);
+    uint64_t m = rd->marks[var];
+    rd->clsOpen = true;
+    if ((m >> 1) == rd->gen) {
+        if ((m & 1) != uint64_t(neg)) rd->clsTautology = true;
+        return;
+    }
+    rd->marks[var] = (rd->gen << 1) | uint64_t(neg);
+    AppendLit(rd->list, neg ? -int32_t(var) : int32_t(var));
+}
+
+void EndClause(Reader* rd) {
+    ClsList* list = rd->list;
+    size_t n = list->litsLen - rd->clsStart;
+    if (rd->clsTautology) {
+        list->litsLen = rd->clsStart;
+    } else {
+        AppendLit(list, 0);
+        list->clsNum++;
+        if (n == 0) list->hasEmptyCls = true;
+        if (n >= 2) list->poolSize += InputCCBlockSize(uint32_t(n));
+    }
+    rd->clsStart = list->litsLen;
+    rd->clsOpen = false;
+    rd->clsTautology = false;
+    rd->gen++;
+}
+
+bool ReadClauseLine(Reader* rd, const char* p, const char* e) {
+    for (p = SkipSeps(p, e); p < e; p = SkipSeps(p, e)) {
+        const char* s = p;
+        p = TokenEnd(p, e);
+        bool neg;
+        uint64_t mag;
+        if (!ParseInt(s, p, &neg, &mag)) {
+            Fail(rd, "\"%.*s\" is not an integer", ShownLen(s, p), s);
+            return false;
+        }
+        if (mag == 0) {
+            if (p - s != 1) {
+                Fail(rd, "\"%.*s\" is not a literal", ShownLen(s, p), s);
+                return false;
+            }
+            EndClause(rd);
+        } else if (mag > uint64_t(rd->varsNum)) {
+            Fail(rd, "literal %.*s exceeds the variable count %d", ShownLen(s, p), s,
+                 rd->varsNum);
+            return false;
+        } else {
+            AddLit(rd, uint32_t(mag), neg);
+        }
+    }
+    return true;
+}
+
+bool ReadProblemLine(Reader* rd, const char* p, const char* e) {
+    if (rd->seenProblemLine) {
+        Fail(rd, "second problem line");
+        return false;
+    }
+    const char* tok[4];
+    const char* tokEnd[4];
+    int n = 0;
+    for (p = SkipSeps(p, e); p < e && n < 4; p = SkipSeps(p, e)) {
+        tok[n] = p;
+        p = TokenEnd(p, e);
+        tokEnd[n++] = p;
+    }
+    bool negV, negC;
+    uint64_t v, c;
+    if (n < 4 || !ParseInt(tok[2], tokEnd[2], &negV, &v) ||
+        !ParseInt(tok[3], tokEnd[3], &negC, &c)) {
+        Fail(rd, "malformed problem line, expected \"p cnf VARIABLES CLAUSES\"");
+        return false;
+    }
+    if ((negV && v) || (negC && c)) {
+        Fail(rd, "negative count on the problem line");
+        return false;
+    }
+    if (v > INT32_MAX || c > INT32_MAX) {
+        Fail(rd, "count on the problem line is too large");
+        return false;
+    }
+    // The clause count is not used: the clauses in the file are the formula.
+    rd->varsNum = int32_t(v);
+    rd->list->varsNum = int32_t(v);
+    rd->seenProblemLine = true;
+    return true;
+}
+
+bool ReadLines(Reader* rd, LineSource* src) {
+    const char* s;
+    const char* e;
+    while (NextLine(src, &s, &e)) {
+        rd->lineNo++;
+        if (s == e || *s == 'c') continue;
+        if (*s == '%') return true; // trailer of many benchmark files
+        if (*s == 'p') {
+            if (!ReadProblemLine(rd, s, e)) return false;
+        } else if (rd->seenProblemLine) {
+            if (!ReadClauseLine(rd, s, e)) return false;
+        } else if (SkipSeps(s, e) != e) {
+            Fail(rd, "clause before the problem line");
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool ReadFromFileNoTcl(FILE* in, const char* fileName, ClsList* list) {
+    *list = ClsList{};
+    LineSource src{};
+    src.in = in;
+    src.cap = kReadChunk;
+    src.buf = static_cast<char*>(malloc(src.cap));
+    Reader rd{};
+    rd.fileName = fileName;
+    rd.list = list;
+    rd.gen = 1;
+
+    bool ok = ReadLines(&rd, &src);
+    if (ok && src.readError) {
+        Fail(&rd, "read error");
+        ok = false;
+    } else if (ok && !rd.seenProblemLine) {
+        Fail(&rd, "no problem line \"p cnf VARIABLES CLAUSES\" in the file");
+        ok = false;
+    } else if (ok && rd.clsOpen) {
+        Fail(&rd, "last clause has no terminating 0");
+        ok = false;
+    }
+    free(src.buf);
+    free(rd.marks);
+    if (!ok) FreeClsList(list);
+    return ok;
+}
+
+void FreeClsList(ClsList* list) {
+    free(list->lits);
+    *list = ClsList{};
+}

@@ -1,0 +1,25 @@
+// DIMACS CNF reader: one buffered pass over the file into a flat literal list.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+// The clauses kept by the reader, in file order, each as its literals
+// followed by 0. A lone 0 is the empty clause. Repeated literals appear once;
+// tautologies are not in the list.
+struct ClsList {
+    int32_t* lits;
+    size_t litsLen; // entries used, terminators included
+    size_t litsCap;
+    int32_t varsNum;  // from the problem line
+    uint32_t clsNum;  // clauses kept, unit and empty clauses included
+    size_t poolSize;  // bytes of the input clause blocks of 2+ literals
+    bool hasEmptyCls;
+};
+
+// Reads the whole stream. On malformed input prints one "c " line naming the
+// line and the fault to standard output and returns false; the list is then
+// empty. fileName only labels that message.
+bool ReadFromFileNoTcl(FILE* in, const char* fileName, ClsList* list);
+void FreeClsList(ClsList* list);

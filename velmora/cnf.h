@@ -199,7 +199,7 @@ struct PQBucket {
 
 struct PQ {
     uint16_t qsNum;
-    int16_t maxQ; // highest non-empty bucket, -1 when empty
+    int32_t maxQ; // highest non-empty bucket, -1 when empty; 32-bit as qsNum may pass 32767
     uint8_t ifGetFirst;
     double maxInterval;
     double qbWidth;

@@ -3,7 +3,7 @@
 # AddressSanitizer + UndefinedBehaviorSanitizer build.
 JOBS ?= 2
 
-.PHONY: run build build-asan test test-release test-asan clean
+.PHONY: run build build-asan test test-release test-asan clean bench bench-parse
 
 run: build
 	bash scripts/run-examples.sh build
@@ -23,6 +23,14 @@ test-asan: build-asan
 	ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan --output-on-failure -j$(JOBS)
 
 test: test-release test-asan
+
+# Benchmarks time the solvers and are never part of `make test`.
+# BENCH_ARGS passes options, e.g. make bench BENCH_ARGS="-t 20 -c '0 1 2 3 4'".
+bench: build
+	bash bench/run.sh $(BENCH_ARGS)
+
+bench-parse: build
+	bash bench/parse.sh $(BENCH_ARGS)
 
 clean:
 	rm -rf build build-asan

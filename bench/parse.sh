@@ -7,6 +7,7 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
+source "$here/bench/lib.sh"
 vars=1500000   # about 113 MB of clauses
 seed=1
 limit=300
@@ -41,6 +42,7 @@ while getopts "n:r:t:s:b:o:h" opt; do
 done
 build=$(realpath -m "$build")
 [[ " $solvers " == *" minisat "* ]] || solvers="minisat $solvers"
+require_tools $solvers
 
 out=$outroot/parse-$(date +%Y%m%d-%H%M%S)
 mkdir -p "$out"
@@ -60,20 +62,10 @@ echo "generated $cnf: $mb MB, $vars variables, $((3 * vars + 2)) clauses"
 csv=$out/parse.csv
 echo "solver,exit,cpu_s,wall_s,rss_kb,parse_s" >"$csv"
 for s in $solvers; do
-    case $s in
-        minisat) cmd=(minisat "$cnf") ;;
-        cadical) cmd=(cadical -q "$cnf") ;;
-        velmora) cmd=("$build/velmora" "$cnf" -cutOff "$limit") ;;
-        crandelvox) cmd=("$build/crandelvox" "$cnf" t "$limit") ;;
-        *) echo "unknown solver: $s" >&2; exit 1 ;;
-    esac
-    rc=0
-    (ulimit -t $((limit + 2)); exec /usr/bin/time -f "%e %U %S %M" -o "$out/$s.time" \
-        timeout -s KILL $((3 * limit + 10)) "${cmd[@]}" >"$out/$s.out" 2>"$out/$s.err") || rc=$?
-    read -r wall_s user_s sys_s rss_kb < <(tail -n 1 "$out/$s.time")
+    solver_cmd "$s" "$cnf" "$limit"
+    timed_run "$limit" "$out/$s"
     parse_s=
     [[ $s == minisat ]] && parse_s=$(awk '/Parse time:/ { sub(/.*Parse time: */, ""); print $1 }' "$out/$s.out")
-    cpu_s=$(awk -v u="$user_s" -v s="$sys_s" 'BEGIN { printf "%.2f", u + s }')
     echo "$s,$rc,$cpu_s,$wall_s,$rss_kb,$parse_s" >>"$csv"
     echo "$s: exit $rc, $cpu_s s processor, $wall_s s wall, $rss_kb KB peak${parse_s:+, parse $parse_s s}"
 done

@@ -6,6 +6,7 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
+source "$here/bench/lib.sh"
 dir=$here/../shared/bench/dev
 limit=60
 solvers="velmora crandelvox minisat cadical"
@@ -41,26 +42,18 @@ while getopts "d:t:s:c:b:o:h" opt; do
 done
 [[ $limit =~ ^[0-9]+$ ]] || { echo "limit must be a whole number of seconds" >&2; exit 1; }
 build=$(realpath -m "$build")
-[[ -x /usr/bin/time ]] || { echo "GNU time missing: run scripts/install-reference-solvers.sh" >&2; exit 1; }
 
 # crandelvox runs once per requested strategy, as crandelvox-s<K>.
 runs=()
 for s in $solvers; do
-    case $s in
-        crandelvox) for k in $strategies; do runs+=("crandelvox-s$k"); done ;;
-        velmora|minisat|cadical) runs+=("$s") ;;
-        *) echo "unknown solver: $s" >&2; exit 1 ;;
-    esac
+    if [[ $s == crandelvox ]]; then
+        for k in $strategies; do runs+=("crandelvox-s$k"); done
+    else
+        runs+=("$s")
+    fi
 done
-for s in "${runs[@]}"; do
-    case $s in
-        velmora|crandelvox-s*) prog=$build/${s%-s*} ;;
-        *) prog=$(command -v "$s" || true) ;;
-    esac
-    [[ -n $prog && -x $prog ]] || { echo "$s not found (make build / scripts/install-reference-solvers.sh)" >&2; exit 1; }
-done
+require_tools "${runs[@]}"
 
-checker=$here/bench/check-answer.sh
 stamp=$(date +%Y%m%d-%H%M%S)
 out=$outroot/$stamp
 mkdir -p "$out/logs"
@@ -77,17 +70,6 @@ expected_of() {
                           END { if (!found) print "?" }' "$manifest"
 }
 
-# Sets cmd to the command line of solver $1 on file $2; minisat writes its
-# model to $3.
-solver_cmd() {
-    case $1 in
-        velmora) cmd=("$build/velmora" "$2" -cutOff "$limit") ;;
-        crandelvox-s*) cmd=("$build/crandelvox" "$2" s "${1#crandelvox-s}" t "$limit") ;;
-        minisat) cmd=(minisat -verb=0 -cpu-lim="$limit" "$2" "$3") ;;
-        cadical) cmd=(cadical -q "$2") ;;
-    esac
-}
-
 verdict_of_exit() {
     case $1 in
         10) echo SAT ;;
@@ -102,25 +84,17 @@ mapfile -t files < <(cd "$dir" && find . -maxdepth 1 -name '*.cnf' -printf '%f\n
 [[ ${#files[@]} -gt 0 ]] || { echo "no .cnf files in $dir" >&2; exit 1; }
 echo "${#files[@]} instances x ${#runs[@]} solvers, limit ${limit} s; results in $out"
 
-# The solver's own limit should end the run; ulimit -t and the wall-clock
-# timeout only catch a run that overshoots it (the machine may be shared, so
-# wall time gets slack).
-wall=$((3 * limit + 10))
 for f in "${files[@]}"; do
     expected=$(expected_of "$f")
     for s in "${runs[@]}"; do
         log=$out/logs/$s/${f%.cnf}
         mkdir -p "$out/logs/$s"
-        solver_cmd "$s" "$dir/$f" "$log.model"
-        rc=0
-        (ulimit -t $((limit + 2)); exec /usr/bin/time -f "%e %U %S %M" -o "$log.time" \
-            timeout -s KILL "$wall" "${cmd[@]}" >"$log.out" 2>"$log.err") || rc=$?
-        read -r wall_s user_s sys_s rss_kb < <(tail -n 1 "$log.time")
-        cpu_s=$(awk -v u="$user_s" -v s="$sys_s" 'BEGIN { printf "%.2f", u + s }')
+        solver_cmd "$s" "$dir/$f" "$limit" "$log.model"
+        timed_run "$limit" "$log"
         verdict=$(verdict_of_exit "$rc")
         check=-
         if [[ $verdict == SAT || $verdict == UNSAT ]]; then
-            check=$("$checker" "$s" "$dir/$f" "$log" "$rc" "$expected")
+            check=$("$here/bench/check-answer.sh" "$s" "$dir/$f" "$log" "$rc" "$expected")
         fi
         echo "$s,$f,$expected,$verdict,$check,$cpu_s,$wall_s,$rss_kb,$rc,$limit" >>"$csv"
         printf '%-14s %-62s %-7s %-9s %8s s %8s KB\n' "$s" "$f" "$verdict" "$check" "$cpu_s" "$rss_kb"

@@ -1,0 +1,40 @@
+# Shared by the benchmark scripts (sourced). Expects $build, the folder that
+# holds velmora and crandelvox.
+
+# solver_cmd SOLVER CNF LIMIT [MODEL_FILE]: sets the array cmd to the command
+# line of SOLVER on CNF with its own processor-time limit where it has one.
+# crandelvox-sK runs strategy K; minisat writes its model to MODEL_FILE.
+solver_cmd() {
+    case $1 in
+        velmora) cmd=("$build/velmora" "$2" -cutOff "$3") ;;
+        crandelvox) cmd=("$build/crandelvox" "$2" t "$3") ;;
+        crandelvox-s[0-4]) cmd=("$build/crandelvox" "$2" s "${1#crandelvox-s}" t "$3") ;;
+        minisat) cmd=(minisat -cpu-lim="$3" "$2" ${4:+"$4"}) ;;
+        cadical) cmd=(cadical -q "$2") ;;
+        *) echo "unknown solver: $1" >&2; return 1 ;;
+    esac
+}
+
+# timed_run LIMIT PREFIX: runs "${cmd[@]}" with standard output and error in
+# PREFIX.out and PREFIX.err, and sets rc, cpu_s, wall_s and rss_kb. The
+# solver's own limit should end the run; ulimit -t and the wall-clock timeout
+# only catch a run that overshoots it (wall time gets slack on a shared machine).
+timed_run() {
+    rc=0
+    (ulimit -t $(($1 + 2)); exec /usr/bin/time -f "%e %U %S %M" -o "$2.time" \
+        timeout -s KILL $((3 * $1 + 10)) "${cmd[@]}" >"$2.out" 2>"$2.err") || rc=$?
+    local user_s sys_s
+    read -r wall_s user_s sys_s rss_kb < <(tail -n 1 "$2.time")
+    cpu_s=$(awk -v u="$user_s" -v s="$sys_s" 'BEGIN { printf "%.2f", u + s }')
+}
+
+# require_tools SOLVER...: exits unless GNU time and every solver are there.
+require_tools() {
+    local s
+    [[ -x /usr/bin/time ]] || { echo "GNU time missing: run scripts/install-reference-solvers.sh" >&2; exit 1; }
+    for s in "$@"; do
+        solver_cmd "$s" - 1 || exit 1
+        command -v "${cmd[0]}" >/dev/null ||
+            { echo "$s not found: make build, or scripts/install-reference-solvers.sh" >&2; exit 1; }
+    done
+}

@@ -168,15 +168,18 @@ extern size_t pnt_info;  // where the next text goes (offset into infor)
 [[noreturn]] void no_memory_exit();
 // malloc that ends the run with "no memory" on failure; never returns null.
 void* alloc_or_exit(size_t bytes);
+void* alloc_zeroed_or_exit(size_t bytes);
 template <class T> T* alloc_array(size_t n) {
     return static_cast<T*>(alloc_or_exit(n * sizeof(T)));
+}
+template <class T> T* alloc_zeroed(size_t n) {
+    return static_cast<T*>(alloc_zeroed_or_exit(n * sizeof(T)));
 }
 
 // Command line: fills the run parameters; returns 0 to go on, 1 after the
 // usage text was printed.
 int read_command_line(int argc, char** argv, St_dnf* dnf);
 bool raspok_dnf(const char* file_name, St_dnf* dnf);  // true: format error
-int reset_inputV83(int64_t file_size, St_dnf* dnf, int32_t n);
 [[noreturn]] void OnBase_m1(const char* file_name, St_dnf* dnf);
 int base_BO83_rs(St_dnf* dnf);
 int reset_clock(CHpGNO83* ch);

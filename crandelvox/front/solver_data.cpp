@@ -90,3 +90,9 @@ void* alloc_or_exit(size_t bytes) {
     if (!p) no_memory_exit();
     return p;
 }
+
+void* alloc_zeroed_or_exit(size_t bytes) {
+    void* p = std::calloc(bytes ? bytes : 1, 1);
+    if (!p) no_memory_exit();
+    return p;
+}

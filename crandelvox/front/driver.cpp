@@ -1,0 +1,176 @@
+// The run driver: set-up, the loop of search runs with its restarts, reviews,
+// limits and the one-time rebuild, then the report and the exit status.
+#include "crandelvox.h"
+#include "report.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+uint32_t read_clock() { return static_cast<uint32_t>(std::clock()); }
+
+// Level values above the table's range are scaled down by the smallest
+// power of two that brings the largest one within it.
+void scale_levels(int32_t* levels, int32_t n) {
+    if (max_glu <= 4095) return;
+    int32_t s = 1;
+    if (max_glu > 8190) {
+        s = 2;
+        while (int64_t{4095} << s < max_glu) ++s;
+    }
+    for (int32_t i = 0; i < n; ++i) levels[i] >>= s;
+}
+
+// Under strategies 1 and 3 the search reads a level per variable; without
+// a level section every variable is at level 0.
+void prepare_levels(St_dnf* dnf, CHpGNO83* ch) {
+    if (ch->strategy != 1 && ch->strategy != 3) {
+        max_glu = 0;
+        ch->nb_zero_glu = 0;
+        return;
+    }
+    if (dnf->nb_var_level == 0) {
+        dnf->var_level = alloc_zeroed<int32_t>(static_cast<size_t>(dnf->nb_var));
+        dnf->nb_var_level = dnf->nb_var;
+    }
+    var_gl = dnf->var_level;
+    scale_levels(dnf->var_level, dnf->nb_var);
+    ch->nb_zero_glu = dnf->nb_zero_level;
+}
+
+// The search ran out of room. The first, small database is rebuilt once for
+// the full backtrack limit; after that the run ends. Returns false to end it.
+bool recover_memory(St_dnf* dnf, CHpGNO83* ch) {
+    if (!try_if_easy) return false;
+    reset_db_O83(dnf->backtrack_limit, ch);
+    no_memory = 0;
+    return true;
+}
+
+int32_t count_level0_codes(const CHpGNO83* ch) {
+    int32_t n = 0;
+    for (int32_t L = 0; L < ch->nb_lit; ++L) n += lit_ind[L] == 0;
+    return n;
+}
+
+} // namespace
+
+double compute_duration(uint32_t start, uint32_t end) {
+    // Unsigned subtraction also covers one wrap of the 32-bit tick counter.
+    uint64_t ticks = static_cast<uint32_t>(end - start);
+    return static_cast<double>(ticks) / 1000000.0;
+}
+
+int reset_clock(CHpGNO83* ch) {
+    if (ch->nb_backtracks < border_bk_for_clock_reset) return 0;
+    border_bk_for_clock_reset = ch->nb_backtracks + delta_bk_for_clock_reset;
+    current_check_point = read_clock();
+    duration += compute_duration(prev_check_point, current_check_point);
+    prev_check_point = current_check_point;
+    return 1;
+}
+
+int IsCorrectO85_rs(CHpGNO83* ch) {
+    auto satisfied = [](int32_t L) { return var_activity[L >> 1] == (L & 1); };
+    for (int32_t i = 1; i < ch->nb_cub; ++i) {
+        bool ok = false;
+        for (const int32_t* p = cub_data_pnt[i]; p < cub_data_pnt[i + 1] && !ok; ++p) ok = satisfied(*p);
+        if (!ok) return 0;
+    }
+    for (int32_t L = 0; L < ch->nb_lit; ++L) {
+        if (satisfied(L)) continue;
+        for (int32_t q = two_in_begin[L]; q < two_in_begin[L + 1] && two_in_field[q] != NONE; ++q)
+            if (!satisfied(two_in_field[q] ^ 1)) return 0;
+    }
+    return 1;
+}
+
+int base_BO83_rs(St_dnf* dnf) {
+    CHpGNO83 ch;
+    uint32_t t0 = read_clock();
+    prev_check_point = t0;
+    try_if_easy = dnf->nb_var <= 9999 && dnf->nb_cl <= 39999 && dnf->backtrack_limit / 2 > 3000;
+    init_CHpO83(dnf->nb_var, dnf->nb_cl, &ch);
+    ch.strategy = dnf->strategy;
+    prepare_levels(dnf, &ch);
+    ch.last_cl_class = dnf->nb_zero_level != 0 ? dnf->last_cl_class : 0;
+    ch.nb_iterations = 1;
+    ch.nb_unit_iterations = 0;
+    init_BO83(dnf, &ch);
+    uint32_t t1 = read_clock();
+    current_check_point = t1;
+    duration += compute_duration(prev_check_point, t1);
+    prev_check_point = t1;
+
+    int32_t max_cnf = ch.nb_cub;
+    int32_t tree_depth = 0;
+    // Set-up decides a formula with an empty clause; no search is needed then.
+    while (ch.result == 2) {
+        nb_test_conf = 0;
+        ch.cur_lev = -1;
+        min_lev = -1;
+        TautBO85_rs(&ch);
+        if (no_memory && !recover_memory(dnf, &ch)) break;
+        if (ch.nb_backtracks > bk_limit && !recover_memory(dnf, &ch)) break;
+        if (reset_clock(&ch) && duration > time_limit) {
+            is_time_limit = 1;
+            break;
+        }
+        if (ch.nb_new_cub <= block_size_boder && nb_der_lit_lev_0 <= ch.max_nb_der_lit_lev_0 &&
+            ch.result == 2) {
+            ch.last_cub = ch.nb_cub - 1;
+            continue;
+        }
+        max_cnf = std::max(max_cnf, ch.nb_cub);
+        tree_depth = std::max(tree_depth, ch.max_lev);
+        if (!ch.review_request) break;
+        ch.max_lev = 0;
+        if (nb_der_lit_lev_0 == 0) {
+            base_reviewBO83_opt2(&ch);
+            if (ch.result == 1) break;
+        } else {
+            if (nb_der_lit_lev_0 > ch.max_nb_der_lit_lev_0) ch.max_nb_der_lit_lev_0 *= 2;
+            base_reviewBO85_opt1(&ch);
+            ++ch.nb_unit_iterations;
+            if (ch.result != 2) break;
+        }
+        // A review that could not grow a guard list leaves the search without room.
+        if (no_memory && !recover_memory(dnf, &ch)) break;
+        ++ch.nb_iterations;
+    }
+    recove_state0_BO85();
+    if (!is_time_limit) duration += compute_duration(prev_check_point, read_clock());
+    int32_t derived_unit_clauses = count_level0_codes(&ch);
+    ch.nb_all_cub += ch.nb_cub - ch.nb_cub_reviewed;
+    report_statistics(&ch, max_cnf, tree_depth, derived_unit_clauses, compute_duration(t0, t1));
+    int status = report_verdict(&ch);
+    free_memO83();
+    return status;
+}
+
+void OnBase_m1(const char* file_name, St_dnf* dnf) {
+    if (raspok_dnf(file_name, dnf)) {
+        std::fputs("input file format error\n", stderr);
+        std::exit(1);
+    }
+    dnf->last_cl_class = 0;
+    if (dnf->nb_zero_level != 0) {
+        // With no clause stored there is nothing to classify: take the short-clause class.
+        dnf->last_cl_class = 2;
+        if (dnf->nb_cl > 0) {
+            const int32_t* b = dnf->cl_begin[dnf->nb_cl - 1];
+            int64_t len = dnf->cl_begin[dnf->nb_cl] - b;
+            if (len > 3)
+                dnf->last_cl_class = static_cast<int32_t>(len);
+            else if (len == 3)
+                dnf->last_cl_class = (b[0] & 1) || (b[1] & 1) ? 1 : 2;
+        }
+    }
+    int status = base_BO83_rs(dnf);
+    std::free(dnf->var_level);
+    dnf->var_level = nullptr;
+    std::exit(status);
+}

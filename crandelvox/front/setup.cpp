@@ -1,0 +1,364 @@
+// Database set-up: turns the clauses held by St_dnf into the cube store, the
+// guard lists and the two-literal lists, and sizes every search array once,
+// so that the search itself never allocates. Also the one-time rebuild with
+// more room, the level table and the final release.
+#include "crandelvox.h"
+#include "report.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Guard positions are 32-bit indices, so the arena must stay below 2^31 entries.
+int32_t arena_size(int64_t entries) {
+    if (entries > INT32_MAX) no_memory_exit();
+    return static_cast<int32_t>(entries);
+}
+
+// Room for learned cubes beyond the input, from the backtrack limit in force.
+int64_t rounded_bk_limit(int64_t limit) {
+    return (limit / block_size_boder + 1) * block_size_boder;
+}
+
+int64_t cube_store_size(int32_t strategy, int32_t per_block, int64_t codes_in_use) {
+    int64_t block = block_size_boder;
+    return block * ((2 * strategy + (block >> 14)) * 100 + per_block) + 23 * int64_t{max_base_inc} +
+           codes_in_use;
+}
+
+// Appends cube c to the guard list of code L; set-up sizes every list so it fits.
+void add_guard(int32_t L, int32_t c) { guard_in_field[++guard_in_current[L]] = c; }
+
+// True when (k, q) is the clause length and clause/variable ratio of a
+// random k-CNF near its threshold.
+bool is_random_shape(int32_t k, int32_t q) {
+    switch (k) {
+    case 3: return q == 4;
+    case 4: return q >= 9 && q <= 11;
+    case 5: return q >= 20 && q <= 23;
+    case 6: return q >= 43 && q <= 47;
+    case 7: return q >= 86 && q <= 91;
+    case 8: return q >= 176 && q <= 183;
+    default: return false;
+    }
+}
+
+} // namespace
+
+void init_CHpO83(int32_t n, int32_t m, CHpGNO83* ch) {
+    *ch = CHpGNO83{};
+    no_memory = 0;
+    is_time_limit = 0;
+    int32_t interval = 511;
+    if (n > 10000 || m > 40000)
+        interval = 63;
+    else if (n > 5000 || m > 20000)
+        interval = 127;
+    else if (n > 2000 || m > 8000)
+        interval = 255;
+    delta_bk_for_clock_reset = interval;
+    border_bk_for_clock_reset = interval;
+
+    size_choi_stack = n <= 1499999 ? 32 : n <= 4999999 ? 48 : 64;
+    pnt_var_choi_stack = -1;
+    low_pnt_var_choi_stack = 0;
+    border_var_choi_stack = size_choi_stack - 1;
+    pnt_ves_choi_stack = -1;
+    keyac = 1;
+
+    ch->nb_var = n;
+    ch->nb_lit = 2 * n;
+    ch->nb_cub = m + 1;
+    report_start(n, m);
+
+    ch->cur_lev = 0;
+    ch->result = 2;
+    ch->var_act_limit = 280;
+    ch->max_nb_der_lit_lev_0 = std::max(n >> 8, 2);
+    ch->saved_rang_all = 42;
+    ch->saved_rang_old = 8;
+    block_size_boder = m + 1 <= 34999 ? 550 : std::min((m + 1) >> 6, 50000);
+}
+
+void set_randO83(CHpGNO83* ch) {
+    ch->saved_rang_old = min_saved_rang;
+    ch->saved_rang_all = min_saved_rang + 3;
+    ch->is_rand = 1;
+    ch->strategy = 3;
+    block_size_boder = 1000;
+}
+
+void init_BO83(St_dnf* dnf, CHpGNO83* ch) {
+    const int32_t nb_var = ch->nb_var;
+    const int32_t nb_lit = ch->nb_lit;
+    const int32_t nb_cl = dnf->nb_cl;
+    time_limit = dnf->run_time_limit;
+    auto* occ = alloc_zeroed<int32_t>(nb_lit);
+    auto* twos = alloc_zeroed<int32_t>(nb_lit);
+    index_der = -1;
+    derived_lit = alloc_array<int32_t>(2 * (static_cast<size_t>(nb_var) + 1));
+
+    int64_t n_long = 0;
+    int32_t min_len = 100000;
+    int32_t last_len = 0;
+    for (int32_t i = 0; i < nb_cl; ++i) {
+        const int32_t* b = dnf->cl_begin[i];
+        const int32_t* e = dnf->cl_begin[i + 1];
+        int32_t len = static_cast<int32_t>(e - b);
+        last_len = len;
+        // An empty clause is an empty cube, true under every assignment: the
+        // formula is decided here and the cube never enters the store.
+        if (len == 0) {
+            ch->result = 1;
+            continue;
+        }
+        min_len = std::min(min_len, len);
+        for (const int32_t* p = b; p < e; ++p) {
+            if (len != 2) {
+                ++occ[*p];
+                ++n_long;
+            } else {
+                ++twos[*p];
+                ++ch->nb_two;
+            }
+        }
+    }
+    min_saved_rang = std::max(min_len + 1, 4);
+
+    if (nb_cl >= 1 && last_len > 5 && int64_t{nb_var} == int64_t{last_len} * (last_len + 1) &&
+        nb_cl < 6 * int64_t{nb_var} && nb_cl <= 799)
+        ch->strategy = 2;
+    if (nb_var >= 1 && nb_var <= 350 && is_random_shape(min_len, nb_cl / nb_var)) set_randO83(ch);
+
+    bk_limit = rounded_bk_limit(try_if_easy ? 3000 : dnf->backtrack_limit);
+    if (bk_limit <= 69999)
+        max_base_inc = static_cast<int32_t>(block_size_boder + bk_limit + 20);
+    else if (bk_limit <= 19999999)
+        max_base_inc = static_cast<int32_t>(block_size_boder + bk_limit / 8 + 70000);
+    else
+        max_base_inc = 2600000;
+
+    ch->nb_two /= 2;
+    max_nb_cub = max_base_inc + nb_cl - ch->nb_two;
+
+    int32_t arena = arena_size(8 * int64_t{nb_lit} + n_long + (ch->strategy + 11) * int64_t{max_base_inc});
+    guard_in_field = alloc_array<int32_t>(arena);
+    pnt_guard_in_field_current = -1;
+    pnt_guard_in_field_end = arena - 1;
+    guard_in_begin = alloc_array<int32_t>(nb_lit);
+    guard_in_current = alloc_array<int32_t>(nb_lit);
+    guard_in_end = alloc_array<int32_t>(nb_lit);
+
+    int64_t store = cube_store_size(ch->strategy, 900, n_long);
+    cub_set = alloc_array<int32_t>(static_cast<size_t>(store));
+    cub_data_pnt = alloc_array<int32_t*>(static_cast<size_t>(max_nb_cub) + 1);
+    cub_data_pnt[0] = cub_set;
+    max_cub_data_pnt = cub_set + store - 1;
+
+    two_in_field = alloc_array<int32_t>(2 * static_cast<size_t>(ch->nb_two) + 1);
+    two_in_begin = alloc_array<int32_t>(static_cast<size_t>(nb_lit) + 1);
+    auto* two_in_current = alloc_array<int32_t>(nb_lit);
+    int32_t p = -1;
+    for (int32_t L = 0; L < nb_lit; ++L) {
+        two_in_current[L] = p;
+        two_in_begin[L] = p + 1;
+        p += twos[L];
+    }
+    two_in_begin[nb_lit] = p + 1;
+
+    p = pnt_guard_in_field_current;
+    for (int32_t L = 0; L < nb_lit; ++L) {
+        guard_in_current[L] = p;
+        guard_in_begin[L] = p + 1;
+        p += occ[L] + 1;
+        guard_in_end[L] = p;
+    }
+    pnt_guard_in_field_current = p;
+
+    int32_t* w = cub_set;
+    int32_t c = 0;
+    for (int32_t i = 0; i < nb_cl; ++i) {
+        const int32_t* b = dnf->cl_begin[i];
+        const int32_t* e = dnf->cl_begin[i + 1];
+        if (e - b == 0) continue;
+        if (e - b == 2) {
+            two_in_field[++two_in_current[b[0]]] = b[1] ^ 1;
+            two_in_field[++two_in_current[b[1]]] = b[0] ^ 1;
+            continue;
+        }
+        cub_data_pnt[++c] = w;
+        for (const int32_t* q = b; q < e; ++q) {
+            if (q - b < 2) add_guard(*q, c);
+            *w++ = *q;
+        }
+    }
+    cub_data_pnt[c + 1] = w;
+
+    std::free(two_in_current);
+    std::free(occ);
+    std::free(twos);
+    std::free(dnf->lits);
+    std::free(dnf->cl_begin);
+    dnf->lits = nullptr;
+    dnf->cl_begin = nullptr;
+
+    cub_act = alloc_zeroed<int32_t>(max_nb_cub);
+    cub_gen = alloc_zeroed<int32_t>(max_nb_cub);
+    recipe = alloc_array<int32_t>(nb_var);
+    saved_derived_lit = alloc_array<int32_t>(static_cast<size_t>(nb_var) + 2);
+    saved_derived_lit[0] = NONE;
+    left_choi_lit = alloc_array<int32_t>(static_cast<size_t>(nb_var) + 2);
+    lit_activity = alloc_zeroed<int32_t>(nb_lit);
+    var_activity = alloc_zeroed<int32_t>(static_cast<size_t>(nb_var) + 1);
+    ac = alloc_zeroed<int32_t>(nb_lit);
+    lit_n = alloc_zeroed<int32_t>(nb_lit);
+    lit_ind = alloc_array<int32_t>(nb_lit);
+    std::fill(lit_ind, lit_ind + nb_lit, -2);
+    der_lit_lev_0 = alloc_array<int32_t>(static_cast<size_t>(nb_var) + 2000);
+    nb_der_lit_lev_0 = 0;
+    queu = alloc_array<int32_t>(static_cast<size_t>(nb_lit) + 201);
+
+    ch->nb_cub = c + 1;
+    ch->last_cub = c;
+    ch->nb_all_cub = c + 1;
+    ch->first_learned_init = c + 1;
+    ch->nb_cub_reviewed = c + 1;
+    ch->first_review_cub = c + 1;
+    ch->border_input_cub = c + 1;
+    nb_choice_two = 0;
+    nb_choice_st = 0;
+    init_my_log_gluO85(ch);
+    max_cub_gen = 0;
+}
+
+int reset_db_O83(int32_t backtrack_limit, CHpGNO83* ch) {
+    const int32_t nb_cub = ch->nb_cub;
+    const int32_t nb_lit = ch->nb_lit;
+    int64_t u = cub_data_pnt[nb_cub] - cub_set;
+    bk_limit = rounded_bk_limit(backtrack_limit);
+    if (bk_limit <= 69999)
+        max_base_inc = static_cast<int32_t>(block_size_boder + bk_limit + 50);
+    else if (bk_limit <= 19999999)
+        max_base_inc = static_cast<int32_t>(bk_limit / 8 + 70000);
+    else
+        max_base_inc = 2600000;
+    try_if_easy = 0;
+    max_nb_cub = nb_cub + max_base_inc;
+
+    int64_t store = cube_store_size(ch->strategy, 300, u);
+    auto* new_set = alloc_array<int32_t>(static_cast<size_t>(store));
+    auto** new_pnt = alloc_array<int32_t*>(static_cast<size_t>(max_nb_cub) + 1);
+    std::memcpy(new_set, cub_set, static_cast<size_t>(u) * sizeof(int32_t));
+    for (int32_t i = 0; i <= nb_cub; ++i) new_pnt[i] = new_set + (cub_data_pnt[i] - cub_set);
+    std::free(cub_set);
+    std::free(cub_data_pnt);
+    cub_set = new_set;
+    cub_data_pnt = new_pnt;
+    max_cub_data_pnt = cub_set + store - 1;
+
+    // Each list keeps its capacity, but always has room for the cubes it
+    // guards plus one spare slot, even if an interrupted review left a cube
+    // out of its list.
+    auto* need = alloc_zeroed<int32_t>(nb_lit);
+    for (int32_t i = 1; i < nb_cub; ++i) {
+        const int32_t* b = cub_data_pnt[i];
+        int64_t len = cub_data_pnt[i + 1] - b;
+        if (len >= 1) ++need[b[0]];
+        if (len >= 2) ++need[b[1]];
+    }
+    int64_t capacities = 0;
+    for (int32_t L = 0; L < nb_lit; ++L) {
+        int32_t old_cap = guard_in_end[L] - guard_in_begin[L] + 1;
+        need[L] = std::max(old_cap, need[L] ? need[L] + 1 : 0);
+        capacities += need[L];
+    }
+    int32_t arena = arena_size(std::max(8 * int64_t{nb_lit} + u + (ch->strategy + 11) * int64_t{max_base_inc},
+                                        capacities));
+    std::free(guard_in_field);
+    guard_in_field = alloc_array<int32_t>(arena);
+    pnt_guard_in_field_end = arena - 1;
+    int32_t p = -1;
+    for (int32_t L = 0; L < nb_lit; ++L) {
+        guard_in_current[L] = p;
+        guard_in_begin[L] = p + 1;
+        p += need[L];
+        guard_in_end[L] = p;
+    }
+    pnt_guard_in_field_current = p;
+    std::free(need);
+
+    auto* new_act = alloc_array<int32_t>(max_nb_cub);
+    auto* new_gen = alloc_array<int32_t>(max_nb_cub);
+    for (int32_t i = 1; i < nb_cub; ++i) {
+        const int32_t* b = cub_data_pnt[i];
+        int64_t len = cub_data_pnt[i + 1] - b;
+        if (len >= 1) add_guard(b[0], i);
+        if (len >= 2) add_guard(b[1], i);
+        new_act[i] = cub_act[i];
+        new_gen[i] = cub_gen[i];
+    }
+    std::free(cub_act);
+    std::free(cub_gen);
+    cub_act = new_act;
+    cub_gen = new_gen;
+    return 1;
+}
+
+void init_my_log_gluO85(CHpGNO83* ch) {
+    const int32_t K = ch->last_cl_class;
+    const int32_t M = max_glu;
+    if (K == 0) {
+        my_log_glu[0] = 1;
+        my_log_glu[1] = 1;
+    } else if (M <= 50) {
+        int32_t c, w;
+        if (M > K) {
+            c = std::max(M / 5, 6);
+            w = (M + 1) / K;
+        } else {
+            c = M <= 17 ? M / 2 : 1;
+            w = 1;
+        }
+        max_glu = std::min(M, 256);
+        int32_t b = 1;
+        for (int32_t i = 0; i <= max_glu; ++i) {
+            if (i == b) {
+                ++c;
+                b = i + w;
+            }
+            my_log_glu[i] = c;
+        }
+    } else if (M <= 139) {
+        for (int32_t i = 0; i <= M; ++i) my_log_glu[i] = ch->nb_zero_glu > 99 ? i + 1 : 2 * i + 1;
+    } else if (M <= 539) {
+        for (int32_t i = 0; i <= M; ++i) my_log_glu[i] = (3 * i) / 2 + 1;
+    } else {
+        max_glu = std::min(M, 4095);
+        for (int32_t i = 0; i <= max_glu; ++i) my_log_glu[i] = i + 1;
+    }
+}
+
+int my_log_gluO85(int level) { return level <= 4094 ? my_log_glu[level] : 4095; }
+
+void set_accumO83(CHpGNO83* ch) {
+    keyac = 1;
+    std::fill(ac, ac + ch->nb_lit, 0);
+}
+
+void free_memO83() {
+    int32_t** arrays[] = {&queu,         &der_lit_lev_0, &lit_ind,        &lit_n,         &ac,
+                          &var_activity, &lit_activity,  &left_choi_lit,  &saved_derived_lit,
+                          &recipe,       &cub_gen,       &cub_act,        &two_in_begin,  &two_in_field,
+                          &cub_set,      &guard_in_end,  &guard_in_current, &guard_in_begin,
+                          &guard_in_field, &derived_lit};
+    for (int32_t** a : arrays) {
+        std::free(*a);
+        *a = nullptr;
+    }
+    std::free(cub_data_pnt);
+    cub_data_pnt = nullptr;
+    report_release();
+}

@@ -4,17 +4,19 @@
 #               accepted the output (model satisfies every clause, verdict
 #               matches the exit status)
 #   wrong       it contradicts the expected answer or the checker rejected it
-#   unverified  no contradiction found, but no checker was available
+#   unverified  no contradiction found, but the checker was missing or could
+#               not read the formula
 # usage: check-answer.sh SOLVER CNF LOG_PREFIX EXIT_STATUS EXPECTED
 # LOG_PREFIX.out is the solver's standard output (minisat: LOG_PREFIX.model).
 set -uo pipefail
 
 solver=$1 cnf=$2 log=$3 rc=$4 expected=$5
 here=$(cd "$(dirname "$0")/.." && pwd)
-checker=${CHECKER:-$here/build/tools/checker}
+checker=${CHECKER:-$here/build/tools/satcheck}
 
 case $rc in 10) verdict=SAT ;; 20) verdict=UNSAT ;; *) verdict=UNKNOWN ;; esac
 if [[ ($expected == SAT || $expected == UNSAT) && $verdict != "$expected" ]]; then
+    echo "WRONG: answered $verdict, expected $expected" >"$log.check"
     echo wrong
     exit 0
 fi
@@ -35,8 +37,12 @@ case $solver in
              NR > 1  { print "v " $0 }' "$log.model" >"$output" ;;
 esac
 
-if "$checker" --format "$format" --exit "$rc" "$cnf" "$output" >"$log.check" 2>&1; then
-    echo ok
-else
-    echo wrong
-fi
+expect=()
+[[ $expected == SAT || $expected == UNSAT ]] && expect=(--expect "$expected")
+status=0
+"$checker" --format "$format" --exit "$rc" "${expect[@]}" "$cnf" "$output" >"$log.check" 2>&1 || status=$?
+case $status in
+    0) echo ok ;;
+    1) echo wrong ;;
+    *) echo unverified ;;
+esac

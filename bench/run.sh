@@ -53,6 +53,7 @@ for s in $solvers; do
     fi
 done
 require_tools "${runs[@]}"
+export CHECKER=${CHECKER:-$build/tools/satcheck}
 
 stamp=$(date +%Y%m%d-%H%M%S)
 out=$outroot/$stamp

@@ -65,6 +65,18 @@ def solver_stats(runs, reference):
     return stats
 
 
+def why(outdir, run):
+    """First line of the checker's verdict, or of the program's error output."""
+    base = os.path.join(outdir, "logs", run["solver"], run["instance"][:-len(".cnf")])
+    for ext in (".check", ".err"):
+        if os.path.exists(base + ext):
+            with open(base + ext, errors="replace") as f:
+                line = f.readline().strip()
+            if line:
+                return line.replace("|", "/")[:120]
+    return ""
+
+
 def write_cactus(outdir, by_solver, limit):
     """One data file per solver (rank, CPU s of solved runs in increasing
     order); returns True when gnuplot drew cactus.png."""
@@ -126,10 +138,10 @@ def main():
 
     wrong = [r for r in rows if r["check"] == "wrong" or r["verdict"] == "ERROR"]
     if wrong:
-        lines += ["## Wrong answers and errors", "", "| solver | instance | expected | verdict | exit |",
-                  "|---|---|---|---|---|"]
-        lines += [f"| {r['solver']} | {r['instance']} | {r['expected']} | {r['verdict']} | {r['exit']} |"
-                  for r in wrong]
+        lines += ["## Wrong answers and errors", "", "| solver | instance | expected | verdict | exit | why |",
+                  "|---|---|---|---|---|---|"]
+        lines += [f"| {r['solver']} | {r['instance']} | {r['expected']} | {r['verdict']} | {r['exit']} | "
+                  f"{why(outdir, r)} |" for r in wrong]
         lines.append("")
 
     solvers = list(by_solver)

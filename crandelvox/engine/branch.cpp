@@ -1,0 +1,262 @@
+// Choosing the decision code of a new level, under the five strategies.
+// Three of them branch on a code of the newest learned cube that is still
+// of use; the fourth keeps a short stack of the most active free variables
+// and picks the polarity by a bounded look-ahead; the last takes variables
+// in index order. No free variable left means a model.
+
+#include <climits>
+
+#include "engine.h"
+
+int32_t ncl_br;
+
+namespace {
+
+inline int decide(int32_t code, const CHpGNO83* ch) {
+    left_choi_lit[ch->cur_lev] = code;
+    return 1;
+}
+
+int report_model(CHpGNO83* ch) {
+    ch->result = 0;
+    form_solutionB3_O85(ch);
+    ch->back_lev = min_lev;
+    return 0;
+}
+
+// A code seen in many learned cubes is likely to lead to conflicts again,
+// so its complement is tried first.
+inline int32_t polarity_by_lit_activity(int32_t x) { return lit_activity[x] > lit_activity[x ^ 1] ? x ^ 1 : x; }
+
+// The code of cube c that is not true and has the most active variable;
+// the first one in cube order on ties.
+int32_t most_active_open_code(int32_t c) {
+    int32_t best = NONE;
+    int32_t best_act = -1;
+    for (const int32_t* p = cub_data_pnt[c]; p < cub_data_pnt[c + 1]; ++p) {
+        if (is_true(*p)) continue;
+        const int32_t a = var_activity[*p >> 1];
+        if (a > best_act) {
+            best_act = a;
+            best = *p;
+        }
+    }
+    return best;
+}
+
+bool has_free_code(int32_t c) {
+    for (const int32_t* p = cub_data_pnt[c]; p < cub_data_pnt[c + 1]; ++p)
+        if (code_free(*p)) return true;
+    return false;
+}
+
+bool is_alive(int32_t c) { return !is_udO85(c); }
+
+// The newest learned cube, from last_cub down, that the strategy can use;
+// cubes passed over are not looked at again until last_cub is reset.
+// 0 when there is none.
+int32_t newest_usable_cube(CHpGNO83* ch, bool (*usable)(int32_t)) {
+    if (ch->border_input_cub <= 1) return 0;
+    while (ch->last_cub >= ch->border_input_cub && !usable(ch->last_cub)) --ch->last_cub;
+    return ch->last_cub >= ch->border_input_cub ? ch->last_cub : 0;
+}
+
+// Refills the choice stack with the most active free variables, scanning
+// from the last variable down. Once the stack has filled, only variables
+// more active than its ninth entry get in, and the scan stops when that
+// bar reaches the largest activity. Returns the best candidate's odd code,
+// or NONE when no variable is free.
+int32_t rebuild_choice_stack(CHpGNO83* ch) {
+    const int32_t keep = size_choi_stack / 2 + 1;
+    int32_t top = -1;
+    int32_t bar = -1;
+    int32_t largest = -1;
+    for (int32_t v = ch->nb_var - 1; v >= 0; --v) {
+        const int32_t w = var_activity[v];
+        if (w <= bar || !var_free(v)) continue;
+        ++top;
+        var_choi_stack[top] = 2 * v + 1;
+        ves_choi_stack[top] = w;
+        if (w > largest) largest = w;
+        if (top == border_var_choi_stack) {
+            if (largest != 0) Uponevoz_sh1(ves_choi_stack, var_choi_stack, top + 1);
+            top = keep - 1;
+            bar = var_activity[var_choi_stack[8] >> 1];
+            if (bar >= ch->max_var_act) break;
+        }
+    }
+    Uponevoz_sh1(ves_choi_stack, var_choi_stack, top + 1);
+    if (top >= keep) top = keep - 1;
+    pnt_var_choi_stack = top;
+    pnt_ves_choi_stack = top;
+    low_pnt_var_choi_stack = 0;
+    return top < 0 ? NONE : var_choi_stack[0];
+}
+
+}  // namespace
+
+int is_branch_litO85(CHpGNO83* ch) {
+    switch (ch->strategy) {
+        case 0: return choice_stack_wide_O85(ch);
+        case 1: return choice_stack_glu_O85(ch);
+        case 2: return choice_statO85(ch);
+        case 3: return choice_va2_opt_O85(ch);
+        default: return choice_stack_lia_O85(ch);
+    }
+}
+
+int choice_statO85(CHpGNO83* ch) {
+    for (int32_t v = 0; v < ch->nb_var; ++v)
+        if (var_free(v)) return decide(2 * v, ch);
+    return report_model(ch);
+}
+
+int choice_stack_lia_O85(CHpGNO83* ch) {
+    const int32_t c = newest_usable_cube(ch, is_alive);
+    if (c == 0) return choice_va2_opt_O85(ch);
+    ++nb_choice_st;
+    return decide(polarity_by_lit_activity(most_active_open_code(c)), ch);
+}
+
+// Among the newest usable cube and up to 50 older learned ones, branch in
+// the cube whose true codes carry the most activity per open code.
+int choice_stack_wide_O85(CHpGNO83* ch) {
+    const int32_t c0 = newest_usable_cube(ch, is_alive);
+    if (c0 == 0) return choice_va2_opt_O85(ch);
+    ncl_br = c0;
+    int32_t best = -1;
+    const int32_t lowest = c0 - 50 > ch->border_input_cub ? c0 - 50 : ch->border_input_cub;
+    for (int32_t k = c0; k >= lowest; --k) {
+        const int32_t score = get_cub_est(k, ch);
+        if (score > best || (score == best && cub_gen[k] > cub_gen[ncl_br])) {
+            best = score;
+            ncl_br = k;
+        }
+    }
+    ++nb_choice_st;
+    return decide(polarity_by_lit_activity(most_active_open_code(ncl_br)), ch);
+}
+
+// Weighs each free code of the newest usable cube by its variable's level
+// as well as its activity, and decides the winning code itself.
+int choice_stack_glu_O85(CHpGNO83* ch) {
+    const int32_t c = newest_usable_cube(ch, has_free_code);
+    if (c == 0) return choice_va2_opt_O85(ch);
+    int64_t best = -10000;
+    int32_t x = NONE;
+    for (const int32_t* p = cub_data_pnt[c]; p < cub_data_pnt[c + 1]; ++p) {
+        if (!code_free(*p)) continue;
+        const int32_t v = *p >> 1;
+        const int64_t weight = int64_t{my_log_gluO85(var_gl[v])} * var_activity[v];
+        if (weight > best) {
+            best = weight;
+            x = *p;
+        }
+    }
+    ++nb_choice_st;
+    return decide(x, ch);
+}
+
+int choice_va2_opt_O85(CHpGNO83* ch) {
+    int32_t x = NONE;
+    while (low_pnt_var_choi_stack <= pnt_var_choi_stack) {
+        const int32_t code = var_choi_stack[low_pnt_var_choi_stack++];
+        if (var_free(code >> 1)) {
+            x = code;
+            break;
+        }
+    }
+    if (x == NONE) {
+        x = rebuild_choice_stack(ch);
+        if (x == NONE) return report_model(ch);
+    }
+    ++nb_choice_two;
+    const int p = get_lit_ves_O85(x, ch);
+    const int q = get_lit_ves_O85(x - 1, ch);
+    if (q > p) return decide(x - 1, ch);
+    if (p > q) return decide(x, ch);
+    return decide((keyac & 1) ? x : x - 1, ch);
+}
+
+// How much setting l would force, counted up to a little over 100: the
+// partners it implies with their own partners and nearly unit cubes, and the
+// nearly unit cubes it guards with what their other guard would imply.
+int get_lit_ves_O85(int32_t l, CHpGNO83*) {
+    int k = 0;
+    for (int32_t i = two_in_begin[l]; i < two_in_begin[l + 1]; ++i) {
+        const int32_t m = two_in_field[i];
+        if (m == NONE) break;
+        if (is_true(m)) continue;
+        if (++k > 100) return k;
+        for (int32_t j = two_in_begin[m]; j < two_in_begin[m + 1]; ++j) {
+            const int32_t m2 = two_in_field[j];
+            if (m2 == NONE) break;
+            if (!is_true(m2) && ++k > 100) return k;
+        }
+        for (int32_t pos = guard_in_begin[m]; pos <= guard_in_current[m]; ++pos)
+            if (is_ves2_and_neudO85(guard_in_field[pos])) ++k;
+    }
+    for (int32_t pos = guard_in_begin[l]; pos <= guard_in_current[l]; ++pos) {
+        int32_t o;
+        if (!is_ves2_and_neudO85(guard_in_field[pos], l, &o)) continue;
+        if (++k > 100) return k;
+        const int32_t n = o ^ 1;
+        for (int32_t p2 = guard_in_begin[n]; p2 <= guard_in_current[n]; ++p2)
+            if (is_ves2_and_neudO85(guard_in_field[p2])) ++k;
+    }
+    return k;
+}
+
+// 64 times the activity on the cube's true codes, per code plus open code;
+// -1 for a dead cube.
+int get_cub_est(int32_t c, CHpGNO83*) {
+    int64_t a = 0;
+    int32_t f = 0;
+    const int32_t* const b = cub_data_pnt[c];
+    const int32_t* const e = cub_data_pnt[c + 1];
+    for (const int32_t* p = b; p < e; ++p) {
+        if (is_true(*p))
+            a += var_activity[*p >> 1];
+        else if (is_true(*p ^ 1))
+            return -1;
+        else
+            ++f;
+    }
+    const int64_t score = 64 * a / ((e - b) + f);
+    return score > INT_MAX ? INT_MAX : static_cast<int>(score);
+}
+
+int is_udO85(int32_t c) {
+    for (const int32_t* p = cub_data_pnt[c]; p < cub_data_pnt[c + 1]; ++p)
+        if (is_true(*p ^ 1)) return 1;
+    return 0;
+}
+
+int is_ves2_and_neudO85(int32_t c) {
+    const int32_t* const b = cub_data_pnt[c];
+    const int32_t* const e = cub_data_pnt[c + 1];
+    if (e - b < 2 || !code_free(b[0]) || !code_free(b[1])) return 0;
+    for (const int32_t* p = b + 2; p < e; ++p)
+        if (!is_true(*p)) return 0;
+    return 1;
+}
+
+int is_ves2_and_neudO85(int32_t c, int32_t l, int32_t* o) {
+    if (!is_ves2_and_neudO85(c)) return 0;
+    const int32_t* const b = cub_data_pnt[c];
+    *o = b[1] != l ? b[1] : b[0];
+    return 1;
+}
+
+void Uponevoz_sh1(int32_t* a, int32_t* b, int32_t n) {
+    for (int32_t g = n / 2; g > 0; g /= 2)
+        for (int32_t i = g; i < n; ++i)
+            for (int32_t j = i - g; j >= 0 && a[j] < a[j + g]; j -= g) {
+                int32_t t = a[j];
+                a[j] = a[j + g];
+                a[j + g] = t;
+                t = b[j];
+                b[j] = b[j + g];
+                b[j + g] = t;
+            }
+}

@@ -1,0 +1,171 @@
+// Between search runs: deleting long, little-used learned cubes, compacting
+// the cube store in place, rebuilding every guard list, and taking the codes
+// fixed at level 0 out of the formula for good.
+
+#include <initializer_list>
+
+#include "engine.h"
+
+namespace {
+
+struct Review {
+    int32_t N;  // nb_cub when the review started
+    int32_t B;  // cubes below are never deleted
+    int32_t A;  // activity floor of the oldest sixteenth
+    int32_t q;  // a sixteenth of the reviewable cubes
+    int32_t removed;
+    int32_t removed_input;
+    bool guards_ok;  // false once the arena could not grow
+};
+
+// False when nothing was learned since the last review.
+bool start_review(CHpGNO83* ch, Review& rv) {
+    rv.N = ch->nb_cub;
+    if (rv.N == ch->nb_cub_reviewed) return false;
+    ch->nb_all_cub += rv.N - ch->nb_cub_reviewed;
+    rv.B = ch->first_review_cub;
+    rv.A = static_cast<int32_t>(ch->nb_nodes >> 10) + 60;
+    rv.q = (rv.N - rv.B) >> 4;
+    rv.removed = 0;
+    rv.removed_input = 0;
+    rv.guards_ok = true;
+    return true;
+}
+
+bool is_deleted(int32_t i, int32_t n, const Review& rv, const CHpGNO83* ch) {
+    if (n > ch->saved_rang_all && i < rv.N - 1 && cub_act[i] <= 6) return true;
+    return i < rv.B + rv.q && n > ch->saved_rang_old && cub_act[i] < rv.A;
+}
+
+// Once a list cannot grow the rest of the guards are left out, so nothing
+// is written past any list's room; the store is still compacted in full so
+// that the driver's rebuild finds it consistent and free of fixed codes.
+void guard_kept_cube(int32_t k, const int32_t* codes, int64_t n, Review& rv, CHpGNO83* ch) {
+    if (!rv.guards_ok) return;
+    rv.guards_ok = append_guard(codes[0], k, ch) && (n < 2 || append_guard(codes[1], k, ch));
+}
+
+// Rewrites cubes `from` to N-1 in place from the first slot of cube `from`,
+// keeping their order: deleted and dead cubes go, true codes are dropped,
+// the kept cubes are renumbered densely and guarded anew. Each cube's
+// bounds are read before anything is written over them. Returns the last
+// index kept, or -1 when a cube turned out full (the tautology).
+int32_t rewrite_cubes(int32_t from, Review& rv, CHpGNO83* ch) {
+    int32_t k = from - 1;
+    int32_t* w = cub_data_pnt[from];
+    int32_t* next = cub_data_pnt[from];
+    for (int32_t i = from; i < rv.N; ++i) {
+        const int32_t* const b = next;
+        const int32_t* const e = cub_data_pnt[i + 1];
+        next = cub_data_pnt[i + 1];
+        if (i >= rv.B && is_deleted(i, static_cast<int32_t>(e - b), rv, ch)) {
+            ++rv.removed;
+            continue;
+        }
+        int32_t* const start = w;
+        bool dead = false;
+        for (const int32_t* p = b; p < e; ++p) {
+            if (is_true(*p)) continue;
+            if (is_true(*p ^ 1)) {
+                dead = true;
+                break;
+            }
+            *w++ = *p;
+        }
+        if (dead) {
+            w = start;
+            ++rv.removed;
+            if (i < ch->border_input_cub) ++rv.removed_input;
+            continue;
+        }
+        if (w == start) {
+            // Every code true at level 0: a full cube, the tautology. The
+            // store stays as it is; counting its cubes as reviewed keeps
+            // them from being added twice to all_clauses.
+            ch->result = 1;
+            ch->nb_cub_reviewed = rv.N;
+            return -1;
+        }
+        cub_data_pnt[++k] = start;
+        guard_kept_cube(k, start, w - start, rv, ch);
+        cub_act[k] = cub_act[i];
+        cub_gen[k] = cub_gen[i];
+    }
+    cub_data_pnt[k + 1] = w;
+    return k;
+}
+
+void finish_review(int32_t last_kept, CHpGNO83* ch) {
+    ch->nb_cub = last_kept + 1;
+    ch->nb_cub_reviewed = ch->nb_cub;
+    ch->review_request = 0;
+    ch->nb_new_cub = 0;
+    ch->last_cub = ch->nb_cub - 1;
+}
+
+}  // namespace
+
+void base_reviewBO85_opt1(CHpGNO83* ch) {
+    Review rv;
+    if (!start_review(ch, rv)) {
+        finish_review(ch->nb_cub - 1, ch);
+        return;
+    }
+    // Codes fixed at level 0 stay true for the rest of the run and leave
+    // every cube and list below, so their own guard lists need no room.
+    while (nb_der_lit_lev_0 > 0) {
+        const int32_t l = der_lit_lev_0[--nb_der_lit_lev_0];
+        for (const int32_t code : {l, l ^ 1}) {
+            guard_in_current[code] = guard_in_begin[code] - 1;
+            guard_in_end[code] = guard_in_begin[code] - 1;
+        }
+    }
+    prepare_guard_shiftO85(ch);
+    reduce_two_inO85(ch);
+    const int32_t last_kept = rewrite_cubes(1, rv, ch);
+    if (last_kept < 0) return;
+    if (rv.removed < rv.q / 2 && ch->saved_rang_old > min_saved_rang) --ch->saved_rang_old;
+    ch->border_input_cub -= rv.removed_input;
+    finish_review(last_kept, ch);
+}
+
+void base_reviewBO83_opt2(CHpGNO83* ch) {
+    Review rv;
+    if (!start_review(ch, rv)) {
+        finish_review(ch->nb_cub - 1, ch);
+        return;
+    }
+    prepare_guard_shiftO85(ch);
+    // The protected cubes keep their place and their codes.
+    for (int32_t i = 1; i < rv.B; ++i) {
+        const int32_t* const b = cub_data_pnt[i];
+        guard_kept_cube(i, b, cub_data_pnt[i + 1] - b, rv, ch);
+    }
+    const int32_t last_kept = rewrite_cubes(rv.B, rv, ch);
+    if (last_kept < 0) return;
+    if (rv.removed < rv.q / 2 && ch->saved_rang_old > min_saved_rang)
+        --ch->saved_rang_old;
+    else if (ch->saved_rang_all > 42 && rv.removed < rv.q / 4)
+        --ch->saved_rang_all;
+    else if (ch->is_rand == 0 && rv.removed > 4 * rv.q)
+        ++ch->saved_rang_all;
+    else if (ch->is_rand == 1 && rv.removed > 14 * rv.q)
+        ++ch->saved_rang_all;
+    finish_review(last_kept, ch);
+}
+
+void reduce_two_inO85(CHpGNO83* ch) {
+    for (int32_t l = 0; l < ch->nb_lit; ++l) {
+        const int32_t b = two_in_begin[l];
+        const int32_t e = two_in_begin[l + 1];
+        if (b == e || two_in_field[b] == NONE) continue;
+        if (!code_free(l)) {
+            two_in_field[b] = NONE;
+            continue;
+        }
+        int32_t out = b;
+        for (int32_t i = b; i < e && two_in_field[i] != NONE; ++i)
+            if (code_free(two_in_field[i])) two_in_field[out++] = two_in_field[i];
+        if (out < e) two_in_field[out] = NONE;
+    }
+}

@@ -1,0 +1,146 @@
+// The search run: levels, the two propagation drivers, unwinding, restarts,
+// review requests and the model.
+
+#include "engine.h"
+
+namespace {
+
+// Takes back the level-0 codes set since der_lit_lev_0 held `keep` entries.
+// Used when a level-0 round ran out of memory half-way: a code left true at
+// level 0 with its guard list only partly treated would later make cubes
+// look full that are not, so the round is undone as a backtrack would.
+void drop_level0_codes(int32_t keep) {
+    while (nb_der_lit_lev_0 > keep) lit_ind[der_lit_lev_0[--nb_der_lit_lev_0]] = -2;
+}
+
+}  // namespace
+
+void TautBO85_rs(CHpGNO83* ch) {
+    // A run started with memory already exhausted could never unwind.
+    if (no_memory) return;
+    for (;;) {
+        if (!is_sbrosO85(ch)) {
+            ++ch->cur_lev;
+            ch->back_lev = ch->cur_lev;
+            // Level 0 has no decision: its codes stand from earlier runs.
+            if (ch->cur_lev == 0) {
+                saved_derived_lit[0] = index_der;
+                continue;
+            }
+            if (ch->cur_lev > ch->max_lev) ch->max_lev = ch->cur_lev;
+            ++ch->nb_nodes;
+            if (is_branch_litO85(ch) && !SubstitutionB3L_BO85_rs(ch)) {
+                saved_derived_lit[ch->cur_lev] = index_der;
+                continue;
+            }
+        }
+        // Unwind to back_lev; asserting the learned cube there may conflict
+        // again, which sends the search lower still.
+        for (;;) {
+            empty_choice_stack();
+            while (ch->cur_lev > ch->back_lev) {
+                if (ch->cur_lev != 0) recove_stateBO85_rs(ch);
+                --ch->cur_lev;
+            }
+            if (ch->cur_lev == -1) return;
+            if (!SubstitutRO85_rs(ch)) break;
+        }
+        saved_derived_lit[ch->cur_lev] = index_der;
+    }
+}
+
+int is_sbrosO85(CHpGNO83* ch) {
+    if (ch->max_var_act > ch->var_act_limit) resert_var_activityBO85(ch);
+    if (ch->nb_new_cub > block_size_boder || nb_der_lit_lev_0 > ch->max_nb_der_lit_lev_0) {
+        ch->first_review_cub = ch->first_learned_init < ch->nb_cub_reviewed ? ch->first_learned_init
+                                                                           : ch->nb_cub_reviewed;
+        ch->review_request = 1;
+        ch->back_lev = min_lev;
+        empty_choice_stack();
+        return 1;
+    }
+    if (nb_test_conf == 0) return 0;
+    if (ch->cur_lev >= 16 && (ch->strategy == 1 || (ch->nb_cub & 63) == 0)) {
+        ch->back_lev = min_lev;
+        return 1;
+    }
+    return 0;
+}
+
+// Both drivers treat the queued codes in order, alternating the two scan
+// orders of the substitution by the parity of their assignment counter.
+int SubstitutionB3L_BO85_rs(CHpGNO83* ch) {
+    ++ch->nb_bcp_calls;
+    ++ch->nb_assign_branch;
+    top_queu_pnt = 0;
+    queu[top_queu_pnt++] = left_choi_lit[ch->cur_lev];
+    new_stamp(ch);
+    for (int32_t head = 0; head < top_queu_pnt; ++head) {
+        const int32_t x = queu[head];
+        lit_ind[x] = ch->cur_lev;
+        const int64_t k = ch->nb_assign_branch++;
+        const int conflict = (k & 1) ? subst_lit_two_firstBO85(x, ch) : subst_litBO85(x, ch);
+        if (conflict) {
+            ++nb_test_conf;
+            incl_lefttrBO85_rs(ch);
+            return 1;
+        }
+        if (no_memory) return 1;
+    }
+    return 0;
+}
+
+int SubstitutRO85_rs(CHpGNO83* ch) {
+    ++ch->nb_backtracks;
+    ++ch->nb_bcp_calls;
+    ++ch->nb_assign_conf;
+    top_queu_pnt = 0;
+    const int32_t a = dominator ^ 1;
+    lit_n[a] = ch->nb_cub - 1;
+    queu[top_queu_pnt++] = a;
+    new_stamp(ch);
+    const int32_t level0_before = nb_der_lit_lev_0;
+    for (int32_t head = 0; head < top_queu_pnt; ++head) {
+        const int32_t x = queu[head];
+        lit_ind[x] = ch->cur_lev;
+        const int64_t k = ch->nb_assign_conf++;
+        const int conflict = (k & 1) ? subst_lit_two_firstBO85(x, ch) : subst_litBO85(x, ch);
+        if (conflict) {
+            if (ch->cur_lev == 0) {
+                ch->result = 1;  // a full cube at level 0: the tautology is proved
+                ch->back_lev = -1;
+                return 1;
+            }
+            incl_lefttrBO85_rs(ch);
+            return 1;
+        }
+        if (no_memory) {
+            if (ch->cur_lev == 0) drop_level0_codes(level0_before);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void recove_stateBO85_rs(CHpGNO83* ch) {
+    const int32_t h = saved_derived_lit[ch->cur_lev - 1];
+    while (index_der > h) lit_ind[derived_lit[index_der--]] = -2;
+}
+
+void recove_state0_BO85() { drop_level0_codes(0); }
+
+void resert_var_activityBO85(CHpGNO83* ch) {
+    for (int32_t v = 0; v <= ch->nb_var; ++v) var_activity[v] >>= 2;
+    ch->max_var_act /= 4;
+}
+
+void form_solutionB3_O85(CHpGNO83* ch) {
+    for (int32_t v = 0; v < ch->nb_var; ++v) {
+        if (lit_ind[2 * v] >= 0)
+            var_activity[v] = 1;
+        else if (lit_ind[2 * v + 1] >= 0)
+            var_activity[v] = 0;
+        else
+            var_activity[v] = 2;
+    }
+}

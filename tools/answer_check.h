@@ -1,0 +1,35 @@
+// Judges one program answer: its verdict, its exit status and its model,
+// against the formula it was given (and a known answer when there is one).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cnf_formula.h"
+
+enum class OutputFormat { Velmora, Crandelvox };
+enum class Verdict { Sat, Unsat, Unknown };
+
+struct CheckResult {
+  bool consistent = false;
+  Verdict verdict = Verdict::Unknown;
+  std::string problem;  // why the answer is not consistent
+};
+
+// `expected` is the known answer, Verdict::Unknown when none is known.
+// `exitStatus` is the program's exit code, or -signal when a signal ended it.
+CheckResult check_answer(const CnfFormula& f, OutputFormat format, std::string_view output,
+                         int exitStatus, Verdict expected);
+
+// Index 1..varsNum: +1 true, -1 false, 0 not in the model.
+using Model = std::vector<int8_t>;
+
+// The clause index of the first clause the model leaves unsatisfied, or -1.
+// A variable missing from the model satisfies no literal.
+int first_falsified_clause(const CnfFormula& f, const Model& model);
+
+const char* verdict_name(Verdict v);
+bool parse_verdict_name(std::string_view name, Verdict* v);
+bool parse_output_format(std::string_view name, OutputFormat* format);

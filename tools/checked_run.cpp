@@ -1,0 +1,39 @@
+#include "checked_run.h"
+
+#include <string_view>
+
+CheckedRun run_and_check(const std::vector<std::string>& argv, OutputFormat format,
+                         const CnfFormula& f, Verdict expected, double timeoutSeconds) {
+  CheckedRun c;
+  c.run = run_program(argv, timeoutSeconds);
+  if (!c.run.started) {
+    c.check.problem = "could not start the program";
+  } else if (c.run.timedOut) {
+    c.check.consistent = true;
+  } else {
+    c.check = check_answer(f, format, c.run.out, c.run.exitStatus, expected);
+  }
+  return c;
+}
+
+// Sanitizer reports open with a rule line; the line that names the fault says more.
+static std::string_view telling_line(std::string_view err) {
+  std::string_view first;
+  for (size_t pos = 0; pos < err.size();) {
+    size_t end = err.find('\n', pos);
+    if (end == std::string_view::npos) end = err.size();
+    std::string_view line = err.substr(pos, end - pos);
+    pos = end + 1;
+    if (line.find("ERROR") != std::string_view::npos || line.find("runtime error") != std::string_view::npos)
+      return line;
+    if (first.empty() && !line.empty() && !line.starts_with("===")) first = line;
+  }
+  return first;
+}
+
+std::string describe_failure(const CheckedRun& c) {
+  std::string why = c.check.problem;
+  std::string_view line = telling_line(c.run.err);
+  if (!line.empty()) why += " [stderr: " + std::string(line.substr(0, 200)) + "]";
+  return why;
+}

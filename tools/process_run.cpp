@@ -1,0 +1,104 @@
+#include "process_run.h"
+
+#include <cctype>
+#include <csignal>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+double now_seconds() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
+}
+
+// Output beyond this is cut: a runaway program must not exhaust memory here.
+constexpr size_t kMaxCapture = size_t{256} << 20;
+
+std::string read_back(int fd) {
+  std::string s;
+  off_t size = lseek(fd, 0, SEEK_END);
+  if (size <= 0) return s;
+  s.resize(static_cast<size_t>(size) < kMaxCapture ? static_cast<size_t>(size) : kMaxCapture);
+  size_t done = 0;
+  while (done < s.size()) {
+    ssize_t got = pread(fd, s.data() + done, s.size() - done, static_cast<off_t>(done));
+    if (got <= 0) break;
+    done += static_cast<size_t>(got);
+  }
+  s.resize(done);
+  return s;
+}
+
+}  // namespace
+
+RunOutcome run_program(const std::vector<std::string>& argv, double timeoutSeconds) {
+  RunOutcome r;
+  int outFd = memfd_create("stdout", MFD_CLOEXEC);
+  int errFd = memfd_create("stderr", MFD_CLOEXEC);
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+
+  // SIGCHLD stays blocked so that sigtimedwait can sleep until the child ends.
+  sigset_t chld, old;
+  sigemptyset(&chld);
+  sigaddset(&chld, SIGCHLD);
+  sigprocmask(SIG_BLOCK, &chld, &old);
+  pid_t pid = outFd < 0 || errFd < 0 ? -1 : fork();
+  if (pid == 0) {
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+    int devNull = open("/dev/null", O_RDONLY);
+    dup2(devNull, 0);
+    dup2(outFd, 1);
+    dup2(errFd, 2);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  if (pid > 0) {
+    r.started = true;
+    const double deadline = now_seconds() + timeoutSeconds;
+    int status = 0;
+    rusage usage{};
+    for (;;) {
+      pid_t got = wait4(pid, &status, WNOHANG, &usage);
+      if (got == pid) break;
+      double left = deadline - now_seconds();
+      if (left <= 0) {
+        kill(pid, SIGKILL);
+        wait4(pid, &status, 0, &usage);
+        r.timedOut = true;
+        break;
+      }
+      timespec ts;
+      ts.tv_sec = static_cast<time_t>(left);
+      ts.tv_nsec = static_cast<long>((left - static_cast<double>(ts.tv_sec)) * 1e9);
+      sigtimedwait(&chld, nullptr, &ts);
+    }
+    r.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    r.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                   (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+    r.out = read_back(outFd);
+    r.err = read_back(errFd);
+  }
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+  if (outFd >= 0) close(outFd);
+  if (errFd >= 0) close(errFd);
+  return r;
+}
+
+std::string shell_command(const std::vector<std::string>& argv) {
+  std::string line;
+  for (const std::string& a : argv) {
+    if (!line.empty()) line += ' ';
+    bool plain = !a.empty();
+    for (char ch : a) plain = plain && (isalnum(static_cast<unsigned char>(ch)) || ch == '/' || ch == '.' || ch == '-' || ch == '_');
+    line += plain ? a : "'" + a + "'";
+  }
+  return line;
+}

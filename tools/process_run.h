@@ -1,0 +1,18 @@
+// Runs a program to its end or to a wall-clock limit, capturing its output.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct RunOutcome {
+  bool started = false;   // false: could not create the process at all
+  bool timedOut = false;  // killed at the limit
+  int exitStatus = 0;     // exit code, or -signal when a signal ended it
+  double cpuSeconds = 0;  // user + system time of the child
+  std::string out, err;
+};
+
+RunOutcome run_program(const std::vector<std::string>& argv, double timeoutSeconds);
+
+// The command as a shell line, for reproducing a run by hand.
+std::string shell_command(const std::vector<std::string>& argv);

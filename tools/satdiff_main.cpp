@@ -1,0 +1,295 @@
+// satdiff: differential testing of both programs on generated formulas.
+//   satdiff [--velmora BIN] [--crandelvox BIN] [--minisat BIN] --seeds FIRST:COUNT
+//           [--large] [--limit SECONDS] [--keep DIR]
+// Small formulas (default) are judged against brute force; --large formulas
+// against each other and, when given, minisat. Every answer goes through the
+// answer checker. A failing formula is kept in DIR (shrunk as far as it still
+// fails) with the command that reproduces it. Exits 1 when anything failed.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "brute_force.h"
+#include "checked_run.h"
+#include "formula_gen.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+// Non-default velmora settings; small restart intervals make restarts happen
+// on formulas with few conflicts.
+const Args kVelmoraConfigs[] = {
+    {},
+    {"-ifPrepush", "1"},
+    {"-ifAdd1UipClause", "2"},
+    {"-ifAdd1UipClause", "0"},
+    {"-ifSortInImply", "1"},
+    {"-ifAddClsAftConfChk", "1"},
+    {"-restartsStrategy", "0", "-restartAft", "3"},
+    {"-restartsStrategy", "1", "-restartAft", "2", "-restartAdd", "1"},
+    {"-restartsStrategy", "2", "-restartAft", "2"},
+    {"-restartsStrategy", "3", "-restartAft", "3"},
+    {"-restartsStrategy", "4", "-restartAft", "2"},
+    {"-restartsStrategy", "5", "-restartAft", "2", "-restartAdd", "2"},
+    {"-restartsStrategy", "6", "-restartAft", "3"},
+    {"-restartDelayTimes", "2", "-restartAft", "2"},
+    {"-ifPrepush", "1", "-ifAdd1UipClause", "2", "-restartAft", "4"},
+    {"-ifSortInImply", "1", "-ifAddClsAftConfChk", "1", "-restartsStrategy", "3", "-restartAft", "2"},
+    {"-ifPrepush", "1", "-ifAddClsAftConfChk", "1", "-restartDelayTimes", "1", "-restartAft", "3"},
+    {"-ifAdd1UipClause", "2", "-ifSortInImply", "1", "-restartsStrategy", "5", "-restartDelayTimes", "3", "-restartAft", "2"},
+    {"-ifGetFirst", "0", "-ifLittleRand", "1", "-ifLessSign", "1", "-ifGetFirstBackAftRestart", "0"},
+    {"-qsNum", "1", "-maxClsLen", "2", "-maxConfLen", "3", "-max1UIPLenToRec", "2", "-restartsMaxClssToRec", "1"},
+};
+constexpr int kVelmoraConfigCount = sizeof kVelmoraConfigs / sizeof kVelmoraConfigs[0];
+
+// Backtrack limits for crandelvox besides the default: tiny ones end most
+// runs "not solved", 7000 starts on the small database and forces a rebuild.
+const char* const kBacktrackLimits[] = {"1", "10", "7000"};
+
+struct Options {
+  std::string velmora, crandelvox, minisat, keepDir = "satdiff-failures";
+  unsigned long long first = 0, count = 0;
+  bool large = false;
+  int limit = 10;
+};
+
+struct Tally {
+  long runs = 0, sat = 0, unsat = 0, unknown = 0, timeouts = 0, wrong = 0;
+};
+
+struct Job {
+  const char* program;  // "velmora" or "crandelvox"
+  OutputFormat format;
+  Args argv;            // argv[1] is the formula file
+  bool limited;         // an answer of "no verdict" is allowed
+};
+
+bool usable(const std::string& path, const char* what) {
+  if (path.empty()) return true;
+  if (access(path.c_str(), X_OK) == 0) return true;
+  std::fprintf(stderr, "satdiff: %s is not built: %s is missing or not executable\n", what, path.c_str());
+  return false;
+}
+
+bool write_file(const std::string& path, const std::string& text) {
+  FILE* out = std::fopen(path.c_str(), "wb");
+  if (!out) return false;
+  bool ok = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  return std::fclose(out) == 0 && ok;
+}
+
+std::vector<Job> jobs_for(const Options& o, unsigned long long seed, const std::string& file) {
+  std::vector<Job> jobs;
+  if (!o.velmora.empty()) {
+    for (int k = 0; k < 2; ++k) {
+      Job j{"velmora", OutputFormat::Velmora, {o.velmora, file}, o.large};
+      const Args& extra = kVelmoraConfigs[(seed * 2 + k) % kVelmoraConfigCount];
+      j.argv.insert(j.argv.end(), extra.begin(), extra.end());
+      if (o.large) j.argv.insert(j.argv.end(), {"-cutOff", std::to_string(o.limit)});
+      jobs.push_back(j);
+    }
+  }
+  if (!o.crandelvox.empty()) {
+    Job plain{"crandelvox", OutputFormat::Crandelvox, {o.crandelvox, file, "s", std::to_string(seed % 5)}, o.large};
+    if (o.large) plain.argv.insert(plain.argv.end(), {"t", std::to_string(o.limit)});
+    jobs.push_back(plain);
+    if (!o.large) {
+      Job bounded{"crandelvox", OutputFormat::Crandelvox,
+                  {o.crandelvox, file, "b", kBacktrackLimits[(seed / 5) % 3], "s", std::to_string((seed / 15) % 5)},
+                  true};
+      jobs.push_back(bounded);
+    }
+  }
+  return jobs;
+}
+
+double run_timeout(const Options& o) { return o.large ? 2.0 * o.limit + 10 : 30; }
+
+bool fails(const Job& job, const CheckedRun& c) {
+  if (!c.check.consistent) return true;
+  if (c.run.timedOut) return !job.limited;
+  // A complete solver with no limit must decide a small formula.
+  return !job.limited && c.check.verdict == Verdict::Unknown;
+}
+
+std::string failure_text(const CheckedRun& c, const Options& o) {
+  if (!c.check.consistent) return describe_failure(c);
+  if (c.run.timedOut) return "no answer within " + std::to_string(static_cast<int>(run_timeout(o))) + " s";
+  return "no verdict although no limit was given";
+}
+
+// Greedy clause removal while the same program run still fails; the brute
+// force judges each smaller formula. Returns the smallest failing formula.
+CnfFormula shrink(const Job& job, const CnfFormula& start, const std::string& scratch, const Options& o) {
+  CnfFormula best = start;
+  int budget = 600;
+  for (bool progress = true; progress && budget > 0;) {
+    progress = false;
+    for (int drop = clause_count(best) - 1; drop >= 0 && budget > 0; --drop, --budget) {
+      CnfFormula candidate;
+      candidate.varsNum = best.varsNum;
+      for (int c = 0; c < clause_count(best); ++c)
+        if (c != drop)
+          add_clause(&candidate, best.lits.data() + best.clauseStart[c],
+                     static_cast<int>(best.clauseStart[c + 1] - best.clauseStart[c]));
+      candidate.declaredClauses = clause_count(candidate);
+      if (!write_file(scratch, format_cnf(candidate))) return best;
+      Model m;
+      Verdict truth = brute_force_solve(candidate, &m);
+      Args argv = job.argv;
+      argv[1] = scratch;
+      if (fails(job, run_and_check(argv, job.format, candidate, truth, run_timeout(o)))) {
+        best = candidate;
+        progress = true;
+      }
+    }
+  }
+  return best;
+}
+
+void report_failure(const Options& o, unsigned long long seed, const GeneratedCnf& g, const Job& job, int jobIndex,
+                    const CheckedRun& c, const std::string& scratch) {
+  std::filesystem::create_directories(o.keepDir);
+  std::string stem = o.keepDir + "/seed-" + std::to_string(seed) + (o.large ? "-large-" : "-") + job.program +
+                     std::to_string(jobIndex);
+  std::string kept = stem + ".cnf";
+  write_file(kept, g.text);
+  Args argv = job.argv;
+  argv[1] = kept;
+  std::printf("FAIL seed %llu (%s, %d vars, %d clauses): %s\n  reproduce: %s\n", seed, g.family,
+              g.formula.varsNum, clause_count(g.formula), failure_text(c, o).c_str(),
+              shell_command(argv).c_str());
+  if (o.large) return;
+  // The plain layout of the same clauses must fail too, or the fault is in reading the layout.
+  Args plainArgv = job.argv;
+  plainArgv[1] = scratch;
+  Model m;
+  Verdict truth = brute_force_solve(g.formula, &m);
+  if (!write_file(scratch, format_cnf(g.formula)) ||
+      !fails(job, run_and_check(plainArgv, job.format, g.formula, truth, run_timeout(o)))) {
+    std::printf("  (the plain layout of these clauses does not fail: kept as generated)\n");
+    return;
+  }
+  CnfFormula small = shrink(job, g.formula, scratch, o);
+  std::string smallFile = stem + "-min.cnf";
+  write_file(smallFile, format_cnf(small));
+  argv[1] = smallFile;
+  std::printf("  shrunk to %d clauses: %s\n", clause_count(small), shell_command(argv).c_str());
+}
+
+bool parse_options(int argc, char** argv, Options* o) {
+  for (int i = 1; i < argc; ++i) {
+    std::string_view a = argv[i];
+    bool hasValue = i + 1 < argc;
+    if (a == "--velmora" && hasValue) o->velmora = argv[++i];
+    else if (a == "--crandelvox" && hasValue) o->crandelvox = argv[++i];
+    else if (a == "--minisat" && hasValue) o->minisat = argv[++i];
+    else if (a == "--keep" && hasValue) o->keepDir = argv[++i];
+    else if (a == "--limit" && hasValue) o->limit = std::atoi(argv[++i]);
+    else if (a == "--large") o->large = true;
+    else if (a == "--seeds" && hasValue) {
+      if (std::sscanf(argv[++i], "%llu:%llu", &o->first, &o->count) != 2) return false;
+    } else return false;
+  }
+  return o->count > 0 && o->limit > 0 && (!o->velmora.empty() || !o->crandelvox.empty());
+}
+
+void print_tally(const char* name, const Tally& t) {
+  std::printf("  %-10s %ld runs: %ld SAT, %ld UNSAT, %ld no verdict (%ld killed at the time limit), %ld wrong\n", name,
+              t.runs, t.sat, t.unsat, t.unknown, t.timeouts, t.wrong);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  if (!parse_options(argc, argv, &o)) {
+    std::fprintf(stderr,
+                 "usage: satdiff [--velmora BIN] [--crandelvox BIN] [--minisat BIN] --seeds FIRST:COUNT\n"
+                 "               [--large] [--limit SECONDS] [--keep DIR]\n");
+    return 2;
+  }
+  if (!usable(o.velmora, "velmora") || !usable(o.crandelvox, "crandelvox")) return 1;
+  if (!o.minisat.empty() && !usable(o.minisat, "minisat")) o.minisat.clear();
+
+  char dirTemplate[] = "/tmp/satdiff-XXXXXX";
+  if (!mkdtemp(dirTemplate)) {
+    std::perror("satdiff: mkdtemp");
+    return 1;
+  }
+  const std::string dir = dirTemplate, file = dir + "/f.cnf", scratch = dir + "/shrink.cnf";
+  Tally vel, cran;
+  long formulas = 0, trueSat = 0, trueUnsat = 0, undecided = 0, disagreements = 0, failures = 0;
+  for (unsigned long long seed = o.first; seed < o.first + o.count; ++seed) {
+    GeneratedCnf g = generate_cnf(seed, o.large);
+    // What the programs read is the text; judge them on what the text means.
+    CnfFormula f;
+    std::string error;
+    if (!parse_cnf(g.text, &f, &error) || f.lits != g.formula.lits || f.clauseStart != g.formula.clauseStart) {
+      std::printf("INTERNAL seed %llu: generated text does not read back (%s)\n", seed, error.c_str());
+      ++failures;
+      continue;
+    }
+    if (!write_file(file, g.text)) {
+      std::perror("satdiff: writing the formula");
+      return 1;
+    }
+    ++formulas;
+    Verdict truth = Verdict::Unknown;
+    if (!o.large) {
+      Model model;
+      truth = brute_force_solve(f, &model);
+    } else if (!o.minisat.empty()) {
+      RunOutcome ref = run_program({o.minisat, "-verb=0", "-cpu-lim=" + std::to_string(o.limit), file}, run_timeout(o));
+      truth = ref.exitStatus == 10 ? Verdict::Sat : ref.exitStatus == 20 ? Verdict::Unsat : Verdict::Unknown;
+    }
+    trueSat += truth == Verdict::Sat;
+    trueUnsat += truth == Verdict::Unsat;
+    undecided += truth == Verdict::Unknown;
+    std::vector<Job> jobs = jobs_for(o, seed, file);
+    std::vector<CheckedRun> runs;
+    for (const Job& job : jobs) runs.push_back(run_and_check(job.argv, job.format, f, truth, run_timeout(o)));
+    // Without a known answer the runs are judged against each other: a SAT
+    // answer carries a checked model, so any UNSAT answer beside it is wrong.
+    bool modelSeen = false;
+    for (const CheckedRun& c : runs) modelSeen = modelSeen || (c.check.consistent && c.check.verdict == Verdict::Sat);
+    for (size_t ji = 0; ji < jobs.size(); ++ji) {
+      const Job& job = jobs[ji];
+      CheckedRun& c = runs[ji];
+      Tally& t = job.format == OutputFormat::Velmora ? vel : cran;
+      ++t.runs;
+      t.timeouts += c.run.timedOut;
+      if (truth == Verdict::Unknown && modelSeen && c.check.consistent && c.check.verdict == Verdict::Unsat) {
+        c.check.consistent = false;
+        c.check.problem = "answered UNSAT, another run gave a checked model";
+        ++disagreements;
+      }
+      if (fails(job, c)) {
+        ++t.wrong;
+        ++failures;
+        report_failure(o, seed, g, job, static_cast<int>(ji), c, scratch);
+      } else if (c.run.timedOut || c.check.verdict == Verdict::Unknown) {
+        ++t.unknown;
+      } else {
+        ++(c.check.verdict == Verdict::Sat ? t.sat : t.unsat);
+      }
+    }
+    std::fflush(stdout);
+  }
+  std::filesystem::remove_all(dir);
+
+  std::printf("satdiff: seeds %llu..%llu (%s formulas): %ld formulas, %s %ld SAT, %ld UNSAT, %ld undecided\n", o.first,
+              o.first + o.count - 1, o.large ? "large" : "small", formulas,
+              o.large ? (o.minisat.empty() ? "no reference:" : "minisat:") : "brute force:", trueSat, trueUnsat,
+              undecided);
+  if (!o.velmora.empty()) print_tally("velmora", vel);
+  if (!o.crandelvox.empty()) print_tally("crandelvox", cran);
+  std::printf("  answers checked: %ld, disagreements without a reference: %ld, failures: %ld\n",
+              vel.runs + cran.runs, disagreements, failures);
+  return failures == 0 ? 0 : 1;
+}

@@ -135,18 +135,44 @@ void GrowMarks(Reader* rd, uint32_t var) {
     rd->marksCap = cap;
 }
 
-// A repeated literal counts once; a literal next to its complement makes the
-// clause a tautology, which is dropped once its "0" is read.
-void AddLit(Reader* rd, uint32_t var, bool neg) {
+void MarkLit(Reader* rd, int32_t lit) {
+    uint32_t var = uint32_t(LitVar(lit));
     if (var >= rd->marksCap) GrowMarks(rd, var);
-    uint64_t m = rd->marks[var];
+    rd->marks[var] = (rd->gen << 1) | uint64_t(lit < 0);
+}
+
+// A repeated literal counts once; a literal next to its complement makes the
+// clause a tautology, which is dropped once its "0" is read. Short clauses
+// are searched directly, which spares a random access into the marks per
+// literal; a clause that grows long switches to the marks.
+constexpr size_t kShortClause = 16;
+
+void AddLit(Reader* rd, uint32_t var, bool neg) {
+    ClsList* list = rd->list;
+    int32_t lit = neg ? -int32_t(var) : int32_t(var);
+    size_t n = list->litsLen - rd->clsStart;
     rd->clsOpen = true;
-    if ((m >> 1) == rd->gen) {
-        if ((m & 1) != uint64_t(neg)) rd->clsTautology = true;
-        return;
+    if (n < kShortClause) {
+        for (const int32_t* p = list->lits + rd->clsStart; p < list->lits + list->litsLen; p++) {
+            if (*p == lit) return;
+            if (*p == -lit) {
+                rd->clsTautology = true;
+                return;
+            }
+        }
+    } else {
+        if (n == kShortClause) // first long literal: mark the clause so far
+            for (size_t i = rd->clsStart; i < list->litsLen; i++)
+                MarkLit(rd, list->lits[i]);
+        if (var >= rd->marksCap) GrowMarks(rd, var);
+        uint64_t m = rd->marks[var];
+        if ((m >> 1) == rd->gen) {
+            if ((m & 1) != uint64_t(neg)) rd->clsTautology = true;
+            return;
+        }
+        MarkLit(rd, lit);
     }
-    rd->marks[var] = (rd->gen << 1) | uint64_t(neg);
-    AppendLit(rd->list, neg ? -int32_t(var) : int32_t(var));
+    AppendLit(list, lit);
 }
 
 void EndClause(Reader* rd) {

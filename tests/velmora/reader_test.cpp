@@ -81,6 +81,10 @@ TEST(Reader, KeepsTheFormulaOfTheFile) {
         // Repeats count once; a clause with a literal and its complement is dropped.
         {"repeat_and_tautology.cnf", 3, {{2, 3}, {2}}},
         {"complementary_units.cnf", 3, {{3}, {-3}}},
+        // Past 16 literals repeats and complements are found by marks.
+        {"repeat_after_sixteen.cnf",
+         20,
+         {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, -20, 18}, {-1, -2}}},
         {"literal_equals_count.cnf", 4, {{-4, 1}}},
         {"zero_zero.cnf", 0, {}},
         {"zero_clauses.cnf", 5, {}},

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -15,9 +14,12 @@
 namespace {
 
 // Processor times vary from run to run; everything else is fixed.
-std::string MaskTimes(const std::string& report) {
-    static const std::regex time_line(R"(time          = +[0-9.]+       \(db_init = [0-9.]+\)\.)");
-    return std::regex_replace(report, time_line, "time          = T       (db_init = T).");
+std::string MaskTimes(std::string report) {
+    size_t at = report.find("time          = ");
+    size_t end = report.find(").", at);
+    if (at != std::string::npos && end != std::string::npos)
+        report.replace(at, end + 2 - at, "time          = T       (db_init = T).");
+    return report;
 }
 
 std::string Banner(int nb_var, int nb_cl, int two) {
@@ -121,12 +123,15 @@ TEST(CrandelvoxDriver, VerdictsAndLimits) {
     // Backtrack limit 0 rounds up to one block of 550, checked between search runs.
     r = RunCrandelvox({php, "b", "0"});
     EXPECT_EQ(r.status, 0);
-    std::smatch m;
-    std::regex unsolved("\n\nThe instance has not been solved:  the program has performed ([0-9]+) backtracks\\.\n"
-                        "Try to increase the parameter \"backtrack_limit\"\\.\n\n$");
-    ASSERT_TRUE(std::regex_search(r.out, m, unsolved)) << r.out;
-    EXPECT_GT(std::stoi(m[1]), 550);
-    EXPECT_NE(r.out.find(",      backtracks = " + m[1].str() + ";"), std::string::npos);
+    const std::string head = "\n\nThe instance has not been solved:  the program has performed ";
+    const std::string tail = " backtracks.\nTry to increase the parameter \"backtrack_limit\".\n\n";
+    size_t at = r.out.find(head);
+    ASSERT_NE(at, std::string::npos) << r.out;
+    ASSERT_GE(r.out.size(), tail.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
+    std::string count = r.out.substr(at + head.size(), r.out.size() - tail.size() - at - head.size());
+    EXPECT_GT(std::stoi(count), 550);
+    EXPECT_NE(r.out.find(",      backtracks = " + count + ";"), std::string::npos);
 
     // Time limit 0 stops at the first clock reading that finds time used.
     r = RunCrandelvox({php, "t", "0"});

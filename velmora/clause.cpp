@@ -8,7 +8,10 @@ CCLink* WchFromCcBox(CCBox* cell, CCBox* head) {
 CCLink* GetDelCls(CCBox* cell) { return &TrailerOf(cell)->delClsLink; }
 CCLink* GetDelUsedConf(CCBox* cell) { return &TrailerOf(cell)->delUsedConfLink; }
 CCLink* GetAddedCCList(CCBox* cell) { return &TrailerOf(cell)->addedCCLink; }
-int32_t* D1EmergOrd(CCBox* cell) { return &TrailerOf(cell)->d1EmergOrd; }
+// One saved slot per cell, so converting a second cell never loses the first.
+int32_t* D1EmergOrd(CCBox* cell) {
+    return reinterpret_cast<int32_t*>(TrailerOf(cell) + 1) + cell->ind;
+}
 int32_t* GetDelClsLit(CCBox* cell) { return &TrailerOf(cell)->delClsLit; }
 
 // A cell whose nextInd serves the literal chain keeps its slot in d1EmergOrd.
@@ -40,6 +43,7 @@ void RemCCFromLst(Cnf*, CCBox** head, CCBox* cls, LinkAccessor link) {
 }
 
 void InsToEndOfConfLst(Cnf* cnf, CCBox* cls) {
+    TrailerOf(cls)->confSeq = ++cnf->addedCCSeq;
     CCLink* l = GetAddedCCList(cls);
     l->prev = cnf->addedCCTail;
     l->next = nullptr;

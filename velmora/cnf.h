@@ -73,11 +73,16 @@ enum : uint8_t {
     ccRecordBit = 0x80,       // last cell: used by clause recording
 };
 
-// Bits of CCBox::bits2 (last cell only).
+// Bits of CCBox::bits2. The first five are clause bits of the last cell; the
+// membership bits let every list be left safely before a block is freed.
 enum : uint8_t {
     ccWatched = 0x01,     // recorded clause is watched or waits in a bot2Lst
     ccFromIvs = 0x02,     // recorded from the stack by RecClsFromConfIVSVars
     ccFirstUip = 0x04,    // first-UIP clause
+    ccInRfais = 0x08,     // registered in the rfaisLst of its cell len-2
+    ccInBot2 = 0x10,      // waits in the bot2Lst of its cell len-2
+    ccInD1Lst = 0x20,     // any cell: linked in its variable's d1ConfLst
+    ccInDelUsedLst = 0x40 // any cell: linked in its variable's delUsedConfLst
 };
 
 // Clause kinds (CCBox::bits & ccKindMask of the last cell).
@@ -103,9 +108,12 @@ struct CCTrailer {
     CCLink delClsLink;
     CCLink delUsedConfLink;
     CCLink addedCCLink;
-    int32_t d1EmergOrd;
+    // Order of entry into the added-clause list: the search remembers list
+    // positions by this number, which stays meaningful after the clause is gone.
+    uint64_t confSeq;
     int32_t delClsLit;
-    // followed by the d1Arr links
+    // followed by d1EmergOrd, one saved d1Arr slot per cell (-1 for none),
+    // padded to 8 bytes, and then by the d1Arr links
 };
 
 // Header and cells keep the trailer's links 8-byte aligned without padding.
@@ -115,8 +123,10 @@ static_assert(sizeof(CCTrailer) % alignof(CCLink) == 0);
 inline size_t InputCCBlockSize(uint32_t n) {
     return sizeof(CC) + size_t(n) * sizeof(CCBox) + 2 * sizeof(CCLink);
 }
+// Bytes of the per-cell d1EmergOrd array, rounded up to keep d1Arr aligned.
+inline size_t D1EmergOrdBytes(uint32_t n) { return (size_t(n) * sizeof(int32_t) + 7) & ~size_t(7); }
 inline size_t RecordedCCBlockSize(uint32_t n, uint32_t d1Slots) {
-    return sizeof(CC) + size_t(n) * sizeof(CCBox) + sizeof(CCTrailer) +
+    return sizeof(CC) + size_t(n) * sizeof(CCBox) + sizeof(CCTrailer) + D1EmergOrdBytes(n) +
            size_t(d1Slots) * sizeof(CCLink);
 }
 
@@ -128,7 +138,10 @@ inline uint8_t ClsKind(CCBox* cell) { return LastCell(cell)->bits & ccKindMask; 
 inline CCTrailer* TrailerOf(CCBox* cell) {
     return reinterpret_cast<CCTrailer*>(FirstCell(cell) + HeaderOf(cell)->len);
 }
-inline CCLink* D1ArrOf(CCBox* cell) { return reinterpret_cast<CCLink*>(TrailerOf(cell) + 1); }
+inline CCLink* D1ArrOf(CCBox* cell) {
+    return reinterpret_cast<CCLink*>(reinterpret_cast<char*>(TrailerOf(cell) + 1) +
+                                     D1EmergOrdBytes(HeaderOf(cell)->len));
+}
 
 // Accessors: each returns the address of a part of the clause of the cell.
 using LinkAccessor = CCLink* (*)(CCBox* cell);
@@ -242,9 +255,11 @@ struct Var {
     CCBox* rfaisLst;
     CCBox* chkConf;
     CCBox* chkCursor;
-    CCBox* addedCCTailAtD1;
-    CCBox* addedCCTailAtD2;
-    CCBox* addedCCTailAtChk;
+    // confSeq of addedCCTail (0 for an empty list) at the push as D1, as D2,
+    // and when checking started or last advanced.
+    uint64_t addedCCTailAtD1;
+    uint64_t addedCCTailAtD2;
+    uint64_t addedCCTailAtChk;
     uint32_t confsInvolvedAtChk;
     uint32_t chkConfsNum;
     uint32_t confsInvolvedAtD2;
@@ -297,6 +312,7 @@ struct Cnf {
     Stack* d1BlockSt;
     Stack* clsLitsSt;
     Stack* recClsSt;
+    Stack* coneSt; // variables whose reasons the cone walks still have to visit
     int32_t* confMarks;
     int32_t* prepushMarks;
     int32_t* lvlMaxLayer;
@@ -316,6 +332,7 @@ struct Cnf {
     AisNode* aisNext;
     CCBox* addedCCHead;
     CCBox* addedCCTail;
+    uint64_t addedCCSeq; // confSeq given to the latest clause appended
     CCBox* confToChk;
     CCBox* keptAisConf;
     LayerNode* uipLowLst;

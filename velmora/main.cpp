@@ -1,10 +1,14 @@
 // Entry routine of velmora: file, banner, parameters, reading, search,
 // verdict and statistics, in that order.
 #include <cstdio>
+#include <ctime>
 
+#include "build.h"
 #include "containers.h"
+#include "output.h"
 #include "params.h"
 #include "reader.h"
+#include "search.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -32,8 +36,20 @@ int main(int argc, char** argv) {
     fclose(inFile);
     if (!readOk) return 25;
 
-    // The build and the search come here.
+    Cnf* cnf = BuildClausesNoTcl(&list, &params);
     FreeClsList(&list);
+    int status = 0;
+    if (cnf) {
+        double start = double(clock());
+        int result = AlgMain(cnf, start, cnf->cutOff);
+        status = PrintStatusLine(result);
+        double end = double(clock());
+        if (result == algSat) ModelPrint(cnf);
+        PrintStatistics(cnf, (end - start) / 1000000.0);
+        FreeCnf(cnf);
+    } else {
+        status = PrintStatusLine(algUnknownStamp);
+    }
     if (outFile && outFile != stdout) fclose(outFile);
-    return 0;
+    return status;
 }

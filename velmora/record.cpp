@@ -1,0 +1,278 @@
+#include "record.h"
+
+#include <climits>
+#include <cstdlib>
+
+#include "ais.h"
+#include "heuristic.h"
+#include "imply.h"
+#include "ivs.h"
+#include "uip.h"
+
+CCBox* AllocRecordedCC(uint32_t n, uint32_t d1Slots) {
+    CC* cc = static_cast<CC*>(calloc(1, RecordedCCBlockSize(n, d1Slots)));
+    cc->len = n;
+    CCBox* cells = CellsOf(cc);
+    for (uint32_t k = 0; k < n; ++k) {
+        cells[k].ind = int32_t(k);
+        *D1EmergOrd(&cells[k]) = -1;
+    }
+    return cells + n - 1;
+}
+
+static inline bool ConfMarked(const Cnf* cnf, int32_t var) {
+    return cnf->confMarks[var] == int32_t(cnf->stamp + 1);
+}
+
+// Visits one clause of the cone: collects the variables it depends on
+// directly and leaves on coneSt those whose reasons still have to be visited.
+static void VisitConeClause(Cnf* cnf, CCBox* any) {
+    CCBox* first = FirstCell(any);
+    CCBox* last = first + HeaderOf(any)->len - 1;
+    if ((cnf->flags & flagAddClsAftConfChk) && (last->bits & ccRecordBit)) {
+        int32_t owner = LitVar(*GetDelClsLit(last));
+        if (cnf->delClsOwnerVar == 0 ||
+            cnf->vars[owner].ivsPos > cnf->vars[cnf->delClsOwnerVar].ivsPos)
+            cnf->delClsOwnerVar = owner;
+    }
+    const int32_t mark = int32_t(cnf->stamp + 1);
+    for (CCBox* d = first; d <= last; ++d) {
+        int32_t w = LitVar(d->lit);
+        Var* W = &cnf->vars[w];
+        if (cnf->confMarks[w] == mark) continue;
+        if (W->ivsPos <= cnf->topIvsNum) {
+            cnf->confMarks[w] = mark;
+            continue;
+        }
+        if (W->reason && FirstCell(W->reason) != first) {
+            Push(cnf->coneSt, w);
+            continue;
+        }
+        W->confsInvolved++;
+        cnf->confMarks[w] = mark;
+        IncrHeur(cnf, W->ivsEntry->lit, 1);
+        if (W->ivsPos < cnf->confMinIvsPos) cnf->confMinIvsPos = W->ivsPos;
+    }
+}
+
+// The cone is walked with an explicit stack: implication chains can be as
+// long as the number of variables.
+static void GetVarsInConf_(Cnf* cnf, CCBox* cell) {
+    Stack* st = cnf->coneSt;
+    EmptyStack(st);
+    VisitConeClause(cnf, cell);
+    while (!IsEmpty(st)) {
+        int32_t w = Pop(st);
+        if (!ConfMarked(cnf, w)) VisitConeClause(cnf, cnf->vars[w].reason);
+    }
+}
+
+void GetVarsInConf(Cnf* cnf, CCBox* cell) {
+    cnf->confMinIvsPos = INT_MAX;
+    cnf->delClsOwnerVar = 0;
+    GetVarsInConf_(cnf, cell);
+}
+
+CCBox* RecClsAndConf(Cnf* cnf, bool* ifCls) { return RecClsAndConf_(cnf, false, 0, ifCls); }
+
+CCBox* RecConf(Cnf* cnf, int32_t lit) {
+    bool ignored;
+    return RecClsAndConf_(cnf, true, lit, &ignored);
+}
+
+static inline void SetKind(CCBox* last, uint8_t kind) {
+    last->bits = uint8_t((last->bits & ~ccKindMask) | kind);
+}
+
+CCBox* RecClsAndConf_(Cnf* cnf, bool onlyConf, int32_t lit, bool* ifCls) {
+    Ivs* ivs = cnf->ivs;
+    Stack* lits = cnf->clsLitsSt;
+    *ifCls = true;
+    uint32_t nD1 = 0;
+    EmptyStack(lits);
+    if (lit) {
+        Push(lits, -lit);
+        VarOf(cnf, lit)->d1Mark = 0;
+    }
+    int32_t deficit = 0, cnt = 0;
+    for (int32_t e = ivs->lastDec; e >= 0; e = ivs->entries[e].prevDec) {
+        Var* R = EntryVar(cnf, e);
+        if (R->ivsPos < cnf->confMinIvsPos) break;
+        int32_t n = ElemNum(lits);
+        if (!ConfMarked(cnf, int32_t(R - cnf->vars))) {
+            if (cnf->maxClsLen > n) deficit += cnf->maxClsLen - n;
+            continue;
+        }
+        Push(lits, -ivs->entries[e].lit);
+        R->d1Mark = 0;
+        n++;
+        if (n <= cnf->maxConfLen && R->confsInvolved - 1 == R->usedConfsNum) {
+            cnt = 0;
+            if ((R->stat & statD1) && R->lvl != ivs->lvl) {
+                R->d1Mark = 1;
+                nD1++;
+            }
+        } else {
+            cnt++;
+        }
+        if (n == cnf->maxClsLen && deficit < cnf->clsDensity) onlyConf = true;
+        if (onlyConf && n >= cnf->maxConfLen) break;
+    }
+    if (!onlyConf && deficit < cnf->clsDensity) onlyConf = true;
+    if (onlyConf) *ifCls = false;
+    int32_t n = ElemNum(lits);
+    if (n < 2) {
+        cnf->stamp++;
+        return nullptr;
+    }
+    if (n - cnt == 1) cnt--;
+    // No qualifying decision: the used-conflict cell is the second-newest.
+    if (cnt >= n) cnt = n - 2;
+    const bool owned = !onlyConf && (n > cnf->maxClsLen || cnf->delClsOwnerVar != 0);
+
+    CCBox* last = AllocRecordedCC(uint32_t(n), nD1);
+    CCBox* first = FirstCell(last);
+    HeaderOf(last)->ccStamp = cnf->stamp;
+    int32_t slot = 0;
+    for (int32_t k = 0; k < n; ++k) {
+        CCBox* cell = first + k;
+        cell->lit = Pop(lits);
+        Var* w = VarOf(cnf, cell->lit);
+        if (k >= cnt) w->usedConfsNum++;
+        if (k == cnt) cell->bits |= ccDelUsedConfOwner;
+        if (w->d1Mark) {
+            cell->nextInd = slot;
+            *D1EmergOrd(cell) = slot++;
+            InsCCIntoLstBeg(cnf, &w->d1ConfLst, cell, GetD1ArrFromCC);
+            cell->bits2 |= ccInD1Lst;
+            w->d1ConfsNum++;
+        } else {
+            cell->nextInd = -1;
+        }
+    }
+    SetKind(last, onlyConf ? ccKindConfOnly : ccKindConfAndDel);
+    last->bits |= ccStampValid;
+    if (owned) {
+        last->bits |= ccInDelCls;
+        if (cnf->delClsOwnerVar != 0) last->bits |= ccRecordBit;
+    }
+    int32_t owner = 0;
+    if (owned) {
+        owner = cnf->delClsOwnerVar;
+        if (n > cnf->maxClsLen) {
+            int32_t cand = LitVar(first[n - cnf->maxClsLen - 1].lit);
+            if (owner == 0 || cnf->vars[cand].ivsPos > cnf->vars[owner].ivsPos) owner = cand;
+        }
+        InsCCIntoLstBeg(cnf, &cnf->vars[owner].delClsLst, last, GetDelCls);
+        *GetDelClsLit(last) = owner;
+    }
+    CCBox* usedCell = first + cnt;
+    InsCCIntoLstBeg(cnf, &VarOf(cnf, usedCell->lit)->delUsedConfLst, usedCell, GetDelUsedConf);
+    usedCell->bits2 |= ccInDelUsedLst;
+    InsToEndOfConfLst(cnf, last);
+    if (!onlyConf) {
+        CCBox* el = last - 1;
+        // A clause owned by its second-newest variable is deleted before it
+        // could ever be watched.
+        if (!owned || owner != LitVar(el->lit)) {
+            InsCCIntoLstBeg(cnf, &VarOf(cnf, el->lit)->bot2Lst, el, Bot2FromCcBox);
+            last->bits2 |= ccWatched | ccInBot2;
+        }
+    }
+    cnf->stamp++;
+    return last;
+}
+
+void RecClsFromConfIVSVars(Cnf* cnf) {
+    Ivs* ivs = cnf->ivs;
+    Stack* st = cnf->recClsSt;
+    if (ivs->lastD2 < 0 || IsEmpty(st)) return;
+    Var* D = EntryVar(cnf, ivs->lastD2);
+    Var* A = ElemNum(st) == 1 ? VarOf(cnf, st->arr[0]) : nullptr;
+    Var* W = nullptr;
+    if (D->confsInvolvedAtChk < D->confsInvolved) {
+        Push(st, D->ivsEntry->lit);
+        W = D;
+    } else {
+        for (int32_t e = ivs->entries[ivs->lastD2].prevDec; e >= 0; e = ivs->entries[e].prevDec) {
+            Var* X = EntryVar(cnf, e);
+            if (X->ivsPos <= cnf->topIvsNum) break;
+            if (X->confsInvolved != 0) {
+                W = X;
+                Push(st, ivs->entries[e].lit);
+                break;
+            }
+        }
+    }
+    int32_t n = ElemNum(st);
+    if (n < 2) {
+        if (A) SetAisCls(cnf, A, nullptr);
+        PushIntoAddImplSt(cnf, -st->arr[0]);
+        return;
+    }
+    CCBox* last = AllocRecordedCC(uint32_t(n), 0);
+    CCBox* first = FirstCell(last);
+    for (int32_t k = 0; k < n; ++k) {
+        first[k].lit = -Pop(st);
+        first[k].bits = ccLinkFlag;
+        first[k].nextInd = k - 1;
+    }
+    SetKind(last, ccKindNotConf);
+    last->bits2 = ccFromIvs;
+    if (A) {
+        SetAisCls(cnf, A, last);
+        PushIntoAddImplSt(cnf, -st->arr[0]);
+    } else {
+        last->bits2 |= ccWatched;
+        InsWCCBoxIntoVarsWList(cnf, last, last);
+        InsWCCBoxIntoVarsWList(cnf, last - 1, last);
+    }
+    if (W) {
+        last->bits |= ccInDelCls | ccRecordBit;
+        InsCCIntoLstBeg(cnf, &W->delClsLst, last, GetDelCls);
+        *GetDelClsLit(last) = int32_t(W - cnf->vars);
+    }
+}
+
+void AnalyzeNewConflict(Cnf* cnf, CCBox* conflict, int circ) {
+    cnf->confsNum++;
+    cnf->keepConfsFromIvsPos = INT_MAX;
+    cnf->keptAisConf = nullptr;
+    Var* R = &cnf->vars[cnf->confVar];
+    switch (circ) {
+    case 5:
+    case 6:
+    case 7: {
+        CCBox* from = (circ != 5 && R->aisCls) ? R->aisCls : R->reason;
+        if (from) {
+            GetVarsInConf(cnf, from);
+            RecConf(cnf, -R->ivsEntry->lit);
+        } else {
+            cnf->stamp++;
+        }
+        return;
+    }
+    case 8: {
+        R->confsInvolved++;
+        Ivs* ivs = cnf->ivs;
+        if (R->aisCls && ivs->lastD2 >= 0 &&
+            LitVar((R->aisCls - 1)->lit) == LitVar(ivs->entries[ivs->lastD2].lit))
+            EntryVar(cnf, ivs->lastD2)->confsInvolved++;
+        cnf->stamp++;
+        return;
+    }
+    default: break;
+    }
+    if (cnf->ifAdd1UipClause) {
+        int32_t uip;
+        Add1UIPClause(cnf, conflict, &uip);
+    }
+    GetVarsInConf(cnf, conflict);
+    bool ifCls;
+    CCBox* rec = RecClsAndConf(cnf, &ifCls);
+    if (!ifCls) return;
+    if (rec)
+        UpdateAddImplStInfo(cnf, rec, rec->lit);
+    else
+        UpdateAddImplStInfo(cnf, nullptr, cnf->ivs->entries[cnf->ivs->lastDec].lit);
+}

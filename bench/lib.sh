@@ -1,14 +1,20 @@
 # Shared by the benchmark scripts (sourced). Expects $build, the folder that
 # holds velmora and crandelvox.
 
+# program NAME: path of a program built under $build (CMake puts each in a
+# folder of its own name unless the build collects them at the top).
+program() {
+    if [[ -f $build/$1 ]]; then echo "$build/$1"; else echo "$build/$1/$1"; fi
+}
+
 # solver_cmd SOLVER CNF LIMIT [MODEL_FILE]: sets the array cmd to the command
 # line of SOLVER on CNF with its own processor-time limit where it has one.
 # crandelvox-sK runs strategy K; minisat writes its model to MODEL_FILE.
 solver_cmd() {
     case $1 in
-        velmora) cmd=("$build/velmora" "$2" -cutOff "$3") ;;
-        crandelvox) cmd=("$build/crandelvox" "$2" t "$3") ;;
-        crandelvox-s[0-4]) cmd=("$build/crandelvox" "$2" s "${1#crandelvox-s}" t "$3") ;;
+        velmora) cmd=("$(program velmora)" "$2" -cutOff "$3") ;;
+        crandelvox) cmd=("$(program crandelvox)" "$2" t "$3") ;;
+        crandelvox-s[0-4]) cmd=("$(program crandelvox)" "$2" s "${1#crandelvox-s}" t "$3") ;;
         minisat) cmd=(minisat -cpu-lim="$3" "$2" ${4:+"$4"}) ;;
         cadical) cmd=(cadical -q "$2") ;;
         *) echo "unknown solver: $1" >&2; return 1 ;;

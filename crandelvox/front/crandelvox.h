@@ -186,13 +186,12 @@ int reset_clock(CHpGNO83* ch);
 double compute_duration(uint32_t start, uint32_t end);
 int IsCorrectO85_rs(CHpGNO83* ch);
 
-// Set-up (also used by the engine: set_accumO83, my_log_gluO85/O83).
+// Set-up (also used by the engine: set_accumO83, my_log_gluO85).
 void init_CHpO83(int32_t nb_var, int32_t nb_cl, CHpGNO83* ch);
 void init_BO83(St_dnf* dnf, CHpGNO83* ch);
 int reset_db_O83(int32_t backtrack_limit, CHpGNO83* ch);
 void init_my_log_gluO85(CHpGNO83* ch);
 int my_log_gluO85(int level);
-inline int my_log_gluO83(int level) { return my_log_gluO85(level); }
 void set_randO83(CHpGNO83* ch);
 void set_accumO83(CHpGNO83* ch);
 void free_memO83();

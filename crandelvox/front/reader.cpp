@@ -54,6 +54,12 @@ void release(Reader& r) {
     std::exit(1);
 }
 
+// The same for a message that ends with a newline.
+[[noreturn]] void fail_line(Reader& r, const char* line) {
+    release(r);
+    AfxMessageBox(line);
+}
+
 [[noreturn]] void fail_cannot_open(Reader& r) {
     std::fprintf(stderr, "cannot open file %s\n", r.file_name);
     release(r);
@@ -129,7 +135,7 @@ int reset_inputV83(Reader& r, int32_t n) {
     int64_t cap = std::max<int64_t>(r.size - 3 * int64_t{dnf->nb_cl} + 1, r.size / 2 + 2);
     cap = std::max(cap, old_cap + 1);
     auto* store = static_cast<int32_t*>(std::malloc(static_cast<size_t>(cap) * sizeof(int32_t)));
-    if (!store) fail(r, "no memory\n");
+    if (!store) fail_line(r, "no memory");
     int64_t used = dnf->cl_begin[n] - dnf->lits;
     std::memcpy(store, dnf->lits, static_cast<size_t>(used) * sizeof(int32_t));
     for (int32_t i = 0; i <= n; ++i) dnf->cl_begin[i] = store + (dnf->cl_begin[i] - dnf->lits);
@@ -173,10 +179,10 @@ bool read_problem_line(Reader& r, int64_t& h) {
 
     // The clause count field runs to the end of the line (blanks and a
     // carriage return included); its leading digits give the count.
-    if (line_end - p > 10) fail(r, "the number of clauses is too large (legth >= 10)\n");
+    if (line_end - p > 10) fail_line(r, "the number of clauses is too large (legth >= 10)");
     int64_t nb_cl = 0;
     for (int64_t q = p; q < line_end && is_digit(r.buf[q]); ++q) nb_cl = nb_cl * 10 + (r.buf[q] - '0');
-    if (nb_cl > INT32_MAX - 2) fail(r, "the number of clauses is too large (legth >= 10)\n");
+    if (nb_cl > INT32_MAX - 2) fail_line(r, "the number of clauses is too large (legth >= 10)");
     r.dnf->nb_cl = static_cast<int32_t>(nb_cl);
     h = line_end - 1;
     r.pos = line_end + 1;
@@ -197,7 +203,7 @@ bool parse_literal(Reader& r, int64_t begin, int64_t end, int64_t& value, bool& 
     if (end - q > 10) {
         // Eleven digits are already past the 32-bit range.
         std::fprintf(stderr, "\nthe value of a literal (%d)", INT32_MAX);
-        fail(r, "is too large\n");
+        fail_line(r, "is too large");
     }
     value = 0;
     for (; q < end; ++q) value = value * 10 + (r.buf[q] - '0');
@@ -309,8 +315,8 @@ bool raspok_dnf(const char* file_name, St_dnf* dnf) {
     max_glu = 0;
     Reader r{file_name, dnf};
     load_file(r);
-    if (r.size == 0) fail(r, "DNF is empty\n");
-    if (r.size <= 2) fail(r, "the CNF is empty (not opened?)\n");
+    if (r.size == 0) fail_line(r, "DNF is empty");
+    if (r.size <= 2) fail_line(r, "the CNF is empty (not opened?)");
     unsigned char first = r.buf[0];
     if (first != 'p' && !is_comment_mark(first)) fail(r, "it does not look like a CNF formula!");
 

@@ -216,7 +216,6 @@ TEST(CrandelvoxSetUp, LevelTable) {
     }
     EXPECT_EQ(my_log_gluO85(4094), 4095);
     EXPECT_EQ(my_log_gluO85(5000), 4095);
-    EXPECT_EQ(my_log_gluO83(3), my_log_glu[3]);
 }
 
 // Appends a learned cube as the search would, without entering it into guard lists.

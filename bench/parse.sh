@@ -46,6 +46,7 @@ require_tools $solvers
 
 out=$outroot/parse-$(date +%Y%m%d-%H%M%S)
 mkdir -p "$out"
+machine=$("$here/bench/machine.sh")
 gen=$outroot/gen-random3sat
 if [[ ! -x $gen || $here/bench/gen-random3sat.cpp -nt $gen ]]; then
     g++ -std=c++20 -O2 -Wall -Wextra -o "$gen" "$here/bench/gen-random3sat.cpp"
@@ -75,7 +76,7 @@ done
 {
     echo "# Parse benchmark $(basename "$out")"
     echo
-    "$here/bench/machine.sh"
+    echo "$machine"
     echo
     echo "File: random 3-SAT, $vars variables, $((3 * vars + 2)) clauses (the last two complementary units), $mb MB, seed $seed."
     echo

@@ -1,0 +1,72 @@
+#include "exit_trap.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+extern "C" [[noreturn]] void __real_exit(int status);
+
+static std::jmp_buf trapPoint;
+static bool trapArmed = false;
+
+// Only exits from inside the trapped body come back; the fuzzer's own exits are real.
+extern "C" [[noreturn]] void __wrap_exit(int status) {
+  if (!trapArmed) __real_exit(status);
+  trapArmed = false;
+  std::longjmp(trapPoint, status + 1);
+}
+
+int fuzz_trap_exits(void (*body)(void*), void* arg) {
+  int jumped = setjmp(trapPoint);
+  if (jumped != 0) {
+    std::fflush(stdout);
+    return jumped - 1;
+  }
+  trapArmed = true;
+  body(arg);
+  trapArmed = false;
+  return -1;
+}
+
+void fuzz_silence_stdout() {
+  if (!std::freopen("/dev/null", "w", stdout)) std::perror("fuzz: /dev/null");
+}
+
+static std::string inputPath;
+
+static void remove_input_file() { unlink(inputPath.c_str()); }
+
+const char* fuzz_input_file(const unsigned char* data, unsigned long size) {
+  std::string& path = inputPath;
+  if (path.empty()) {
+    const char* dir = getenv("TMPDIR");
+    path = std::string(dir ? dir : "/tmp") + "/fuzz-input-" + std::to_string(getpid()) + ".cnf";
+    std::atexit(remove_input_file);
+  }
+  FILE* out = std::fopen(path.c_str(), "wb");
+  if (!out) {
+    std::perror(path.c_str());
+    __real_exit(2);
+  }
+  std::fwrite(data, 1, size, out);
+  std::fclose(out);
+  return path.c_str();
+}
+
+bool fuzz_formula_is_small(const unsigned char* data, unsigned long size) {
+  for (unsigned long i = 0; i < size; ++i) {
+    if (data[i] != 'p' || (i > 0 && data[i - 1] != '\n')) continue;
+    unsigned long long number = 0;
+    for (unsigned long j = i; j < size && data[j] != '\n'; ++j) {
+      if (data[j] >= '0' && data[j] <= '9') {
+        number = number * 10 + (data[j] - '0');
+        if (number > 100000) return false;
+      } else {
+        number = 0;
+      }
+    }
+  }
+  return true;
+}

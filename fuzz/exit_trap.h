@@ -1,0 +1,18 @@
+// Lets a fuzz target survive code that ends the process on bad input: with
+// the link option -Wl,--wrap=exit, a call to exit() inside fuzz_trap_exits
+// returns to the caller instead of ending the fuzzer.
+#pragma once
+
+// Runs body(arg); returns -1 when it returned normally, else the exit status it asked for.
+int fuzz_trap_exits(void (*body)(void*), void* arg);
+
+// Sends the programs' console output to /dev/null so the fuzzer's own log stays readable.
+void fuzz_silence_stdout();
+
+// False when the problem line declares more than 100000 variables or
+// clauses: the programs size their arrays from it, and gigabytes of set-up
+// are not what the fuzzer should spend its time on.
+bool fuzz_formula_is_small(const unsigned char* data, unsigned long size);
+
+// Writes the input to a file private to this process and returns its name.
+const char* fuzz_input_file(const unsigned char* data, unsigned long size);

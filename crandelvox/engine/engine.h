@@ -12,6 +12,8 @@
 extern int32_t dominator;
 extern int32_t guard_0;
 extern int32_t guard_1;
+// The cube the strategy-0 choice branched in.
+extern int32_t ncl_br;
 
 // A code is true when its input literal is false; a variable is free while
 // neither of its codes is true.

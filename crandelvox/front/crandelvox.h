@@ -180,6 +180,8 @@ template <class T> T* alloc_zeroed(size_t n) {
 // usage text was printed.
 int read_command_line(int argc, char** argv, St_dnf* dnf);
 bool raspok_dnf(const char* file_name, St_dnf* dnf);  // true: format error
+// Class of the last stored clause, the number of bands of the level table.
+int32_t last_clause_class(const St_dnf* dnf);
 [[noreturn]] void OnBase_m1(const char* file_name, St_dnf* dnf);
 int base_BO83_rs(St_dnf* dnf);
 int reset_clock(CHpGNO83* ch);

@@ -151,24 +151,23 @@ int base_BO83_rs(St_dnf* dnf) {
     return status;
 }
 
+int32_t last_clause_class(const St_dnf* dnf) {
+    if (dnf->nb_zero_level == 0) return 0;
+    // With no clause stored there is nothing to classify: take the short-clause class.
+    if (dnf->nb_cl == 0) return 2;
+    const int32_t* b = dnf->cl_begin[dnf->nb_cl - 1];
+    int64_t len = dnf->cl_begin[dnf->nb_cl] - b;
+    if (len > 3) return static_cast<int32_t>(len);
+    if (len == 3) return (b[0] & 1) || (b[1] & 1) ? 1 : 2;
+    return 2;
+}
+
 void OnBase_m1(const char* file_name, St_dnf* dnf) {
     if (raspok_dnf(file_name, dnf)) {
         std::fputs("input file format error\n", stderr);
         std::exit(1);
     }
-    dnf->last_cl_class = 0;
-    if (dnf->nb_zero_level != 0) {
-        // With no clause stored there is nothing to classify: take the short-clause class.
-        dnf->last_cl_class = 2;
-        if (dnf->nb_cl > 0) {
-            const int32_t* b = dnf->cl_begin[dnf->nb_cl - 1];
-            int64_t len = dnf->cl_begin[dnf->nb_cl] - b;
-            if (len > 3)
-                dnf->last_cl_class = static_cast<int32_t>(len);
-            else if (len == 3)
-                dnf->last_cl_class = (b[0] & 1) || (b[1] & 1) ? 1 : 2;
-        }
-    }
+    dnf->last_cl_class = last_clause_class(dnf);
     int status = base_BO83_rs(dnf);
     std::free(dnf->var_level);
     dnf->var_level = nullptr;

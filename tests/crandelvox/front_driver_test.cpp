@@ -152,6 +152,39 @@ TEST(CrandelvoxDriver, VerdictsAndLimits) {
     }
 }
 
+// The first, small database of a small formula holds about 3300 backtracks;
+// a run that needs more must be rebuilt once for the full limit and go on.
+TEST(CrandelvoxDriver, RebuildsTheFirstDatabase) {
+    CrandelvoxRun r = RunCrandelvox({CrandelvoxFixture("php_9_8_unsat.cnf")});
+    EXPECT_EQ(r.status, 20);
+    EXPECT_NE(r.out.find("\n\nUNSATISFIABLE          !!\n"), std::string::npos);
+    size_t at = r.out.find(",      backtracks = ");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_GT(std::stoi(r.out.substr(at + 20)), 3300);
+}
+
+TEST(CrandelvoxDriver, LastClauseClass) {
+    struct ClassCase {
+        std::vector<int32_t> last;  // codes of the last clause; empty: no clause
+        int32_t nb_zero_level;
+        int32_t expected;
+    };
+    const ClassCase cases[] = {
+        {{0, 2, 4, 6, 8}, 0, 0},  // no zero levels: always 0
+        {{0, 2, 4, 6, 8}, 1, 5},  {{1, 2, 4}, 1, 1}, {{0, 3, 4}, 1, 1},
+        {{0, 2, 5}, 1, 2},        {{0, 3}, 1, 2},    {{}, 1, 2},
+    };
+    for (const ClassCase& c : cases) {
+        std::vector<int32_t> codes = c.last;
+        int32_t* begin[2] = {codes.data(), codes.data() + codes.size()};
+        St_dnf dnf{};
+        dnf.cl_begin = begin;
+        dnf.nb_cl = c.last.empty() ? 0 : 1;
+        dnf.nb_zero_level = c.nb_zero_level;
+        EXPECT_EQ(last_clause_class(&dnf), c.expected) << testing::PrintToString(c.last);
+    }
+}
+
 TEST(CrandelvoxDriver, ElapsedTime) {
     EXPECT_EQ(compute_duration(1234, 1234), 0.0);
     EXPECT_DOUBLE_EQ(compute_duration(1000000, 3500000), 2.5);

@@ -145,10 +145,13 @@ TEST(CrandelvoxDriver, VerdictsAndLimits) {
     EXPECT_EQ(r.status, 10);
     EXPECT_NE(r.out.find("number of variables = 3, number of clauses = 3 (two=1)"), std::string::npos);
 
-    // Level sections under the strategies that read them.
-    for (const char* s : {"1", "3"}) {
-        r = RunCrandelvox({CrandelvoxFixture("levels.cnf"), "s", s});
-        EXPECT_EQ(r.status, 10) << s;
+    // Level sections under the strategies that read them; levels_large.cnf has
+    // levels above the table (scaled down) and one past 32 bits (clamped).
+    for (const char* file : {"levels.cnf", "levels_large.cnf"}) {
+        for (const char* s : {"1", "3"}) {
+            r = RunCrandelvox({CrandelvoxFixture(file), "s", s});
+            EXPECT_EQ(r.status, 10) << file << " s " << s;
+        }
     }
 }
 

@@ -171,21 +171,25 @@ TEST(CrandelvoxReader, FailureMessagesAndStatus) {
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
-// The marker array of a formula with half a billion variables cannot be had
-// under a 1 GB address-space limit. (Not run under the address sanitizer,
-// which reserves far more address space for itself.)
+// Under a 1 GB address-space limit the reader cannot have the marker array of
+// half a billion variables, and set-up cannot have the per-code arrays of 50
+// million. (Not run under the address sanitizer, which reserves far more
+// address space for itself.)
 TEST(CrandelvoxReader, NoMemory) {
-    std::string cmd = std::string("ulimit -v 1000000; exec ") + CRANDELVOX_BIN + " " +
-                      CrandelvoxFixture("huge_var_count.cnf") + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string out;
-    char chunk[256];
-    for (size_t n; (n = fread(chunk, 1, sizeof chunk, p)) > 0;) out.append(chunk, n);
-    int st = pclose(p);
-    ASSERT_TRUE(WIFEXITED(st));
-    EXPECT_EQ(WEXITSTATUS(st), 1);
-    EXPECT_EQ(out, "no memory");
+    for (const char* file : {"huge_var_count.cnf", "setup_no_memory.cnf"}) {
+        SCOPED_TRACE(file);
+        std::string cmd = std::string("ulimit -v 1000000; exec ") + CRANDELVOX_BIN + " " +
+                          CrandelvoxFixture(file) + " 2>&1";
+        FILE* p = popen(cmd.c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        std::string out;
+        char chunk[256];
+        for (size_t n; (n = fread(chunk, 1, sizeof chunk, p)) > 0;) out.append(chunk, n);
+        int st = pclose(p);
+        ASSERT_TRUE(WIFEXITED(st));
+        EXPECT_EQ(WEXITSTATUS(st), 1);
+        EXPECT_EQ(out, "no memory");
+    }
 }
 #endif
 

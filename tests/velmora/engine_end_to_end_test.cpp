@@ -1,0 +1,94 @@
+// Every option that changes the search, one at a time, over the benchmark
+// instances with a known answer that are quick to solve: each verdict must
+// match the manifest and each model must satisfy the formula as written. A
+// run stopped by its processor-time limit answers "s UNKNOWN", which is
+// accepted; only wrong answers fail.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "answer_check.h"
+#include "cnf_formula.h"
+#include "run_velmora.h"
+
+namespace {
+
+struct Instance {
+    std::string file;
+    Verdict expected;
+};
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kMaxMinisatSeconds = 0.02; // the sanitizer build is several times slower
+#else
+constexpr double kMaxMinisatSeconds = 0.05;
+#endif
+constexpr const char* kCutOffSeconds = "5";
+
+// Instances of the manifest with a known answer that the reference solves
+// quickly.
+std::vector<Instance> QuickInstances() {
+    std::vector<Instance> out;
+    std::ifstream in(std::string(BENCH_DIR) + "/manifest.tsv");
+    std::string line;
+    std::getline(in, line); // header
+    while (std::getline(in, line)) {
+        std::vector<std::string> col;
+        std::istringstream fields(line);
+        for (std::string f; std::getline(fields, f, '\t');) col.push_back(f);
+        if (col.size() < 8) continue;
+        Verdict v;
+        if (col[6] == "SAT")
+            v = Verdict::Sat;
+        else if (col[6] == "UNSAT")
+            v = Verdict::Unsat;
+        else
+            continue;
+        if (std::stod(col[7]) <= kMaxMinisatSeconds) out.push_back({col[0], v});
+    }
+    return out;
+}
+
+class EngineEndToEnd : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(EngineEndToEnd, VerdictsMatchManifestAndModelsSatisfyInput) {
+    std::vector<Instance> instances = QuickInstances();
+    ASSERT_GE(instances.size(), 20u) << "benchmark manifest not found or too small";
+    int answered = 0;
+    for (const Instance& inst : instances) {
+        std::string path = std::string(BENCH_DIR) + "/" + inst.file;
+        CnfFormula f;
+        std::string error;
+        ASSERT_TRUE(read_cnf_file(path.c_str(), &f, &error)) << inst.file << ": " << error;
+        std::vector<std::string> args{path, "-cutOff", kCutOffSeconds};
+        args.insert(args.end(), GetParam().begin(), GetParam().end());
+        VelmoraRun r = RunVelmora(args);
+        CheckResult c = check_answer(f, OutputFormat::Velmora, r.out, r.status, inst.expected);
+        EXPECT_TRUE(c.consistent) << inst.file << ": " << c.problem;
+        answered += c.verdict != Verdict::Unknown;
+    }
+    // Most quick instances are answered, so the checks above are not vacuous.
+    EXPECT_GE(answered * 10, int(instances.size()) * 9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, EngineEndToEnd,
+    ::testing::Values(std::vector<std::string>{}, std::vector<std::string>{"-ifPrepush", "1"},
+                      std::vector<std::string>{"-ifAdd1UipClause", "2"},
+                      std::vector<std::string>{"-ifAdd1UipClause", "0"},
+                      std::vector<std::string>{"-ifSortInImply", "1"},
+                      std::vector<std::string>{"-ifAddClsAftConfChk", "1"},
+                      std::vector<std::string>{"-restartsStrategy", "0"},
+                      std::vector<std::string>{"-restartsStrategy", "2"},
+                      std::vector<std::string>{"-restartsStrategy", "3"},
+                      std::vector<std::string>{"-restartsStrategy", "4"},
+                      std::vector<std::string>{"-restartsStrategy", "5"},
+                      std::vector<std::string>{"-restartsStrategy", "6"},
+                      std::vector<std::string>{"-restartDelayTimes", "1"},
+                      // Frequent restarts and replays on these small instances.
+                      std::vector<std::string>{"-restartAft", "5", "-notCheckConfsFrom", "5"}));
+
+} // namespace

@@ -1,0 +1,313 @@
+// The search engine's routines on small hand-made states: the cases where a
+// slip shows as a wrong assignment, a corrupted list or a stray access.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "ais.h"
+#include "build.h"
+#include "imply.h"
+#include "ivs.h"
+#include "params.h"
+#include "reader.h"
+#include "record.h"
+#include "restart.h"
+
+namespace {
+
+using Clauses = std::vector<std::vector<int32_t>>;
+
+// A context built from the clauses as the reader would hand them over.
+class Engine : public ::testing::Test {
+protected:
+    Cnf* cnf = nullptr;
+
+    void Build(int32_t varsNum, const Clauses& clauses, Params* params = nullptr) {
+        std::vector<int32_t> lits;
+        size_t pool = 0;
+        for (const auto& c : clauses) {
+            lits.insert(lits.end(), c.begin(), c.end());
+            lits.push_back(0);
+            if (c.size() >= 2) pool += InputCCBlockSize(uint32_t(c.size()));
+        }
+        ClsList list{};
+        list.lits = lits.data();
+        list.litsLen = lits.size();
+        list.varsNum = varsNum;
+        list.clsNum = uint32_t(clauses.size());
+        list.poolSize = pool;
+        Params defaults;
+        SetDefaultParams(&defaults);
+        ifUnsAftBuildCnf = 0;
+        cnf = BuildClausesNoTcl(&list, params ? params : &defaults);
+        ASSERT_NE(cnf, nullptr);
+    }
+    void TearDown() override { FreeCnf(cnf); }
+
+    Var* V(int32_t lit) { return VarOf(cnf, lit); }
+    // Queues lit as a first-branch decision and propagates.
+    CCBox* Decide(int32_t lit) {
+        PrepVarToImpl(cnf, lit, nullptr, lit > 0 ? 0x15 : 0x19, NextDecLayer(cnf));
+        return Imply(cnf);
+    }
+    bool IsTrue(int32_t lit) {
+        Var* v = V(lit);
+        return v->ivsEntry && v->ivsEntry->lit == lit;
+    }
+};
+
+TEST_F(Engine, UnitClausesDecideContradiction) {
+    Build(4, {{3}, {3}});
+    EXPECT_EQ(ifUnsAftBuildCnf, 0);
+    EXPECT_EQ(cnf->aisHead->lit, 3);
+    FreeCnf(cnf);
+    Build(4, {{3}, {1, 2}, {-3}});
+    EXPECT_EQ(ifUnsAftBuildCnf, 1);
+    FreeCnf(cnf);
+    Build(4, {{1, 2}, {}});
+    EXPECT_EQ(ifUnsAftBuildCnf, 1);
+}
+
+TEST_F(Engine, InitialScoresCountLongClausesOnly) {
+    Build(2, {{1, 2}, {1, -2}, {1}});
+    EXPECT_DOUBLE_EQ(V(1)->heurPos, 2.0);
+    EXPECT_DOUBLE_EQ(V(1)->heurNeg, 0.0);
+    EXPECT_DOUBLE_EQ(V(2)->heurPos, 1.0);
+    EXPECT_DOUBLE_EQ(V(2)->heurNeg, 1.0);
+    // Watch lists start with the clause read last: (1, -2) is watched on 1
+    // and -2, its last cell is the head.
+    EXPECT_EQ(V(1)->wListPos->lit, -2);
+    EXPECT_EQ(FirstCell(V(1)->wListPos)[0].lit, 1);
+    EXPECT_EQ(FirstCell(V(1)->wListPos)[1].lit, -2);
+    EXPECT_EQ(V(2)->wListNeg, V(1)->wListPos);
+}
+
+TEST_F(Engine, TeardownWithoutContextDoesNothing) { FreeCnf(nullptr); }
+
+TEST_F(Engine, TwoLiteralClauseImpliesAtOnce) {
+    Build(3, {{1, 2}});
+    EXPECT_EQ(Decide(-1), nullptr);
+    EXPECT_TRUE(IsTrue(2));
+    EXPECT_EQ(FirstCell(V(2)->reason)[V(2)->reason->ind].lit, 2);
+    EXPECT_EQ(V(2)->stat & statImplied, statImplied);
+    EXPECT_EQ(V(2)->lvl, 1);
+}
+
+TEST_F(Engine, ConflictLeavesEveryQueuedLiteralOnTheStack) {
+    // -1 makes 2, -2 and 4 unit; the conflict comes before 4 is pushed.
+    Build(4, {{1, 2}, {1, -2}, {1, 4}});
+    CCBox* conflict = Decide(-1);
+    ASSERT_NE(conflict, nullptr);
+    EXPECT_TRUE(IsQEmpty(cnf->toBeImpliedQ));
+    EXPECT_TRUE(IsTrue(4));
+    EXPECT_TRUE(V(2)->ivsEntry != nullptr);
+    // Every literal of the falsified clause is false.
+    CCBox* first = FirstCell(conflict);
+    for (uint32_t i = 0; i < HeaderOf(conflict)->len; ++i)
+        EXPECT_TRUE(IsTrue(-first[i].lit)) << first[i].lit;
+}
+
+TEST_F(Engine, OppositeValueForAssignedVariableIsAContradiction) {
+    Build(3, {{1, 2, 3}});
+    EXPECT_EQ(Decide(2), nullptr);
+    PrepVarToImpl(cnf, -2, nullptr, 0x49, NextDecLayer(cnf));
+    EXPECT_EQ(Imply(cnf), &cnf->contrLitConf);
+    EXPECT_EQ(cnf->confVar, 2);
+    // The same value again changes nothing.
+    PrepVarToImpl(cnf, 2, nullptr, 0x45, NextDecLayer(cnf));
+    EXPECT_EQ(Imply(cnf), nullptr);
+}
+
+// A conflict record whose two unlinked cells hold D1 slots: when propagation
+// links both, each must keep its own slot, or the first one's list link is
+// lost and its d1ConfLst is corrupted.
+TEST_F(Engine, LinkingTwoSlotCellsKeepsBothSlots) {
+    Build(4, {});
+    CCBox* last = AllocRecordedCC(4, 2);
+    CCBox* c = FirstCell(last);
+    const int32_t lits[4] = {1, 2, 3, 4};
+    for (int k = 0; k < 4; ++k) c[k].lit = lits[k];
+    for (int k = 0; k < 2; ++k) {
+        c[k].nextInd = k;
+        *D1EmergOrd(&c[k]) = k;
+        InsCCIntoLstBeg(cnf, &V(lits[k])->d1ConfLst, &c[k], GetD1ArrFromCC);
+        c[k].bits2 |= ccInD1Lst;
+    }
+    last->bits |= ccKindNotConf;
+    last->bits2 |= ccWatched;
+    InsCCIntoLstBeg(cnf, &V(3)->bot2Lst, &c[2], Bot2FromCcBox);
+    last->bits2 |= ccInBot2;
+    InsIntoWListsOnBot2Unimply(cnf, 3);
+
+    ASSERT_EQ(Decide(-4), nullptr);
+    ASSERT_EQ(Decide(-2), nullptr);
+    ASSERT_EQ(Decide(-3), nullptr);
+    EXPECT_TRUE(IsTrue(1));
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_NE(c[k].bits & ccLinkFlag, 0) << k;
+        EXPECT_EQ(GetD1ArrFromCC(&c[k]), D1ArrOf(last) + k) << k;
+    }
+    ClearD1ConfLst(cnf, V(2));
+    EXPECT_EQ(V(1)->d1ConfLst, &c[0]);
+    ClearD1ConfLst(cnf, V(1));
+    EXPECT_EQ(V(1)->d1ConfLst, nullptr);
+}
+
+// No collected decision qualifies for the used-conflict cell: the
+// second-newest cell takes that role instead of a cell past the end.
+TEST_F(Engine, RecordWithoutQualifyingDecisionUsesSecondNewestCell) {
+    Build(3, {});
+    for (int32_t v = 1; v <= 3; ++v) ASSERT_EQ(Decide(v), nullptr);
+    for (int32_t v = 1; v <= 3; ++v) {
+        cnf->confMarks[v] = int32_t(cnf->stamp + 1);
+        V(v)->confsInvolved = 1;
+        V(v)->usedConfsNum = 7;
+    }
+    cnf->confMinIvsPos = 1;
+    bool ifCls;
+    CCBox* rec = RecClsAndConf(cnf, &ifCls);
+    ASSERT_NE(rec, nullptr);
+    ASSERT_EQ(HeaderOf(rec)->len, 3u);
+    CCBox* c = FirstCell(rec);
+    EXPECT_EQ(c[0].lit, -1);
+    EXPECT_EQ(c[2].lit, -3);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ((c[k].bits & ccDelUsedConfOwner) != 0, k == 1) << k;
+    EXPECT_EQ(V(2)->delUsedConfLst, &c[1]);
+    EXPECT_EQ(cnf->addedCCTail, rec);
+}
+
+// A clause owned by one variable while it still waits in the bot2Lst of
+// another leaves that list before it is freed.
+TEST_F(Engine, DeletedClauseLeavesTheBot2List) {
+    Build(4, {});
+    CCBox* parked[2];
+    for (CCBox*& last : parked) {
+        last = AllocRecordedCC(3, 0);
+        CCBox* c = FirstCell(last);
+        c[0].lit = -1;
+        c[1].lit = -2;
+        c[2].lit = -3;
+        for (int k = 0; k < 3; ++k) {
+            c[k].bits = ccLinkFlag;
+            c[k].nextInd = k - 1;
+        }
+        last->bits |= ccKindNotConf;
+        last->bits2 = ccWatched | ccInBot2;
+        InsCCIntoLstBeg(cnf, &V(2)->bot2Lst, &c[1], Bot2FromCcBox);
+    }
+    CCBox* owned = parked[0];
+    owned->bits |= ccInDelCls;
+    *GetDelClsLit(owned) = 1;
+    InsCCIntoLstBeg(cnf, &V(1)->delClsLst, owned, GetDelCls);
+
+    DelClssFromList(cnf, 1);
+    EXPECT_EQ(V(1)->delClsLst, nullptr);
+    ASSERT_EQ(V(2)->bot2Lst, parked[1] - 1);
+    EXPECT_EQ(Bot2FromCcBox(V(2)->bot2Lst)->next, nullptr);
+    // The other clause is watched normally once variable 2 is free.
+    InsIntoWListsOnBot2Unimply(cnf, 2);
+    EXPECT_EQ(V(3)->wListNeg, parked[1]);
+    EXPECT_EQ(V(2)->wListNeg, parked[1]);
+}
+
+// Unassigning the second literal of a reason drops the entry; a kind-3
+// reason that nothing holds any more is released (the leak checker of the
+// sanitizer build sees it otherwise).
+TEST_F(Engine, DroppedReasonEndsTheEntryAndIsReleased) {
+    Build(3, {});
+    ASSERT_EQ(Decide(1), nullptr);
+    CCBox* last = AllocRecordedCC(2, 0);
+    CCBox* c = FirstCell(last);
+    c[0].lit = -1;
+    c[1].lit = 3;
+    for (int k = 0; k < 2; ++k) {
+        c[k].bits = ccLinkFlag;
+        c[k].nextInd = k - 1;
+    }
+    last->bits |= ccKindNotConf;
+    last->bits2 = ccFromIvs;
+    V(3)->aisCls = last;
+    PushIntoAddImplSt(cnf, 3);
+    EXPECT_EQ(V(1)->rfaisLst, &c[0]);
+    EXPECT_EQ(cnf->aisNext->lit, 3);
+
+    IVSDelTillLastDecVar(cnf, cnf->ivs, UnimplyD1Var, nullptr, nullptr, nullptr, UnimplyOtherVars);
+    EXPECT_EQ(V(3)->aisType, 0u);
+    EXPECT_EQ(V(3)->aisCls, nullptr);
+    EXPECT_EQ(cnf->aisHead, nullptr);
+    EXPECT_EQ(cnf->aisNext, nullptr);
+    EXPECT_EQ(V(1)->rfaisLst, nullptr);
+}
+
+struct D2Case {
+    uint32_t d1ConfsNum, confsInvolved, confsSincePush;
+    double notCheckConfsFrom;
+    bool replays;
+};
+
+TEST_F(Engine, SecondBranchReplaysOnlyFewRecordsPerConflict) {
+    const D2Case cases[] = {
+        {1, 1, 20, 0.1, true},   // 0.05 per conflict
+        {2, 2, 20, 0.1, false},  // 0.1 is not below 0.1
+        {1, 2, 20, 0.1, false},  // involved in a conflict it holds no record of
+        {0, 0, 0, 0.1, false},   // no conflict since the push
+        {3, 3, 10, 0.5, true},
+    };
+    for (const D2Case& k : cases) {
+        Build(2, {});
+        cnf->notCheckConfsFrom = k.notCheckConfsFrom;
+        Var* v = V(1);
+        v->d1ConfsNum = k.d1ConfsNum;
+        v->confsInvolved = k.confsInvolved;
+        v->confsNumAtPush = 5;
+        cnf->confsNum = 5 + k.confsSincePush;
+        PrepVarToImpl(cnf, -1, nullptr, 0x29, NextDecLayer(cnf));
+        ASSERT_EQ(Imply(cnf), nullptr);
+        EXPECT_EQ(v->ifChkConfs != 0, k.replays) << k.d1ConfsNum << "/" << k.confsSincePush;
+        EXPECT_EQ(cnf->d2ConfsChk + cnf->d2ConfsNotChk, 1u);
+        EXPECT_EQ(cnf->d2ConfsChkMinImplLvl, k.replays ? 1u : 0xFFFFFFFFu);
+        FreeCnf(cnf);
+        cnf = nullptr;
+    }
+}
+
+struct RestartCase {
+    int32_t strategy;
+    uint32_t expectedNext; // after a restart at 1001 conflicts, nextRestart 1000
+};
+
+TEST_F(Engine, RestartIntervalByStrategy) {
+    const RestartCase cases[] = {
+        {0, 2001}, {1, 2001}, {2, 2000}, {3, 2001}, {4, 2002}, {5, 3001}, {6, 2000}, {9, 1000},
+    };
+    for (const RestartCase& k : cases) {
+        Params p;
+        SetDefaultParams(&p);
+        p.restartsStrategy = k.strategy;
+        Build(2, {}, &p);
+        cnf->confsNum = 1001;
+        Restart(cnf);
+        EXPECT_EQ(cnf->nextRestart, k.expectedNext) << "strategy " << k.strategy;
+        EXPECT_EQ(cnf->restartsNum, 1u);
+        EXPECT_EQ(cnf->restartState, 1);
+        FreeCnf(cnf);
+        cnf = nullptr;
+    }
+}
+
+TEST_F(Engine, SingleSecondBranchRestartLearnsItsLiteral) {
+    // Only the flipped decision 2 was involved: it becomes a learned unit.
+    Build(3, {});
+    ASSERT_EQ(Decide(1), nullptr);
+    PrepVarToImpl(cnf, 2, nullptr, 0x25, NextDecLayer(cnf));
+    ASSERT_EQ(Imply(cnf), nullptr);
+    ASSERT_TRUE(IfSingleD2Shape(cnf));
+    RestartAddCls(cnf);
+    EXPECT_EQ(cnf->ivs->num, 0u);
+    ASSERT_NE(cnf->aisHead, nullptr);
+    EXPECT_EQ(cnf->aisHead->lit, 2);
+    EXPECT_EQ(cnf->restartsClsAddNum, 1u);
+}
+
+} // namespace

@@ -24,11 +24,12 @@ solver_cmd() {
 # timed_run LIMIT PREFIX: runs "${cmd[@]}" with standard output and error in
 # PREFIX.out and PREFIX.err, and sets rc, cpu_s, wall_s and rss_kb. The
 # solver's own limit should end the run; ulimit -t and the wall-clock timeout
-# only catch a run that overshoots it (wall time gets slack on a shared machine).
+# only catch a run that overshoots it. Wall time gets ample slack: on a busy
+# machine a run can see well under half a core.
 timed_run() {
     rc=0
     (ulimit -t $(($1 + 2)); exec /usr/bin/time -f "%e %U %S %M" -o "$2.time" \
-        timeout -s KILL $((3 * $1 + 10)) "${cmd[@]}" >"$2.out" 2>"$2.err") || rc=$?
+        timeout -s KILL $((10 * $1 + 30)) "${cmd[@]}" >"$2.out" 2>"$2.err") || rc=$?
     local user_s sys_s
     read -r wall_s user_s sys_s rss_kb < <(tail -n 1 "$2.time")
     cpu_s=$(awk -v u="$user_s" -v s="$sys_s" 'BEGIN { printf "%.2f", u + s }')

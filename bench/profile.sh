@@ -16,7 +16,7 @@ mkdir -p "$here/out/bench"
 base=$here/out/bench/profile-$solver-$(basename "$cnf" .cnf)
 
 if command -v perf >/dev/null && perf record -q -o /dev/null true 2>/dev/null; then
-    timeout $((3 * limit + 10)) perf record -q -g -o "$base.perf" "${cmd[@]}" >"$base.out" 2>/dev/null || true
+    timeout $((10 * limit + 30)) perf record -q -g -o "$base.perf" "${cmd[@]}" >"$base.out" 2>/dev/null || true
     perf report -i "$base.perf" --no-children --stdio 2>/dev/null |
         grep -E '^ +[0-9.]+%' | head -n 15
 else

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for a while.
-#   fuzz/run.sh [SECONDS_PER_TARGET] [BUILD_DIR]     (defaults: 60, build-fuzz)
+#   fuzz/run.sh [SECONDS_PER_TARGET] [BUILD_DIR] [RUNS]   (defaults: 60, build-fuzz)
+# With RUNS, each target stops after that many inputs with a fixed random
+# seed, so a short run (as in `make test`) is repeatable.
 # Seeds come from the test fixtures and examples; the growing corpus and any
 # crash inputs stay in BUILD_DIR (corpus/TARGET, crashes/TARGET-*). Prints one
 # line per target and exits 1 when any target found a crash.
@@ -8,6 +10,8 @@ set -uo pipefail
 seconds=${1:-60}
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${2:-$here/build-fuzz}
+limit=()
+[[ -n ${3:-} ]] && limit=(-runs="$3" -seed=1)
 
 if ! command -v clang++-14 >/dev/null || [[ ! -e /usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a ]]; then
     sudo=
@@ -30,7 +34,7 @@ for target in velmora_reader_fuzz crandelvox_reader_fuzz velmora_run_fuzz crande
     log=$build/$target.log
     ASAN_OPTIONS=detect_leaks=1 "$build/$target" "$corpus" "$seeds" -max_total_time="$seconds" \
         -max_len=$max_len -timeout=20 -rss_limit_mb=4096 -print_final_stats=1 \
-        -artifact_prefix="$build/crashes/$target-" >"$log" 2>&1
+        -artifact_prefix="$build/crashes/$target-" "${limit[@]}" >"$log" 2>&1
     rc=$?
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$')
     if [[ $rc -ne 0 ]]; then
@@ -38,7 +42,7 @@ for target in velmora_reader_fuzz crandelvox_reader_fuzz velmora_run_fuzz crande
         echo "$target: CRASH after ${runs:-?} runs; input in $build/crashes, log $log"
         grep -m3 -E 'ERROR|runtime error|abort|deadly signal' "$log" | sed 's/^/  /'
     else
-        echo "$target: ${runs:-?} runs in ${seconds} s, corpus $(ls "$corpus" | wc -l) inputs, no crash"
+        echo "$target: ${runs:-?} runs, corpus $(ls "$corpus" | wc -l) inputs, no crash"
     fi
 done
 exit $status

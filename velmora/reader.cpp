@@ -53,7 +53,9 @@ bool NextLine(LineSource* src, const char** s, const char** e) {
         size_t got = fread(src->buf + src->end, 1, src->cap - src->end, src->in);
         if (got == 0) {
             src->eof = true;
+            // Never parse a line cut short by a failed read.
             src->readError = ferror(src->in) != 0;
+            if (src->readError) return false;
         }
         src->end += got;
     }
@@ -288,7 +290,7 @@ bool ReadFromFileNoTcl(FILE* in, const char* fileName, ClsList* list) {
 
     bool ok = ReadLines(&rd, &src);
     if (ok && src.readError) {
-        Fail(&rd, "read error");
+        printf("c %s: read error\n", fileName);
         ok = false;
     } else if (ok && !rd.seenProblemLine) {
         Fail(&rd, "no problem line \"p cnf VARIABLES CLAUSES\" in the file");

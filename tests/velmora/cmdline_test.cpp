@@ -183,6 +183,22 @@ TEST(Cmdline, TraceFileIsCreatedAndStaysSilent) {
     EXPECT_EQ(fgetc(f), EOF) << "trace file not empty";
     fclose(f);
     remove(path);
+
+    // A trace file that cannot be opened falls back to standard output, which
+    // receives nothing either: the output is that of a run without the option
+    // (up to the time and the model, which may vary between runs).
+    VelmoraRun plain = RunVelmora({VelmoraFixture("tiny.cnf")});
+    VelmoraRun fallback =
+        RunVelmora({VelmoraFixture("tiny.cnf"), "-outFile", "/nonexistent-dir/trace"});
+    EXPECT_EQ(fallback.status, plain.status);
+    std::vector<std::string> a = SplitLines(plain.out), b = SplitLines(fallback.out);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); i++) {
+        bool varies = a[i].rfind("c Time=", 0) == 0 || a[i].rfind("v ", 0) == 0;
+        if (!varies) {
+            EXPECT_EQ(a[i], b[i]);
+        }
+    }
 }
 
 } // namespace

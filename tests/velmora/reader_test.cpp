@@ -177,4 +177,14 @@ TEST(Reader, RejectsMalformedInput) {
     }
 }
 
+// A path that opens but cannot be read (a directory) is an input error too.
+TEST(Reader, UnreadableInput) {
+    std::string dir = std::string(FIXTURES_DIR) + "/velmora";
+    VelmoraRun r = RunVelmora({dir});
+    EXPECT_EQ(r.status, 25);
+    std::vector<std::string> lines = SplitLines(r.out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "c " + dir + ": read error");
+}
+
 } // namespace

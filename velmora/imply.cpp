@@ -13,10 +13,16 @@ static inline CCLink* WLinkIn(CCBox* head, int32_t lit) {
     return head->lit == lit ? &tr->wchLink1 : &tr->wchLink0;
 }
 
+// The accessor's rule, inlined: these two routines are the hottest of the solver.
+static inline CCLink* WatchLink(CCBox* watchCell, CCBox* headCell) {
+    CCTrailer* tr = TrailerOf(headCell);
+    return watchCell == headCell ? &tr->wchLink1 : &tr->wchLink0;
+}
+
 void InsWCCBoxIntoVarsWList(Cnf* cnf, CCBox* watchCell, CCBox* headCell) {
     int32_t lit = watchCell->lit;
     CCBox** list = WListOf(cnf, lit);
-    CCLink* l = WchFromCcBox(watchCell, headCell);
+    CCLink* l = WatchLink(watchCell, headCell);
     l->prev = nullptr;
     l->next = *list;
     if (*list) WLinkIn(*list, lit)->prev = headCell;
@@ -25,7 +31,7 @@ void InsWCCBoxIntoVarsWList(Cnf* cnf, CCBox* watchCell, CCBox* headCell) {
 
 void RemWCCBoxFromVarsWList(Cnf* cnf, CCBox* watchCell, CCBox* headCell) {
     int32_t lit = watchCell->lit;
-    CCLink* l = WchFromCcBox(watchCell, headCell);
+    CCLink* l = WatchLink(watchCell, headCell);
     if (l->prev)
         WLinkIn(l->prev, lit)->next = l->next;
     else

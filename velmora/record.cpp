@@ -94,7 +94,8 @@ CCBox* RecClsAndConf_(Cnf* cnf, bool onlyConf, int32_t lit, bool* ifCls) {
         Push(lits, -lit);
         VarOf(cnf, lit)->d1Mark = 0;
     }
-    int32_t deficit = 0, cnt = 0;
+    int64_t deficit = 0; // sums up to maxClsLen per stack decision
+    int32_t cnt = 0;
     for (int32_t e = ivs->lastDec; e >= 0; e = ivs->entries[e].prevDec) {
         Var* R = EntryVar(cnf, e);
         if (R->ivsPos < cnf->confMinIvsPos) break;

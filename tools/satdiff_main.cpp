@@ -290,6 +290,6 @@ int main(int argc, char** argv) {
   if (!o.velmora.empty()) print_tally("velmora", vel);
   if (!o.crandelvox.empty()) print_tally("crandelvox", cran);
   std::printf("  answers checked: %ld, disagreements without a reference: %ld, failures: %ld\n",
-              vel.runs + cran.runs, disagreements, failures);
+              vel.runs + cran.runs - vel.timeouts - cran.timeouts, disagreements, failures);
   return failures == 0 ? 0 : 1;
 }

@@ -11,6 +11,9 @@ set logscale y
 set yrange [0.005:limit * 1.5]
 set xrange [0:total + 1]
 set grid
+# Dark, distinct colours: the default sequence has a pale yellow.
+colours = "#1b9e77 #d95f02 #7570b3 #e7298a #1f78b4 #a6761d #e6ab02 #333333"
+do for [i = 1:8] { set linetype i lc rgb word(colours, i) }
 set key left top
 set arrow from 0, limit to total + 1, limit nohead dashtype 2 lc rgb "gray40"
 plot for [s in solvers] dir."/cactus-".s.".dat" using 1:2 with linespoints pt 7 ps 0.6 lw 2 title s

@@ -1,5 +1,6 @@
+# shellcheck shell=bash disable=SC2034,SC2154
 # Shared by the benchmark scripts (sourced). Expects $build, the folder that
-# holds velmora and crandelvox.
+# holds velmora and crandelvox; sets its results in the caller's variables.
 
 # program NAME: path of a program built under $build (CMake puts each in a
 # folder of its own name unless the build collects them at the top).

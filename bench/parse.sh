@@ -42,6 +42,7 @@ while getopts "n:r:t:s:b:o:h" opt; do
 done
 build=$(realpath -m "$build")
 [[ " $solvers " == *" minisat "* ]] || solvers="minisat $solvers"
+# shellcheck disable=SC2086 # a list of words
 require_tools $solvers
 
 out=$outroot/parse-$(date +%Y%m%d-%H%M%S)

@@ -67,59 +67,63 @@ int is_sbrosO85(CHpGNO83* ch) {
     return 0;
 }
 
-// Both drivers treat the queued codes in order, alternating the two scan
-// orders of the substitution by the parity of their assignment counter.
-int SubstitutionB3L_BO85_rs(CHpGNO83* ch) {
-    ++ch->nb_bcp_calls;
-    ++ch->nb_assign_branch;
+namespace {
+
+enum RoundOutcome { ROUND_DONE, ROUND_CONFLICT, ROUND_OUT_OF_MEMORY };
+
+// One propagation round from `first`: the queued codes are made true in
+// order, the two scan orders of the substitution alternating by the parity
+// of the driver's assignment counter, so a run is reproducible.
+RoundOutcome propagate_round(int32_t first, int64_t& assignments, CHpGNO83* ch) {
     top_queu_pnt = 0;
-    queu[top_queu_pnt++] = left_choi_lit[ch->cur_lev];
+    queu[top_queu_pnt++] = first;
     new_stamp(ch);
     for (int32_t head = 0; head < top_queu_pnt; ++head) {
         const int32_t x = queu[head];
         lit_ind[x] = ch->cur_lev;
-        const int64_t k = ch->nb_assign_branch++;
-        const int conflict = (k & 1) ? subst_lit_two_firstBO85(x, ch) : subst_litBO85(x, ch);
-        if (conflict) {
+        const int64_t k = assignments++;
+        if ((k & 1) ? subst_lit_two_firstBO85(x, ch) : subst_litBO85(x, ch)) return ROUND_CONFLICT;
+        if (no_memory) return ROUND_OUT_OF_MEMORY;
+    }
+    return ROUND_DONE;
+}
+
+}  // namespace
+
+int SubstitutionB3L_BO85_rs(CHpGNO83* ch) {
+    ++ch->nb_bcp_calls;
+    ++ch->nb_assign_branch;
+    switch (propagate_round(left_choi_lit[ch->cur_lev], ch->nb_assign_branch, ch)) {
+        case ROUND_DONE: return 0;
+        case ROUND_CONFLICT:
             ++nb_test_conf;
             incl_lefttrBO85_rs(ch);
             return 1;
-        }
-        if (no_memory) return 1;
+        default: return 1;
     }
-    return 0;
 }
 
 int SubstitutRO85_rs(CHpGNO83* ch) {
     ++ch->nb_backtracks;
     ++ch->nb_bcp_calls;
     ++ch->nb_assign_conf;
-    top_queu_pnt = 0;
     const int32_t a = dominator ^ 1;
-    lit_n[a] = ch->nb_cub - 1;
-    queu[top_queu_pnt++] = a;
-    new_stamp(ch);
+    lit_n[a] = ch->nb_cub - 1;  // the cube just learned is unit on it
     const int32_t level0_before = nb_der_lit_lev_0;
-    for (int32_t head = 0; head < top_queu_pnt; ++head) {
-        const int32_t x = queu[head];
-        lit_ind[x] = ch->cur_lev;
-        const int64_t k = ch->nb_assign_conf++;
-        const int conflict = (k & 1) ? subst_lit_two_firstBO85(x, ch) : subst_litBO85(x, ch);
-        if (conflict) {
+    switch (propagate_round(a, ch->nb_assign_conf, ch)) {
+        case ROUND_DONE: return 0;
+        case ROUND_CONFLICT:
             if (ch->cur_lev == 0) {
                 ch->result = 1;  // a full cube at level 0: the tautology is proved
                 ch->back_lev = -1;
-                return 1;
+            } else {
+                incl_lefttrBO85_rs(ch);
             }
-            incl_lefttrBO85_rs(ch);
             return 1;
-        }
-        if (no_memory) {
+        default:
             if (ch->cur_lev == 0) drop_level0_codes(level0_before);
             return 1;
-        }
     }
-    return 0;
 }
 
 void recove_stateBO85_rs(CHpGNO83* ch) {

@@ -47,8 +47,9 @@ const Args kVelmoraConfigs[] = {
 };
 constexpr int kVelmoraConfigCount = sizeof kVelmoraConfigs / sizeof kVelmoraConfigs[0];
 
-// Backtrack limits for crandelvox besides the default: tiny ones end most
-// runs "not solved", 7000 starts on the small database and forces a rebuild.
+// Backtrack limits for crandelvox besides the default: tiny ones end the
+// larger runs "not solved", 7000 starts on the small database, which the
+// larger formulas outgrow, forcing a rebuild.
 const char* const kBacktrackLimits[] = {"1", "10", "7000"};
 
 struct Options {
@@ -98,12 +99,11 @@ std::vector<Job> jobs_for(const Options& o, unsigned long long seed, const std::
     Job plain{"crandelvox", OutputFormat::Crandelvox, {o.crandelvox, file, "s", std::to_string(seed % 5)}, o.large};
     if (o.large) plain.argv.insert(plain.argv.end(), {"t", std::to_string(o.limit)});
     jobs.push_back(plain);
-    if (!o.large) {
-      Job bounded{"crandelvox", OutputFormat::Crandelvox,
-                  {o.crandelvox, file, "b", kBacktrackLimits[(seed / 5) % 3], "s", std::to_string((seed / 15) % 5)},
-                  true};
-      jobs.push_back(bounded);
-    }
+    Job bounded{"crandelvox", OutputFormat::Crandelvox,
+                {o.crandelvox, file, "b", kBacktrackLimits[(seed / 5) % 3], "s", std::to_string((seed / 15) % 5)},
+                true};
+    if (o.large) bounded.argv.insert(bounded.argv.end(), {"t", std::to_string(o.limit)});
+    jobs.push_back(bounded);
   }
   return jobs;
 }

@@ -86,14 +86,26 @@ static inline int32_t Succ(const CCBox* first, int32_t i) {
     return (c->bits & ccLinkFlag) ? c->nextInd : i - 1;
 }
 
-// Keeps the delClsLst element equal to the head cell when the head moves.
-static void RemFromDelClsIfListed(Cnf* cnf, CCBox* last, CCBox* head) {
-    if (!(last->bits & ccInDelCls)) return;
-    RemCCFromLst(cnf, &cnf->vars[LitVar(*GetDelClsLit(head))].delClsLst, head, GetDelCls);
+// When the head moves, a list that keeps holding the clause swaps the element
+// in place: the link stays where it is, only the neighbours learn the new
+// handle. This spares the cold front of the list a removal and an insertion.
+static void ReplaceWatchElement(Cnf* cnf, int32_t lit, const CCLink* link, CCBox* newHead) {
+    if (link->prev)
+        WLinkIn(link->prev, lit)->next = newHead;
+    else
+        *WListOf(cnf, lit) = newHead;
+    if (link->next) WLinkIn(link->next, lit)->prev = newHead;
 }
-static void InsIntoDelClsIfListed(Cnf* cnf, CCBox* last, CCBox* head) {
+
+// Keeps the delClsLst element equal to the head cell when the head moves.
+static void ReplaceDelClsElement(Cnf* cnf, CCBox* last, CCBox* newHead) {
     if (!(last->bits & ccInDelCls)) return;
-    InsCCIntoLstBeg(cnf, &cnf->vars[LitVar(*GetDelClsLit(head))].delClsLst, head, GetDelCls);
+    const CCLink* link = GetDelCls(last);
+    if (link->prev)
+        GetDelCls(link->prev)->next = newHead;
+    else
+        cnf->vars[LitVar(*GetDelClsLit(last))].delClsLst = newHead;
+    if (link->next) GetDelCls(link->next)->prev = newHead;
 }
 
 // Visits one clause of the watch list of the now false literal f. Returns
@@ -129,16 +141,15 @@ static CCBox* VisitClause(Cnf* cnf, CCBox* E, int32_t f, int32_t implyingLayer) 
             if (VarIsFree(wov) || !VarIsFree(cv)) {
                 // C replaces Wf as a watch.
                 if (Wf == E) {
+                    // Wo stays second, so its link is unchanged.
                     RemWCCBoxFromVarsWList(cnf, E, E);
-                    RemWCCBoxFromVarsWList(cnf, Wo, E);
-                    RemFromDelClsIfListed(cnf, last, E);
+                    ReplaceWatchElement(cnf, Wo->lit, &TrailerOf(E)->wchLink0, C);
+                    ReplaceDelClsElement(cnf, last, C);
                     F[pi].nextInd = succC;
                     E->nextInd = Wo->nextInd;
                     Wo->nextInd = E->ind;
                     C->nextInd = Wo->ind;
-                    InsWCCBoxIntoVarsWList(cnf, Wo, C);
                     InsWCCBoxIntoVarsWList(cnf, C, C);
-                    InsIntoDelClsIfListed(cnf, last, C);
                 } else {
                     RemWCCBoxFromVarsWList(cnf, Wf, E);
                     F[pi].nextInd = succC;
@@ -163,9 +174,10 @@ static CCBox* VisitClause(Cnf* cnf, CCBox* E, int32_t f, int32_t implyingLayer) 
                 Wo = C;
                 wov = cv;
             } else {
-                RemWCCBoxFromVarsWList(cnf, Wf, E);
+                // Wf stays second, so its link is unchanged.
+                ReplaceWatchElement(cnf, f, &TrailerOf(E)->wchLink0, C);
                 RemWCCBoxFromVarsWList(cnf, E, E);
-                RemFromDelClsIfListed(cnf, last, E);
+                ReplaceDelClsElement(cnf, last, C);
                 if (pi == Wf->ind) {
                     C->nextInd = Wf->ind;
                     Wf->nextInd = E->ind;
@@ -181,8 +193,6 @@ static CCBox* VisitClause(Cnf* cnf, CCBox* E, int32_t f, int32_t implyingLayer) 
                     if (ppi == Wf->ind) ppi = E->ind;
                 }
                 InsWCCBoxIntoVarsWList(cnf, C, C);
-                InsWCCBoxIntoVarsWList(cnf, Wf, C);
-                InsIntoDelClsIfListed(cnf, last, C);
                 E = C;
                 Wo = C;
                 wov = cv;

@@ -114,6 +114,11 @@ static void UpdateNextRestart(Cnf* cnf, bool endsDelay) {
     case 6: cnf->nextRestart = 2 * cnf->nextRestart + cnf->restartAddCur; break;
     default: break;
     }
+    // A strategy that leaves the next restart behind the conflict count (an
+    // unknown strategy, a zero interval, a wrapped doubling) would restart at
+    // every decision without another conflict and never finish; the next
+    // restart waits for at least one more conflict.
+    if (cnf->nextRestart < c) cnf->nextRestart = c;
 }
 
 void Restart(Cnf* cnf) {

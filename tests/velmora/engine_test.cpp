@@ -274,21 +274,27 @@ TEST_F(Engine, SecondBranchReplaysOnlyFewRecordsPerConflict) {
 
 struct RestartCase {
     int32_t strategy;
-    uint32_t expectedNext; // after a restart at 1001 conflicts, nextRestart 1000
+    int32_t restartAft;
+    uint32_t expectedNext; // after a restart at 1001 conflicts
 };
 
 TEST_F(Engine, RestartIntervalByStrategy) {
     const RestartCase cases[] = {
-        {0, 2001}, {1, 2001}, {2, 2000}, {3, 2001}, {4, 2002}, {5, 3001}, {6, 2000}, {9, 1000},
+        {0, 1000, 2001}, {1, 1000, 2001}, {2, 1000, 2000}, {3, 1000, 2001},
+        {4, 1000, 2002}, {5, 1000, 3001}, {6, 1000, 2000},
+        // Intervals that would leave the next restart behind the conflict
+        // count wait for one more conflict instead of restarting at every decision.
+        {9, 1000, 1001}, {2, 0, 1001}, {6, 0, 1001},
     };
     for (const RestartCase& k : cases) {
         Params p;
         SetDefaultParams(&p);
         p.restartsStrategy = k.strategy;
+        p.restartAft = k.restartAft;
         Build(2, {}, &p);
         cnf->confsNum = 1001;
         Restart(cnf);
-        EXPECT_EQ(cnf->nextRestart, k.expectedNext) << "strategy " << k.strategy;
+        EXPECT_EQ(cnf->nextRestart, k.expectedNext) << "strategy " << k.strategy << ", " << k.restartAft;
         EXPECT_EQ(cnf->restartsNum, 1u);
         EXPECT_EQ(cnf->restartState, 1);
         FreeCnf(cnf);

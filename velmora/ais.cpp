@@ -46,7 +46,7 @@ void SetAisCls(Cnf* cnf, Var* v, CCBox* cls) {
     if (old && old != cls) ReleaseIfUnheld(cnf, old);
 }
 
-void SetAisPrevCls(Cnf* cnf, Var* v, CCBox* cls) {
+static void SetAisPrevCls(Cnf* cnf, Var* v, CCBox* cls) {
     CCBox* old = v->aisPrevCls;
     v->aisPrevCls = cls;
     if (old && old != cls) ReleaseIfUnheld(cnf, old);
@@ -293,6 +293,17 @@ void DelClssFromList(Cnf* cnf, int32_t var) {
     }
 }
 
+// Unlinks every cell membership of the block and frees it.
+static void FreeRecordedCC(Cnf* cnf, CCBox* last) {
+    CCBox* first = FirstCell(last);
+    for (CCBox* cell = first; cell <= last; ++cell) {
+        if (cell->bits2 & ccInD1Lst) RemD1Member(cnf, VarOf(cnf, cell->lit), cell);
+        if (cell->bits2 & ccInDelUsedLst) RemDelUsedMember(cnf, VarOf(cnf, cell->lit), cell);
+    }
+    if (cnf->keptAisConf == last) cnf->keptAisConf = nullptr;
+    free(HeaderOf(last));
+}
+
 bool ReleaseIfUnheld(Cnf* cnf, CCBox* last) {
     if ((last->bits & ccKindMask) != ccKindNotConf) return false;
     if ((last->bits2 & (ccWatched | ccInRfais | ccInBot2)) || (last->bits & ccInDelCls)) return false;
@@ -303,12 +314,3 @@ bool ReleaseIfUnheld(Cnf* cnf, CCBox* last) {
     return true;
 }
 
-void FreeRecordedCC(Cnf* cnf, CCBox* last) {
-    CCBox* first = FirstCell(last);
-    for (CCBox* cell = first; cell <= last; ++cell) {
-        if (cell->bits2 & ccInD1Lst) RemD1Member(cnf, VarOf(cnf, cell->lit), cell);
-        if (cell->bits2 & ccInDelUsedLst) RemDelUsedMember(cnf, VarOf(cnf, cell->lit), cell);
-    }
-    if (cnf->keptAisConf == last) cnf->keptAisConf = nullptr;
-    free(HeaderOf(last));
-}

@@ -22,9 +22,6 @@ void UnlinkAisNode(Cnf* cnf, AisNode* node);
 // Replaces a variable's aisCls / aisPrevCls, releasing the block it held
 // when nothing else holds it any more.
 void SetAisCls(Cnf* cnf, Var* v, CCBox* cls);
-void SetAisPrevCls(Cnf* cnf, Var* v, CCBox* cls);
 // Frees a recorded clause of kind 3 that no list, no reason and no
 // active-implication entry refers to any more; returns true when freed.
 bool ReleaseIfUnheld(Cnf* cnf, CCBox* last);
-// Unlinks every cell membership of the block and frees it.
-void FreeRecordedCC(Cnf* cnf, CCBox* last);

@@ -127,8 +127,6 @@ int32_t IVSPushOrPrepush(Cnf* cnf, int32_t lit) {
     return lit;
 }
 
-void PrePushGetVarsInConf(Cnf* cnf, CCBox* cell) { PrePushGetVarsInConf_(cnf, cell); }
-
 // Marks the decisions the clause depends on; an explicit stack replaces the
 // recursion over reasons.
 void PrePushGetVarsInConf_(Cnf* cnf, CCBox* cell) {

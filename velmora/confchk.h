@@ -9,7 +9,7 @@ bool PassToNextConfBefFuthExSt(Cnf* cnf);
 bool PassToNextConfAftFuthExSt(Cnf* cnf);
 int32_t IVSPushOrPrepush(Cnf* cnf, int32_t lit);
 CCBox* PushD1Block(Cnf* cnf, CCBox* conflict);
-void PrePushGetVarsInConf(Cnf* cnf, CCBox* cell);
+// Marks (prepushMarks) the held-back decisions the clause of cell depends on.
 void PrePushGetVarsInConf_(Cnf* cnf, CCBox* cell);
 // Hands the prepushed literals back to the implication queue in their order,
 // so that a complete assignment ends up on the stack.

@@ -62,7 +62,7 @@ bool fuzz_formula_is_small(const unsigned char* data, unsigned long size) {
     for (unsigned long j = i; j < size && data[j] != '\n'; ++j) {
       if (data[j] >= '0' && data[j] <= '9') {
         number = number * 10 + (data[j] - '0');
-        if (number > 100000) return false;
+        if (number > 20000) return false;
       } else {
         number = 0;
       }

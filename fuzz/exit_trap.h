@@ -9,8 +9,9 @@ int fuzz_trap_exits(void (*body)(void*), void* arg);
 // Sends the programs' console output to /dev/null so the fuzzer's own log stays readable.
 void fuzz_silence_stdout();
 
-// False when the problem line declares more than 100000 variables or
+// False when the problem line declares more than 20000 variables or
 // clauses: the programs size their arrays from it, and gigabytes of set-up
+// (or a static branching order that scans every variable per decision)
 // are not what the fuzzer should spend its time on.
 bool fuzz_formula_is_small(const unsigned char* data, unsigned long size);
 

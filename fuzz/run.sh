@@ -5,7 +5,7 @@
 # seed, so a short run (as in `make test`) is repeatable.
 # Seeds come from the test fixtures and examples; the growing corpus and any
 # crash inputs stay in BUILD_DIR (corpus/TARGET, crashes/TARGET-*). Prints one
-# line per target and exits 1 when any target found a crash.
+# line per target and exits 1 when any target found a crash, leak or timeout.
 set -uo pipefail
 seconds=${1:-60}
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -39,7 +39,7 @@ for target in velmora_reader_fuzz crandelvox_reader_fuzz velmora_run_fuzz crande
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$')
     if [[ $rc -ne 0 ]]; then
         status=1
-        echo "$target: CRASH after ${runs:-?} runs; input in $build/crashes, log $log"
+        echo "$target: FINDING (crash, leak or timeout) after ${runs:-?} runs; input in $build/crashes, log $log"
         grep -m3 -E 'ERROR|runtime error|abort|deadly signal' "$log" | sed 's/^/  /'
     else
         echo "$target: ${runs:-?} runs, corpus $(ls "$corpus" | wc -l) inputs, no crash"

@@ -7,7 +7,6 @@
 // fails) with the command that reproduces it. Exits 1 when anything failed.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <unistd.h>

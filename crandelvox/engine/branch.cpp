@@ -12,12 +12,12 @@ int32_t ncl_br;
 
 namespace {
 
-inline int decide(int32_t code, const CHpGNO83* ch) {
+inline int decide(int32_t code, const CHpGNO83 *ch) {
     left_choi_lit[ch->cur_lev] = code;
     return 1;
 }
 
-int report_model(CHpGNO83* ch) {
+int report_model(CHpGNO83 *ch) {
     ch->result = 0;
     form_solutionB3_O85(ch);
     ch->back_lev = min_lev;
@@ -26,14 +26,16 @@ int report_model(CHpGNO83* ch) {
 
 // A code seen in many learned cubes is likely to lead to conflicts again,
 // so its complement is tried first.
-inline int32_t polarity_by_lit_activity(int32_t x) { return lit_activity[x] > lit_activity[x ^ 1] ? x ^ 1 : x; }
+inline int32_t polarity_by_lit_activity(int32_t x) {
+    return lit_activity[x] > lit_activity[x ^ 1] ? x ^ 1 : x;
+}
 
 // The code of cube c that is not true and has the most active variable;
 // the first one in cube order on ties.
 int32_t most_active_open_code(int32_t c) {
     int32_t best = NONE;
     int32_t best_act = -1;
-    for (const int32_t* p = cub_data_pnt[c]; p < cub_data_pnt[c + 1]; ++p) {
+    for (const int32_t *p = cub_data_pnt[c]; p < cub_data_pnt[c + 1]; ++p) {
         if (is_true(*p)) continue;
         const int32_t a = var_activity[*p >> 1];
         if (a > best_act) {
@@ -45,19 +47,22 @@ int32_t most_active_open_code(int32_t c) {
 }
 
 bool has_free_code(int32_t c) {
-    for (const int32_t* p = cub_data_pnt[c]; p < cub_data_pnt[c + 1]; ++p)
+    for (const int32_t *p = cub_data_pnt[c]; p < cub_data_pnt[c + 1]; ++p)
         if (code_free(*p)) return true;
     return false;
 }
 
-bool is_alive(int32_t c) { return !is_udO85(c); }
+bool is_alive(int32_t c) {
+    return !is_udO85(c);
+}
 
 // The newest learned cube, from last_cub down, that the strategy can use;
 // cubes passed over are not looked at again until last_cub is reset.
 // 0 when there is none.
-int32_t newest_usable_cube(CHpGNO83* ch, bool (*usable)(int32_t)) {
+int32_t newest_usable_cube(CHpGNO83 *ch, bool (*usable)(int32_t)) {
     if (ch->border_input_cub <= 1) return 0;
-    while (ch->last_cub >= ch->border_input_cub && !usable(ch->last_cub)) --ch->last_cub;
+    while (ch->last_cub >= ch->border_input_cub && !usable(ch->last_cub))
+        --ch->last_cub;
     return ch->last_cub >= ch->border_input_cub ? ch->last_cub : 0;
 }
 
@@ -66,7 +71,7 @@ int32_t newest_usable_cube(CHpGNO83* ch, bool (*usable)(int32_t)) {
 // more active than its ninth entry get in, and the scan stops when that
 // bar reaches the largest activity. Returns the best candidate's odd code,
 // or NONE when no variable is free.
-int32_t rebuild_choice_stack(CHpGNO83* ch) {
+int32_t rebuild_choice_stack(CHpGNO83 *ch) {
     const int32_t keep = size_choi_stack / 2 + 1;
     int32_t top = -1;
     int32_t bar = -1;
@@ -93,25 +98,30 @@ int32_t rebuild_choice_stack(CHpGNO83* ch) {
     return top < 0 ? NONE : var_choi_stack[0];
 }
 
-}  // namespace
+} // namespace
 
-int is_branch_litO85(CHpGNO83* ch) {
+int is_branch_litO85(CHpGNO83 *ch) {
     switch (ch->strategy) {
-        case 0: return choice_stack_wide_O85(ch);
-        case 1: return choice_stack_glu_O85(ch);
-        case 2: return choice_statO85(ch);
-        case 3: return choice_va2_opt_O85(ch);
-        default: return choice_stack_lia_O85(ch);
+    case 0:
+        return choice_stack_wide_O85(ch);
+    case 1:
+        return choice_stack_glu_O85(ch);
+    case 2:
+        return choice_statO85(ch);
+    case 3:
+        return choice_va2_opt_O85(ch);
+    default:
+        return choice_stack_lia_O85(ch);
     }
 }
 
-int choice_statO85(CHpGNO83* ch) {
+int choice_statO85(CHpGNO83 *ch) {
     for (int32_t v = 0; v < ch->nb_var; ++v)
         if (var_free(v)) return decide(2 * v, ch);
     return report_model(ch);
 }
 
-int choice_stack_lia_O85(CHpGNO83* ch) {
+int choice_stack_lia_O85(CHpGNO83 *ch) {
     const int32_t c = newest_usable_cube(ch, is_alive);
     if (c == 0) return choice_va2_opt_O85(ch);
     ++nb_choice_st;
@@ -120,7 +130,7 @@ int choice_stack_lia_O85(CHpGNO83* ch) {
 
 // Among the newest usable cube and up to 50 older learned ones, branch in
 // the cube whose true codes carry the most activity per open code.
-int choice_stack_wide_O85(CHpGNO83* ch) {
+int choice_stack_wide_O85(CHpGNO83 *ch) {
     const int32_t c0 = newest_usable_cube(ch, is_alive);
     if (c0 == 0) return choice_va2_opt_O85(ch);
     ncl_br = c0;
@@ -139,12 +149,12 @@ int choice_stack_wide_O85(CHpGNO83* ch) {
 
 // Weighs each free code of the newest usable cube by its variable's level
 // as well as its activity, and decides the winning code itself.
-int choice_stack_glu_O85(CHpGNO83* ch) {
+int choice_stack_glu_O85(CHpGNO83 *ch) {
     const int32_t c = newest_usable_cube(ch, has_free_code);
     if (c == 0) return choice_va2_opt_O85(ch);
     int64_t best = -10000;
     int32_t x = NONE;
-    for (const int32_t* p = cub_data_pnt[c]; p < cub_data_pnt[c + 1]; ++p) {
+    for (const int32_t *p = cub_data_pnt[c]; p < cub_data_pnt[c + 1]; ++p) {
         if (!code_free(*p)) continue;
         const int32_t v = *p >> 1;
         const int64_t weight = int64_t{my_log_gluO85(var_gl[v])} * var_activity[v];
@@ -157,7 +167,7 @@ int choice_stack_glu_O85(CHpGNO83* ch) {
     return decide(x, ch);
 }
 
-int choice_va2_opt_O85(CHpGNO83* ch) {
+int choice_va2_opt_O85(CHpGNO83 *ch) {
     int32_t x = NONE;
     while (low_pnt_var_choi_stack <= pnt_var_choi_stack) {
         const int32_t code = var_choi_stack[low_pnt_var_choi_stack++];
@@ -181,7 +191,7 @@ int choice_va2_opt_O85(CHpGNO83* ch) {
 // How much setting l would force, counted up to a little over 100: the
 // partners it implies with their own partners and nearly unit cubes, and the
 // nearly unit cubes it guards with what their other guard would imply.
-int get_lit_ves_O85(int32_t l, CHpGNO83*) {
+int get_lit_ves_O85(int32_t l, CHpGNO83 *) {
     int k = 0;
     for (int32_t i = two_in_begin[l]; i < two_in_begin[l + 1]; ++i) {
         const int32_t m = two_in_field[i];
@@ -209,12 +219,12 @@ int get_lit_ves_O85(int32_t l, CHpGNO83*) {
 
 // 64 times the activity on the cube's true codes, per code plus open code;
 // -1 for a dead cube.
-int get_cub_est(int32_t c, CHpGNO83*) {
+int get_cub_est(int32_t c, CHpGNO83 *) {
     int64_t a = 0;
     int32_t f = 0;
-    const int32_t* const b = cub_data_pnt[c];
-    const int32_t* const e = cub_data_pnt[c + 1];
-    for (const int32_t* p = b; p < e; ++p) {
+    const int32_t *const b = cub_data_pnt[c];
+    const int32_t *const e = cub_data_pnt[c + 1];
+    for (const int32_t *p = b; p < e; ++p) {
         if (is_true(*p))
             a += var_activity[*p >> 1];
         else if (is_true(*p ^ 1))
@@ -227,28 +237,28 @@ int get_cub_est(int32_t c, CHpGNO83*) {
 }
 
 int is_udO85(int32_t c) {
-    for (const int32_t* p = cub_data_pnt[c]; p < cub_data_pnt[c + 1]; ++p)
+    for (const int32_t *p = cub_data_pnt[c]; p < cub_data_pnt[c + 1]; ++p)
         if (is_true(*p ^ 1)) return 1;
     return 0;
 }
 
 int is_ves2_and_neudO85(int32_t c) {
-    const int32_t* const b = cub_data_pnt[c];
-    const int32_t* const e = cub_data_pnt[c + 1];
+    const int32_t *const b = cub_data_pnt[c];
+    const int32_t *const e = cub_data_pnt[c + 1];
     if (e - b < 2 || !code_free(b[0]) || !code_free(b[1])) return 0;
-    for (const int32_t* p = b + 2; p < e; ++p)
+    for (const int32_t *p = b + 2; p < e; ++p)
         if (!is_true(*p)) return 0;
     return 1;
 }
 
-int is_ves2_and_neudO85(int32_t c, int32_t l, int32_t* o) {
+int is_ves2_and_neudO85(int32_t c, int32_t l, int32_t *o) {
     if (!is_ves2_and_neudO85(c)) return 0;
-    const int32_t* const b = cub_data_pnt[c];
+    const int32_t *const b = cub_data_pnt[c];
     *o = b[1] != l ? b[1] : b[0];
     return 1;
 }
 
-void Uponevoz_sh1(int32_t* a, int32_t* b, int32_t n) {
+void Uponevoz_sh1(int32_t *a, int32_t *b, int32_t n) {
     for (int32_t g = n / 2; g > 0; g /= 2)
         for (int32_t i = g; i < n; ++i)
             for (int32_t j = i - g; j >= 0 && a[j] < a[j + g]; j -= g) {

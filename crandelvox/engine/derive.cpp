@@ -20,12 +20,12 @@ struct Analysis {
     int32_t pending;
 };
 
-inline void bump(int32_t m, int32_t inc, CHpGNO83* ch) {
+inline void bump(int32_t m, int32_t inc, CHpGNO83 *ch) {
     const int32_t a = var_activity[m >> 1] += inc;
     if (a > ch->max_var_act) ch->max_var_act = a;
 }
 
-inline void classify(int32_t m, Analysis& an) {
+inline void classify(int32_t m, Analysis &an) {
     if (lit_ind[m] == an.level) {
         ac[m] = -an.s;
         ++an.pending;
@@ -35,18 +35,20 @@ inline void classify(int32_t m, Analysis& an) {
     }
 }
 
-inline bool is_marked(int32_t m, const Analysis& an) { return ac[m] == an.s || ac[m] == -an.s; }
+inline bool is_marked(int32_t m, const Analysis &an) {
+    return ac[m] == an.s || ac[m] == -an.s;
+}
 
 // Codes fixed at level 0 never enter a learned cube.
-void take_conflict_code(int32_t m, Analysis& an, CHpGNO83* ch) {
+void take_conflict_code(int32_t m, Analysis &an, CHpGNO83 *ch) {
     if (lit_ind[m] == 0) return;
     bump(m, an.inc, ch);
     classify(m, an);
 }
 
-}  // namespace
+} // namespace
 
-void find_recipe_m_BO85_rs(CHpGNO83* ch) {
+void find_recipe_m_BO85_rs(CHpGNO83 *ch) {
     recipe_size = 0;
     new_stamp(ch);
     Analysis an{keyac, ch->cur_lev, ch->strategy == 1 ? 4 : 1, 0};
@@ -56,7 +58,8 @@ void find_recipe_m_BO85_rs(CHpGNO83* ch) {
         const int32_t c = ch->conf_cub;
         ++cub_act[c];
         depth = cub_gen[c];
-        for (const int32_t* p = cub_data_pnt[c]; p < cub_data_pnt[c + 1]; ++p) take_conflict_code(*p, an, ch);
+        for (const int32_t *p = cub_data_pnt[c]; p < cub_data_pnt[c + 1]; ++p)
+            take_conflict_code(*p, an, ch);
     } else {
         // A false two-literal clause is treated as a full cube of two codes.
         take_conflict_code(guard_0, an, ch);
@@ -73,7 +76,7 @@ void find_recipe_m_BO85_rs(CHpGNO83* ch) {
             if (cub_gen[r] > depth) depth = cub_gen[r];
             ++cub_act[r];
             const int32_t forced_from = y ^ 1;
-            for (const int32_t* p = cub_data_pnt[r]; p < cub_data_pnt[r + 1]; ++p) {
+            for (const int32_t *p = cub_data_pnt[r]; p < cub_data_pnt[r + 1]; ++p) {
                 const int32_t m = *p;
                 if (lit_ind[m] == 0) continue;
                 bump(m, an.inc, ch);
@@ -90,7 +93,8 @@ void find_recipe_m_BO85_rs(CHpGNO83* ch) {
     }
 
     // The last conflict-level code is the UIP; it stays true on the trail.
-    while (ac[derived_lit[index_der]] != -an.s) lit_ind[derived_lit[index_der--]] = -2;
+    while (ac[derived_lit[index_der]] != -an.s)
+        lit_ind[derived_lit[index_der--]] = -2;
     dominator = derived_lit[index_der];
     recipe[recipe_size++] = dominator;
 
@@ -98,9 +102,10 @@ void find_recipe_m_BO85_rs(CHpGNO83* ch) {
     if (depth + 1 > max_cub_gen) max_cub_gen = depth + 1;
 }
 
-void change_trO85(CHpGNO83* ch) {
+void change_trO85(CHpGNO83 *ch) {
     recipe_size = 0;
-    for (int32_t k = 1; k <= ch->cur_lev; ++k) recipe[recipe_size++] = left_choi_lit[k];
+    for (int32_t k = 1; k <= ch->cur_lev; ++k)
+        recipe[recipe_size++] = left_choi_lit[k];
     dominator = left_choi_lit[ch->cur_lev];
 }
 
@@ -110,17 +115,21 @@ namespace {
 // replaced by the cube of those decisions; deep in the tree never.
 bool decision_cube_is_better(int32_t level, int32_t size) {
     if (level >= 16) return false;
-    const int32_t factor = level <= 3 ? 8 : level <= 6 ? 16 : level <= 9 ? 32 : level <= 12 ? 64 : 128;
+    const int32_t factor = level <= 3    ? 8
+                           : level <= 6  ? 16
+                           : level <= 9  ? 32
+                           : level <= 12 ? 64
+                                         : 128;
     return size > factor * (level + 1);
 }
 
-}  // namespace
+} // namespace
 
-int incl_lefttrBO85_rs(CHpGNO83* ch) {
+int incl_lefttrBO85_rs(CHpGNO83 *ch) {
     if (decision_cube_is_better(ch->cur_lev, recipe_size)) change_trO85(ch);
     const int32_t R = recipe_size;
     const int32_t c = ch->nb_cub;
-    int32_t* const cube = cub_data_pnt[c];
+    int32_t *const cube = cub_data_pnt[c];
 
     cube[0] = dominator;
     ++lit_activity[dominator];
@@ -156,7 +165,7 @@ int incl_lefttrBO85_rs(CHpGNO83* ch) {
     ch->back_lev = b;
 
     cub_act[c] = 0;
-    int32_t* out = cube + (w_at >= 0 ? 2 : 1);
+    int32_t *out = cube + (w_at >= 0 ? 2 : 1);
     for (int32_t i = 0; i <= R - 2; ++i)
         if (i != w_at) *out++ = recipe[i];
 
@@ -167,7 +176,7 @@ int incl_lefttrBO85_rs(CHpGNO83* ch) {
     return 1;
 }
 
-void Uponeub_sh1(int32_t* a, int32_t n) {
+void Uponeub_sh1(int32_t *a, int32_t n) {
     for (int32_t g = n / 2; g > 0; g /= 2)
         for (int32_t i = g; i < n; ++i)
             for (int32_t j = i - g; j >= 0 && a[j] > a[j + g]; j -= g) {

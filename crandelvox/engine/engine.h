@@ -17,21 +17,27 @@ extern int32_t ncl_br;
 
 // A code is true when its input literal is false; a variable is free while
 // neither of its codes is true.
-inline bool is_true(int32_t l) { return lit_ind[l] >= 0; }
-inline bool var_free(int32_t v) { return lit_ind[2 * v] < 0 && lit_ind[2 * v + 1] < 0; }
-inline bool code_free(int32_t l) { return var_free(l >> 1); }
+inline bool is_true(int32_t l) {
+    return lit_ind[l] >= 0;
+}
+inline bool var_free(int32_t v) {
+    return lit_ind[2 * v] < 0 && lit_ind[2 * v + 1] < 0;
+}
+inline bool code_free(int32_t l) {
+    return var_free(l >> 1);
+}
 
 // ---------------------------------------------------------------- search loop
-int is_sbrosO85(CHpGNO83* ch);
-int SubstitutionB3L_BO85_rs(CHpGNO83* ch);
-int SubstitutRO85_rs(CHpGNO83* ch);
-void recove_stateBO85_rs(CHpGNO83* ch);
-void resert_var_activityBO85(CHpGNO83* ch);
-void form_solutionB3_O85(CHpGNO83* ch);
+int is_sbrosO85(CHpGNO83 *ch);
+int SubstitutionB3L_BO85_rs(CHpGNO83 *ch);
+int SubstitutRO85_rs(CHpGNO83 *ch);
+void recove_stateBO85_rs(CHpGNO83 *ch);
+void resert_var_activityBO85(CHpGNO83 *ch);
+void form_solutionB3_O85(CHpGNO83 *ch);
 
 // Takes a fresh stamp for a propagation round or an analysis; when the
 // stamps run out, ac is cleared and they start again at 1.
-inline void new_stamp(CHpGNO83* ch) {
+inline void new_stamp(CHpGNO83 *ch) {
     if (keyac == 0x7FFFFFFE)
         set_accumO83(ch);
     else
@@ -45,42 +51,42 @@ inline void empty_choice_stack() {
 }
 
 // ---------------------------------------------------------------- substitution
-int subst_litBO85(int32_t x, CHpGNO83* ch);
-int subst_lit_two_firstBO85(int32_t x, CHpGNO83* ch);
+int subst_litBO85(int32_t x, CHpGNO83 *ch);
+int subst_lit_two_firstBO85(int32_t x, CHpGNO83 *ch);
 
 // ---------------------------------------------------------------- derivation
-void find_recipe_m_BO85_rs(CHpGNO83* ch);
-int incl_lefttrBO85_rs(CHpGNO83* ch);
-void change_trO85(CHpGNO83* ch);
-void Uponeub_sh1(int32_t* a, int32_t n);
+void find_recipe_m_BO85_rs(CHpGNO83 *ch);
+int incl_lefttrBO85_rs(CHpGNO83 *ch);
+void change_trO85(CHpGNO83 *ch);
+void Uponeub_sh1(int32_t *a, int32_t n);
 
 // ---------------------------------------------------------------- guard lists
-int increase_guard_inO85(int32_t l, CHpGNO83* ch);
-void prepare_guard_shiftO85(CHpGNO83* ch);
+int increase_guard_inO85(int32_t l, CHpGNO83 *ch);
+void prepare_guard_shiftO85(CHpGNO83 *ch);
 
 // Appends cube c to the guard list of l. A list that the append would fill
 // is grown first, so every list keeps a free slot and nothing is ever
 // written past its reserved room. Returns 0, with nothing appended, when
 // the arena is full (no_memory is then set).
-inline int append_guard(int32_t l, int32_t c, CHpGNO83* ch) {
+inline int append_guard(int32_t l, int32_t c, CHpGNO83 *ch) {
     if (guard_in_current[l] + 1 >= guard_in_end[l] && !increase_guard_inO85(l, ch)) return 0;
     guard_in_field[++guard_in_current[l]] = c;
     return 1;
 }
 
 // ---------------------------------------------------------------- branching
-int is_branch_litO85(CHpGNO83* ch);
-int choice_stack_wide_O85(CHpGNO83* ch);
-int choice_stack_glu_O85(CHpGNO83* ch);
-int choice_statO85(CHpGNO83* ch);
-int choice_va2_opt_O85(CHpGNO83* ch);
-int choice_stack_lia_O85(CHpGNO83* ch);
-int get_lit_ves_O85(int32_t l, CHpGNO83* ch);
-int get_cub_est(int32_t c, CHpGNO83* ch);
+int is_branch_litO85(CHpGNO83 *ch);
+int choice_stack_wide_O85(CHpGNO83 *ch);
+int choice_stack_glu_O85(CHpGNO83 *ch);
+int choice_statO85(CHpGNO83 *ch);
+int choice_va2_opt_O85(CHpGNO83 *ch);
+int choice_stack_lia_O85(CHpGNO83 *ch);
+int get_lit_ves_O85(int32_t l, CHpGNO83 *ch);
+int get_cub_est(int32_t c, CHpGNO83 *ch);
 int is_udO85(int32_t c);
 int is_ves2_and_neudO85(int32_t c);
-int is_ves2_and_neudO85(int32_t c, int32_t l, int32_t* o);
-void Uponevoz_sh1(int32_t* a, int32_t* b, int32_t n);
+int is_ves2_and_neudO85(int32_t c, int32_t l, int32_t *o);
+void Uponevoz_sh1(int32_t *a, int32_t *b, int32_t n);
 
 // ---------------------------------------------------------------- review
-void reduce_two_inO85(CHpGNO83* ch);
+void reduce_two_inO85(CHpGNO83 *ch);

@@ -8,7 +8,7 @@
 // Moves the list of l behind the last reserved slot of the arena with room
 // for about twice its size. The space it leaves is only reclaimed by the
 // next re-layout.
-int increase_guard_inO85(int32_t l, CHpGNO83* ch) {
+int increase_guard_inO85(int32_t l, CHpGNO83 *ch) {
     const int32_t n = guard_in_end[l] - guard_in_begin[l] + 1;
     const int32_t e = n < 4 ? 4 : (n > 1024 ? 1024 : n);
     if (int64_t{pnt_guard_in_field_current} + n + e >= pnt_guard_in_field_end) {
@@ -30,7 +30,7 @@ int increase_guard_inO85(int32_t l, CHpGNO83* ch) {
 
 // Every list becomes empty and keeps its reserved size; the lists that a
 // review has stripped of all room (size -1) take no space.
-void prepare_guard_shiftO85(CHpGNO83* ch) {
+void prepare_guard_shiftO85(CHpGNO83 *ch) {
     int32_t pos = -1;
     for (int32_t l = 0; l < ch->nb_lit; ++l) {
         const int32_t k = guard_in_end[l] - guard_in_begin[l];

@@ -9,17 +9,17 @@
 namespace {
 
 struct Review {
-    int32_t N;  // nb_cub when the review started
-    int32_t B;  // cubes below are never deleted
-    int32_t A;  // activity floor of the oldest sixteenth
-    int32_t q;  // a sixteenth of the reviewable cubes
+    int32_t N; // nb_cub when the review started
+    int32_t B; // cubes below are never deleted
+    int32_t A; // activity floor of the oldest sixteenth
+    int32_t q; // a sixteenth of the reviewable cubes
     int32_t removed;
     int32_t removed_input;
-    bool guards_ok;  // false once the arena could not grow
+    bool guards_ok; // false once the arena could not grow
 };
 
 // False when nothing was learned since the last review.
-bool start_review(CHpGNO83* ch, Review& rv) {
+bool start_review(CHpGNO83 *ch, Review &rv) {
     rv.N = ch->nb_cub;
     if (rv.N == ch->nb_cub_reviewed) return false;
     ch->nb_all_cub += rv.N - ch->nb_cub_reviewed;
@@ -32,7 +32,7 @@ bool start_review(CHpGNO83* ch, Review& rv) {
     return true;
 }
 
-bool is_deleted(int32_t i, int32_t n, const Review& rv, const CHpGNO83* ch) {
+bool is_deleted(int32_t i, int32_t n, const Review &rv, const CHpGNO83 *ch) {
     if (n > ch->saved_rang_all && i < rv.N - 1 && cub_act[i] <= 6) return true;
     return i < rv.B + rv.q && n > ch->saved_rang_old && cub_act[i] < rv.A;
 }
@@ -40,7 +40,7 @@ bool is_deleted(int32_t i, int32_t n, const Review& rv, const CHpGNO83* ch) {
 // Once a list cannot grow the rest of the guards are left out, so nothing
 // is written past any list's room; the store is still compacted in full so
 // that the driver's rebuild finds it consistent and free of fixed codes.
-void guard_kept_cube(int32_t k, const int32_t* codes, int64_t n, Review& rv, CHpGNO83* ch) {
+void guard_kept_cube(int32_t k, const int32_t *codes, int64_t n, Review &rv, CHpGNO83 *ch) {
     if (!rv.guards_ok) return;
     rv.guards_ok = append_guard(codes[0], k, ch) && (n < 2 || append_guard(codes[1], k, ch));
 }
@@ -50,21 +50,21 @@ void guard_kept_cube(int32_t k, const int32_t* codes, int64_t n, Review& rv, CHp
 // the kept cubes are renumbered densely and guarded anew. Each cube's
 // bounds are read before anything is written over them. Returns the last
 // index kept, or -1 when a cube turned out full (the tautology).
-int32_t rewrite_cubes(int32_t from, Review& rv, CHpGNO83* ch) {
+int32_t rewrite_cubes(int32_t from, Review &rv, CHpGNO83 *ch) {
     int32_t k = from - 1;
-    int32_t* w = cub_data_pnt[from];
-    int32_t* next = cub_data_pnt[from];
+    int32_t *w = cub_data_pnt[from];
+    int32_t *next = cub_data_pnt[from];
     for (int32_t i = from; i < rv.N; ++i) {
-        const int32_t* const b = next;
-        const int32_t* const e = cub_data_pnt[i + 1];
+        const int32_t *const b = next;
+        const int32_t *const e = cub_data_pnt[i + 1];
         next = cub_data_pnt[i + 1];
         if (i >= rv.B && is_deleted(i, static_cast<int32_t>(e - b), rv, ch)) {
             ++rv.removed;
             continue;
         }
-        int32_t* const start = w;
+        int32_t *const start = w;
         bool dead = false;
-        for (const int32_t* p = b; p < e; ++p) {
+        for (const int32_t *p = b; p < e; ++p) {
             if (is_true(*p)) continue;
             if (is_true(*p ^ 1)) {
                 dead = true;
@@ -95,7 +95,7 @@ int32_t rewrite_cubes(int32_t from, Review& rv, CHpGNO83* ch) {
     return k;
 }
 
-void finish_review(int32_t last_kept, CHpGNO83* ch) {
+void finish_review(int32_t last_kept, CHpGNO83 *ch) {
     ch->nb_cub = last_kept + 1;
     ch->nb_cub_reviewed = ch->nb_cub;
     ch->review_request = 0;
@@ -103,9 +103,9 @@ void finish_review(int32_t last_kept, CHpGNO83* ch) {
     ch->last_cub = ch->nb_cub - 1;
 }
 
-}  // namespace
+} // namespace
 
-void base_reviewBO85_opt1(CHpGNO83* ch) {
+void base_reviewBO85_opt1(CHpGNO83 *ch) {
     Review rv;
     if (!start_review(ch, rv)) {
         finish_review(ch->nb_cub - 1, ch);
@@ -129,7 +129,7 @@ void base_reviewBO85_opt1(CHpGNO83* ch) {
     finish_review(last_kept, ch);
 }
 
-void base_reviewBO83_opt2(CHpGNO83* ch) {
+void base_reviewBO83_opt2(CHpGNO83 *ch) {
     Review rv;
     if (!start_review(ch, rv)) {
         finish_review(ch->nb_cub - 1, ch);
@@ -138,7 +138,7 @@ void base_reviewBO83_opt2(CHpGNO83* ch) {
     prepare_guard_shiftO85(ch);
     // The protected cubes keep their place and their codes.
     for (int32_t i = 1; i < rv.B; ++i) {
-        const int32_t* const b = cub_data_pnt[i];
+        const int32_t *const b = cub_data_pnt[i];
         guard_kept_cube(i, b, cub_data_pnt[i + 1] - b, rv, ch);
     }
     const int32_t last_kept = rewrite_cubes(rv.B, rv, ch);
@@ -154,7 +154,7 @@ void base_reviewBO83_opt2(CHpGNO83* ch) {
     finish_review(last_kept, ch);
 }
 
-void reduce_two_inO85(CHpGNO83* ch) {
+void reduce_two_inO85(CHpGNO83 *ch) {
     for (int32_t l = 0; l < ch->nb_lit; ++l) {
         const int32_t b = two_in_begin[l];
         const int32_t e = two_in_begin[l + 1];

@@ -10,12 +10,13 @@ namespace {
 // level 0 with its guard list only partly treated would later make cubes
 // look full that are not, so the round is undone as a backtrack would.
 void drop_level0_codes(int32_t keep) {
-    while (nb_der_lit_lev_0 > keep) lit_ind[der_lit_lev_0[--nb_der_lit_lev_0]] = -2;
+    while (nb_der_lit_lev_0 > keep)
+        lit_ind[der_lit_lev_0[--nb_der_lit_lev_0]] = -2;
 }
 
-}  // namespace
+} // namespace
 
-void TautBO85_rs(CHpGNO83* ch) {
+void TautBO85_rs(CHpGNO83 *ch) {
     // A run started with memory already exhausted could never unwind.
     if (no_memory) return;
     for (;;) {
@@ -49,11 +50,11 @@ void TautBO85_rs(CHpGNO83* ch) {
     }
 }
 
-int is_sbrosO85(CHpGNO83* ch) {
+int is_sbrosO85(CHpGNO83 *ch) {
     if (ch->max_var_act > ch->var_act_limit) resert_var_activityBO85(ch);
     if (ch->nb_new_cub > block_size_boder || nb_der_lit_lev_0 > ch->max_nb_der_lit_lev_0) {
         ch->first_review_cub = ch->first_learned_init < ch->nb_cub_reviewed ? ch->first_learned_init
-                                                                           : ch->nb_cub_reviewed;
+                                                                            : ch->nb_cub_reviewed;
         ch->review_request = 1;
         ch->back_lev = min_lev;
         empty_choice_stack();
@@ -74,7 +75,7 @@ enum RoundOutcome { ROUND_DONE, ROUND_CONFLICT, ROUND_OUT_OF_MEMORY };
 // One propagation round from `first`: the queued codes are made true in
 // order, the two scan orders of the substitution alternating by the parity
 // of the driver's assignment counter, so a run is reproducible.
-RoundOutcome propagate_round(int32_t first, int64_t& assignments, CHpGNO83* ch) {
+RoundOutcome propagate_round(int32_t first, int64_t &assignments, CHpGNO83 *ch) {
     top_queu_pnt = 0;
     queu[top_queu_pnt++] = first;
     new_stamp(ch);
@@ -88,57 +89,64 @@ RoundOutcome propagate_round(int32_t first, int64_t& assignments, CHpGNO83* ch) 
     return ROUND_DONE;
 }
 
-}  // namespace
+} // namespace
 
-int SubstitutionB3L_BO85_rs(CHpGNO83* ch) {
+int SubstitutionB3L_BO85_rs(CHpGNO83 *ch) {
     ++ch->nb_bcp_calls;
     ++ch->nb_assign_branch;
     switch (propagate_round(left_choi_lit[ch->cur_lev], ch->nb_assign_branch, ch)) {
-        case ROUND_DONE: return 0;
-        case ROUND_CONFLICT:
-            ++nb_test_conf;
-            incl_lefttrBO85_rs(ch);
-            return 1;
-        default: return 1;
+    case ROUND_DONE:
+        return 0;
+    case ROUND_CONFLICT:
+        ++nb_test_conf;
+        incl_lefttrBO85_rs(ch);
+        return 1;
+    default:
+        return 1;
     }
 }
 
-int SubstitutRO85_rs(CHpGNO83* ch) {
+int SubstitutRO85_rs(CHpGNO83 *ch) {
     ++ch->nb_backtracks;
     ++ch->nb_bcp_calls;
     ++ch->nb_assign_conf;
     const int32_t a = dominator ^ 1;
-    lit_n[a] = ch->nb_cub - 1;  // the cube just learned is unit on it
+    lit_n[a] = ch->nb_cub - 1; // the cube just learned is unit on it
     const int32_t level0_before = nb_der_lit_lev_0;
     switch (propagate_round(a, ch->nb_assign_conf, ch)) {
-        case ROUND_DONE: return 0;
-        case ROUND_CONFLICT:
-            if (ch->cur_lev == 0) {
-                ch->result = 1;  // a full cube at level 0: the tautology is proved
-                ch->back_lev = -1;
-            } else {
-                incl_lefttrBO85_rs(ch);
-            }
-            return 1;
-        default:
-            if (ch->cur_lev == 0) drop_level0_codes(level0_before);
-            return 1;
+    case ROUND_DONE:
+        return 0;
+    case ROUND_CONFLICT:
+        if (ch->cur_lev == 0) {
+            ch->result = 1; // a full cube at level 0: the tautology is proved
+            ch->back_lev = -1;
+        } else {
+            incl_lefttrBO85_rs(ch);
+        }
+        return 1;
+    default:
+        if (ch->cur_lev == 0) drop_level0_codes(level0_before);
+        return 1;
     }
 }
 
-void recove_stateBO85_rs(CHpGNO83* ch) {
+void recove_stateBO85_rs(CHpGNO83 *ch) {
     const int32_t h = saved_derived_lit[ch->cur_lev - 1];
-    while (index_der > h) lit_ind[derived_lit[index_der--]] = -2;
+    while (index_der > h)
+        lit_ind[derived_lit[index_der--]] = -2;
 }
 
-void recove_state0_BO85() { drop_level0_codes(0); }
+void recove_state0_BO85() {
+    drop_level0_codes(0);
+}
 
-void resert_var_activityBO85(CHpGNO83* ch) {
-    for (int32_t v = 0; v <= ch->nb_var; ++v) var_activity[v] >>= 2;
+void resert_var_activityBO85(CHpGNO83 *ch) {
+    for (int32_t v = 0; v <= ch->nb_var; ++v)
+        var_activity[v] >>= 2;
     ch->max_var_act /= 4;
 }
 
-void form_solutionB3_O85(CHpGNO83* ch) {
+void form_solutionB3_O85(CHpGNO83 *ch) {
     for (int32_t v = 0; v < ch->nb_var; ++v) {
         if (lit_ind[2 * v] >= 0)
             var_activity[v] = 1;

@@ -20,35 +20,36 @@ inline void record(int32_t x) {
 
 // A queued code whose complement is about to be queued: it is made true
 // now so that the analysis finds both sides of the clash on the trail.
-inline void set_on_trail(int32_t code, const CHpGNO83* ch) {
+inline void set_on_trail(int32_t code, const CHpGNO83 *ch) {
     lit_ind[code] = ch->cur_lev;
     derived_lit[++index_der] = code;
 }
 
 // At level 0 a conflict proves the tautology and is not analysed.
-inline ListOutcome conflict(CHpGNO83* ch) {
+inline ListOutcome conflict(CHpGNO83 *ch) {
     if (ch->cur_lev != 0) find_recipe_m_BO85_rs(ch);
     return CONFLICT;
 }
 
-ListOutcome treat_guards(int32_t x, CHpGNO83* ch) {
+ListOutcome treat_guards(int32_t x, CHpGNO83 *ch) {
     int32_t pos = guard_in_begin[x];
     while (pos <= guard_in_current[x]) {
         const int32_t c = guard_in_field[pos];
-        int32_t* const cube = cub_data_pnt[c];
-        int32_t* const end = cub_data_pnt[c + 1];
+        int32_t *const cube = cub_data_pnt[c];
+        int32_t *const end = cub_data_pnt[c + 1];
         const int32_t other = cube[0] == x ? 1 : 0;
         const int32_t g = end - cube == 1 ? x : cube[other];
-        if (lit_ind[g] >= 0) {  // full: x was its only code, or both guards are true
+        if (lit_ind[g] >= 0) { // full: x was its only code, or both guards are true
             ch->conf_cub = c;
             return conflict(ch);
         }
-        if (lit_ind[g ^ 1] >= 0) {  // dead
+        if (lit_ind[g ^ 1] >= 0) { // dead
             ++pos;
             continue;
         }
-        int32_t* r = cube + 2;
-        while (r < end && lit_ind[*r] >= 0) ++r;
+        int32_t *r = cube + 2;
+        while (r < end && lit_ind[*r] >= 0)
+            ++r;
         if (r < end) {
             // Move the guard from x to *r. The new list is grown before
             // anything moves, so a full arena leaves the cube as it was.
@@ -56,12 +57,12 @@ ListOutcome treat_guards(int32_t x, CHpGNO83* ch) {
             guard_in_field[pos] = guard_in_field[guard_in_current[x]--];
             cube[1 - other] = *r;
             *r = x;
-            continue;  // pos now holds another cube
+            continue; // pos now holds another cube
         }
         // Unit: every code but g is true, so g's complement must become true.
         const int32_t n = g ^ 1;
         if (ac[n] != keyac) {
-            if (ac[g] == keyac) {  // g was queued by another cube: clash
+            if (ac[g] == keyac) { // g was queued by another cube: clash
                 if (ch->cur_lev != 0) set_on_trail(g, ch);
                 ch->conf_cub = c;
                 return conflict(ch);
@@ -75,12 +76,12 @@ ListOutcome treat_guards(int32_t x, CHpGNO83* ch) {
     return GO_ON;
 }
 
-ListOutcome treat_twos(int32_t x, CHpGNO83* ch) {
+ListOutcome treat_twos(int32_t x, CHpGNO83 *ch) {
     const int32_t end = two_in_begin[x + 1];
     for (int32_t i = two_in_begin[x]; i < end; ++i) {
         const int32_t m = two_in_field[i];
         if (m == NONE) break;
-        if (lit_ind[m ^ 1] >= 0) {  // the clause of x and m^1 is false
+        if (lit_ind[m ^ 1] >= 0) { // the clause of x and m^1 is false
             ch->conf_cub = 0;
             guard_0 = x;
             guard_1 = m ^ 1;
@@ -89,7 +90,7 @@ ListOutcome treat_twos(int32_t x, CHpGNO83* ch) {
         if (lit_ind[m] >= 0 || ac[m] == keyac) continue;
         ac[m] = keyac;
         lit_n[m] = -x;
-        if (ac[m ^ 1] == keyac) {  // m^1 was queued by another reason: clash
+        if (ac[m ^ 1] == keyac) { // m^1 was queued by another reason: clash
             ch->conf_cub = 0;
             guard_1 = x;
             guard_0 = m ^ 1;
@@ -101,16 +102,16 @@ ListOutcome treat_twos(int32_t x, CHpGNO83* ch) {
     return GO_ON;
 }
 
-}  // namespace
+} // namespace
 
-int subst_litBO85(int32_t x, CHpGNO83* ch) {
+int subst_litBO85(int32_t x, CHpGNO83 *ch) {
     record(x);
     const ListOutcome g = treat_guards(x, ch);
     if (g != GO_ON) return g == CONFLICT;
     return treat_twos(x, ch) == CONFLICT;
 }
 
-int subst_lit_two_firstBO85(int32_t x, CHpGNO83* ch) {
+int subst_lit_two_firstBO85(int32_t x, CHpGNO83 *ch) {
     record(x);
     if (treat_twos(x, ch) == CONFLICT) return 1;
     return treat_guards(x, ch) == CONFLICT;

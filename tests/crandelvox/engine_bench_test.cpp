@@ -27,9 +27,9 @@
 namespace {
 
 struct Instance {
-    const char* name;
-    bool static_too;  // strategy 2 (index order) also finishes quickly
-    bool sanitized;   // small enough for the sanitizer build
+    const char *name;
+    bool static_too; // strategy 2 (index order) also finishes quickly
+    bool sanitized;  // small enough for the sanitizer build
 };
 
 // Instances every strategy decides within about a second in a release build.
@@ -144,11 +144,12 @@ std::map<std::string, std::string> ExpectedAnswers() {
     std::map<std::string, std::string> expected;
     std::ifstream in(std::string(BENCH_DIR) + "/manifest.tsv");
     std::string line;
-    std::getline(in, line);  // header
+    std::getline(in, line); // header
     while (std::getline(in, line)) {
         std::vector<std::string> f;
         std::stringstream s(line);
-        for (std::string field; std::getline(s, field, '\t');) f.push_back(field);
+        for (std::string field; std::getline(s, field, '\t');)
+            f.push_back(field);
         if (f.size() > 6) expected[f[0]] = f[6];
     }
     return expected;
@@ -156,7 +157,7 @@ std::map<std::string, std::string> ExpectedAnswers() {
 
 // The clauses as announced on the problem line; whatever follows them is not
 // part of the formula.
-std::vector<std::vector<int>> ReadClauses(const std::string& path) {
+std::vector<std::vector<int>> ReadClauses(const std::string &path) {
     std::ifstream in(path);
     std::vector<std::vector<int>> clauses;
     std::vector<int> clause;
@@ -186,12 +187,13 @@ std::vector<std::vector<int>> ReadClauses(const std::string& path) {
 
 // Literals of the "solution = " line; variables left out are free and
 // satisfy nothing.
-std::set<int> ModelOf(const std::string& out) {
+std::set<int> ModelOf(const std::string &out) {
     std::set<int> model;
     const size_t at = out.find("solution = ");
     if (at == std::string::npos) return model;
     std::istringstream s(out.substr(at + 11, out.find('\n', at) - at - 11));
-    for (int lit; s >> lit;) model.insert(lit);
+    for (int lit; s >> lit;)
+        model.insert(lit);
     return model;
 }
 
@@ -201,7 +203,7 @@ TEST_P(CrandelvoxBench, VerdictsAndModelsAreRight) {
     const int strategy = GetParam();
     const auto expected = ExpectedAnswers();
     int runs = 0;
-    for (const Instance& inst : kInstances) {
+    for (const Instance &inst : kInstances) {
         if (CRANDELVOX_SANITIZED && !inst.sanitized) continue;
         if (strategy == 2 && !inst.static_too) continue;
         const std::string file = std::string(inst.name) + ".cnf";
@@ -223,9 +225,10 @@ TEST_P(CrandelvoxBench, VerdictsAndModelsAreRight) {
         const std::set<int> model = ModelOf(r.out);
         ASSERT_FALSE(model.empty());
         int unsatisfied = 0;
-        for (const auto& clause : ReadClauses(path)) {
+        for (const auto &clause : ReadClauses(path)) {
             bool sat = false;
-            for (int lit : clause) sat = sat || model.count(lit) > 0;
+            for (int lit : clause)
+                sat = sat || model.count(lit) > 0;
             unsatisfied += !sat;
         }
         EXPECT_EQ(unsatisfied, 0);
@@ -235,4 +238,4 @@ TEST_P(CrandelvoxBench, VerdictsAndModelsAreRight) {
 
 INSTANTIATE_TEST_SUITE_P(Strategies, CrandelvoxBench, testing::Range(0, 5));
 
-}  // namespace
+} // namespace

@@ -10,7 +10,7 @@ namespace {
 
 using Codes = std::vector<int32_t>;
 
-int32_t Decision(EngineDb& db) {
+int32_t Decision(EngineDb &db) {
     db.ch.cur_lev = 1;
     EXPECT_EQ(is_branch_litO85(&db.ch), 1);
     return left_choi_lit[1];
@@ -20,9 +20,9 @@ TEST(CrandelvoxBranch, NoFreeVariableReportsTheModel) {
     for (int32_t strategy = 0; strategy <= 4; ++strategy) {
         SCOPED_TRACE(strategy);
         EngineDb db(3, {{1, 2, 3}}, strategy);
-        SetTrue(0, 1);  // x1 false
-        SetTrue(3, 1);  // x2 true
-        SetTrue(4, 1);  // x3 false
+        SetTrue(0, 1); // x1 false
+        SetTrue(3, 1); // x2 true
+        SetTrue(4, 1); // x3 false
         db.ch.cur_lev = 2;
         EXPECT_EQ(is_branch_litO85(&db.ch), 0);
         EXPECT_EQ(db.ch.result, 0);
@@ -60,7 +60,7 @@ TEST(CrandelvoxBranch, LearnedCubePolarityByLiteralActivity) {
     struct Case {
         int32_t code_act, compl_act, expected;
     };
-    for (const Case& t : {Case{3, 2, 3}, Case{2, 2, 2}}) {
+    for (const Case &t : {Case{3, 2, 3}, Case{2, 2, 2}}) {
         SCOPED_TRACE(t.code_act);
         EngineDb db(4, {{1, 2, 3}}, 4);
         db.AddLearnedCube({0, 2, 4});
@@ -80,7 +80,7 @@ TEST(CrandelvoxBranch, DeadLearnedCubeServesOnlyStrategyOne) {
         SCOPED_TRACE(strategy);
         EngineDb db(4, {{1, 2, 3}}, strategy);
         db.AddLearnedCube({0, 2, 4});
-        SetTrue(1, 1);  // the cube is dead; codes 2 and 4 stay free
+        SetTrue(1, 1); // the cube is dead; codes 2 and 4 stay free
         var_activity[2] = 7;
         lit_activity[4] = 9;
         const int32_t d = Decision(db);
@@ -116,16 +116,18 @@ TEST(CrandelvoxBranch, EqualScoresPreferDeeperThenNewerCube) {
 TEST(CrandelvoxBranch, ChoiceStackKeepsMostActiveVariables) {
     EngineDb db(40, {{1, 2, 3}}, 3);
     ASSERT_EQ(size_choi_stack, 32);
-    for (int32_t v = 0; v < 40; ++v) var_activity[v] = 40 - v;
+    for (int32_t v = 0; v < 40; ++v)
+        var_activity[v] = 40 - v;
     db.ch.max_var_act = 40;
     const int32_t first = Decision(db);
     EXPECT_EQ(first >> 1, 0);
     ASSERT_EQ(pnt_var_choi_stack, 16);
-    for (int32_t i = 0; i <= 16; ++i) EXPECT_EQ(var_choi_stack[i], 2 * i + 1) << i;
+    for (int32_t i = 0; i <= 16; ++i)
+        EXPECT_EQ(var_choi_stack[i], 2 * i + 1) << i;
 
     // Without an unwind the next choice is offered from the stack.
     SetTrue(first, 1);
-    SetTrue(3, 1);  // variable 1 is taken already: passed over
+    SetTrue(3, 1); // variable 1 is taken already: passed over
     db.ch.cur_lev = 2;
     ASSERT_EQ(is_branch_litO85(&db.ch), 1);
     EXPECT_EQ(left_choi_lit[2] >> 1, 2);
@@ -135,7 +137,8 @@ TEST(CrandelvoxBranch, ChoiceStackKeepsMostActiveVariables) {
 
 TEST(CrandelvoxBranch, LookAheadWeightStopsAboveHundred) {
     EngineClauses clauses;
-    for (int32_t v = 2; v <= 151; ++v) clauses.push_back({1, v});
+    for (int32_t v = 2; v <= 151; ++v)
+        clauses.push_back({1, v});
     EngineDb db(151, clauses);
     EXPECT_EQ(get_lit_ves_O85(0, &db.ch), 101);
     EXPECT_EQ(get_lit_ves_O85(1, &db.ch), 0);
@@ -146,10 +149,10 @@ TEST(CrandelvoxBranch, LookAheadWeightStopsAboveHundred) {
 // which would make the nearly unit (-x4 x6 -x5) count as well.
 TEST(CrandelvoxBranch, LookAheadWeightCountsWhatSettingForces) {
     EngineDb db(6, {{1, 2}, {-2, 3}, {1, 4, -5}, {-4, 6, -5}});
-    SetTrue(9, 1);  // x5 true
+    SetTrue(9, 1); // x5 true
     EXPECT_EQ(get_lit_ves_O85(0, &db.ch), 4);
-    SetTrue(11, 1);  // x6 true: the second cube is no longer nearly unit
+    SetTrue(11, 1); // x6 true: the second cube is no longer nearly unit
     EXPECT_EQ(get_lit_ves_O85(0, &db.ch), 3);
 }
 
-}  // namespace
+} // namespace

@@ -7,43 +7,47 @@
 
 #include "engine.h"
 
-using EngineClauses = std::vector<std::vector<int32_t>>;  // input literals, e.g. {1, -2}
+using EngineClauses = std::vector<std::vector<int32_t>>; // input literals, e.g. {1, -2}
 
 struct EngineDb {
     St_dnf dnf{};
     CHpGNO83 ch{};
-    int32_t* levels = nullptr;
+    int32_t *levels = nullptr;
 
-    EngineDb(int32_t nb_var, const EngineClauses& clauses, int32_t strategy = 0) {
+    EngineDb(int32_t nb_var, const EngineClauses &clauses, int32_t strategy = 0) {
         size_t codes = 0;
-        for (const auto& c : clauses) codes += c.size();
-        dnf.lits = static_cast<int32_t*>(std::malloc((codes + 1) * sizeof(int32_t)));
-        dnf.cl_begin = static_cast<int32_t**>(std::malloc((clauses.size() + 2) * sizeof(int32_t*)));
-        int32_t* w = dnf.lits;
+        for (const auto &c : clauses)
+            codes += c.size();
+        dnf.lits = static_cast<int32_t *>(std::malloc((codes + 1) * sizeof(int32_t)));
+        dnf.cl_begin =
+            static_cast<int32_t **>(std::malloc((clauses.size() + 2) * sizeof(int32_t *)));
+        int32_t *w = dnf.lits;
         for (size_t i = 0; i < clauses.size(); ++i) {
             dnf.cl_begin[i] = w;
-            for (int32_t lit : clauses[i]) *w++ = lit_code(lit);
+            for (int32_t lit : clauses[i])
+                *w++ = lit_code(lit);
         }
         dnf.cl_begin[clauses.size()] = w;
         dnf.nb_var = nb_var;
         dnf.nb_cl = static_cast<int32_t>(clauses.size());
         dnf.backtrack_limit = 1000;
-        levels = static_cast<int32_t*>(std::calloc(static_cast<size_t>(nb_var) + 1, sizeof(int32_t)));
+        levels =
+            static_cast<int32_t *>(std::calloc(static_cast<size_t>(nb_var) + 1, sizeof(int32_t)));
         var_gl = levels;
         max_glu = 0;
         try_if_easy = 0;
         init_CHpO83(nb_var, dnf.nb_cl, &ch);
         ch.strategy = strategy;
         init_BO83(&dnf, &ch);
-        ch.strategy = strategy;  // the strategy under test, whatever the formula looks like
+        ch.strategy = strategy; // the strategy under test, whatever the formula looks like
         ReadyForRun();
     }
     ~EngineDb() {
         free_memO83();
         std::free(levels);
     }
-    EngineDb(const EngineDb&) = delete;
-    EngineDb& operator=(const EngineDb&) = delete;
+    EngineDb(const EngineDb &) = delete;
+    EngineDb &operator=(const EngineDb &) = delete;
 
     // What the driver does before every search call.
     void ReadyForRun() {
@@ -69,10 +73,11 @@ struct EngineDb {
 
     // Stores a cube after the last one, guarded by its first two codes, as
     // if it had been learned with the given activity.
-    int32_t AddLearnedCube(const std::vector<int32_t>& codes, int32_t activity = 0) {
+    int32_t AddLearnedCube(const std::vector<int32_t> &codes, int32_t activity = 0) {
         const int32_t c = ch.nb_cub;
-        int32_t* w = cub_data_pnt[c];
-        for (int32_t code : codes) *w++ = code;
+        int32_t *w = cub_data_pnt[c];
+        for (int32_t code : codes)
+            *w++ = code;
         cub_data_pnt[c + 1] = w;
         append_guard(codes[0], c, &ch);
         if (codes.size() > 1) append_guard(codes[1], c, &ch);
@@ -85,11 +90,15 @@ struct EngineDb {
     }
 };
 
-inline std::vector<int32_t> CubeCodes(int32_t i) { return {cub_data_pnt[i], cub_data_pnt[i + 1]}; }
+inline std::vector<int32_t> CubeCodes(int32_t i) {
+    return {cub_data_pnt[i], cub_data_pnt[i + 1]};
+}
 
 inline std::vector<int32_t> GuardEntries(int32_t code) {
     return {guard_in_field + guard_in_begin[code], guard_in_field + guard_in_current[code] + 1};
 }
 
 // Makes a code true at a level without propagating it.
-inline void SetTrue(int32_t code, int32_t level) { lit_ind[code] = level; }
+inline void SetTrue(int32_t code, int32_t level) {
+    lit_ind[code] = level;
+}

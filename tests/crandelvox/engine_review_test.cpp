@@ -15,12 +15,13 @@ using Codes = std::vector<int32_t>;
 
 Codes LongCube(int32_t first_var, int32_t length) {
     Codes c(static_cast<size_t>(length));
-    for (int32_t i = 0; i < length; ++i) c[static_cast<size_t>(i)] = 2 * (first_var + i);
+    for (int32_t i = 0; i < length; ++i)
+        c[static_cast<size_t>(i)] = 2 * (first_var + i);
     return c;
 }
 
 // Every cube is in the lists of exactly its first two codes, and nothing else is.
-void ExpectGuardsMatchStore(const CHpGNO83& ch) {
+void ExpectGuardsMatchStore(const CHpGNO83 &ch) {
     std::vector<Codes> expected(static_cast<size_t>(ch.nb_lit));
     for (int32_t i = 1; i < ch.nb_cub; ++i) {
         const Codes cube = CubeCodes(i);
@@ -34,7 +35,7 @@ void ExpectGuardsMatchStore(const CHpGNO83& ch) {
     }
 }
 
-void PrepareReview(EngineDb& db) {
+void PrepareReview(EngineDb &db) {
     db.ch.first_review_cub = std::min(db.ch.first_learned_init, db.ch.nb_cub_reviewed);
     db.ch.review_request = 1;
 }
@@ -43,7 +44,7 @@ TEST(CrandelvoxReview, NothingLearnedChangesNothing) {
     EngineDb db(6, {{1, 2, 3}, {4, 5, 6}});
     db.ch.saved_rang_all = 43;
     const Codes lists_before = GuardEntries(0);
-    for (void (*review)(CHpGNO83*) : {base_reviewBO83_opt2, base_reviewBO85_opt1}) {
+    for (void (*review)(CHpGNO83 *) : {base_reviewBO83_opt2, base_reviewBO85_opt1}) {
         PrepareReview(db);
         review(&db.ch);
         EXPECT_EQ(db.ch.nb_cub, 3);
@@ -92,7 +93,8 @@ TEST(CrandelvoxReview, ActivityFloorGrowsWithNodes) {
     for (const int64_t nodes : {1023, 1024}) {
         SCOPED_TRACE(nodes);
         EngineDb db(40, {{1, 2, 3}});
-        for (int32_t i = 0; i < 16; ++i) db.AddLearnedCube(LongCube(i, 10), 60);
+        for (int32_t i = 0; i < 16; ++i)
+            db.AddLearnedCube(LongCube(i, 10), 60);
         db.ch.nb_nodes = nodes;
         PrepareReview(db);
         base_reviewBO83_opt2(&db.ch);
@@ -108,11 +110,12 @@ TEST(CrandelvoxReview, ThresholdsMoveByOne) {
     };
     // 64 short cubes, none deleted: q = 4.
     const Case cases[] = {{8, 43, 7, 43}, {4, 43, 4, 42}, {4, 42, 4, 42}};
-    for (const Case& t : cases) {
+    for (const Case &t : cases) {
         SCOPED_TRACE(testing::Message() << t.old_in << " " << t.all_in);
         EngineDb db(70, {{1, 2, 3}});
         ASSERT_EQ(min_saved_rang, 4);
-        for (int32_t i = 0; i < 64; ++i) db.AddLearnedCube(LongCube(i, 3), 100);
+        for (int32_t i = 0; i < 64; ++i)
+            db.AddLearnedCube(LongCube(i, 3), 100);
         db.ch.saved_rang_old = t.old_in;
         db.ch.saved_rang_all = t.all_in;
         PrepareReview(db);
@@ -131,7 +134,7 @@ TEST(CrandelvoxReview, LevelZeroCodesLeaveTheFormula) {
     db.AddLearnedCube({3, 7, 9});
     SetTrue(0, 0);
     der_lit_lev_0[nb_der_lit_lev_0++] = 0;
-    SetTrue(11, 0);  // x6 true, as (x1 x6) forces
+    SetTrue(11, 0); // x6 true, as (x1 x6) forces
     der_lit_lev_0[nb_der_lit_lev_0++] = 11;
     PrepareReview(db);
     base_reviewBO85_opt1(&db.ch);
@@ -143,11 +146,13 @@ TEST(CrandelvoxReview, LevelZeroCodesLeaveTheFormula) {
     EXPECT_EQ(db.ch.border_input_cub, 3);
     EXPECT_EQ(nb_der_lit_lev_0, 0);
     EXPECT_EQ(lit_ind[0], 0);
-    for (int32_t l : {0, 1, 10, 11}) EXPECT_EQ(guard_in_end[l], guard_in_begin[l] - 1) << l;
+    for (int32_t l : {0, 1, 10, 11})
+        EXPECT_EQ(guard_in_end[l], guard_in_begin[l] - 1) << l;
     ExpectGuardsMatchStore(db.ch);
     // Two-literal lists: those of fixed codes are empty, entries that are no longer free are gone.
-    for (int32_t l : {0, 10}) EXPECT_EQ(two_in_field[two_in_begin[l]], NONE) << l;
-    EXPECT_EQ(two_in_field[two_in_begin[8]], 5);  // x3 is still free
+    for (int32_t l : {0, 10})
+        EXPECT_EQ(two_in_field[two_in_begin[l]], NONE) << l;
+    EXPECT_EQ(two_in_field[two_in_begin[8]], 5); // x3 is still free
     EXPECT_EQ(two_in_field[two_in_begin[8] + 1], NONE);
 }
 
@@ -175,7 +180,8 @@ TEST(CrandelvoxReview, ArenaExhaustedLeavesConsistentStore) {
     // Code 6 gets one slot only and the re-laid arena has no room to grow it.
     guard_in_end[6] = guard_in_begin[6];
     int32_t room = 0;
-    for (int32_t l = 0; l < db.ch.nb_lit; ++l) room += guard_in_end[l] - guard_in_begin[l] + 1;
+    for (int32_t l = 0; l < db.ch.nb_lit; ++l)
+        room += guard_in_end[l] - guard_in_begin[l] + 1;
     pnt_guard_in_field_end = room + 1;
     PrepareReview(db);
     base_reviewBO83_opt2(&db.ch);
@@ -184,11 +190,12 @@ TEST(CrandelvoxReview, ArenaExhaustedLeavesConsistentStore) {
     ASSERT_EQ(db.ch.nb_cub, 5);
     EXPECT_EQ(CubeCodes(2), (Codes{6, 8, 10}));
     EXPECT_EQ(CubeCodes(4), (Codes{16, 18, 20}));
-    for (int32_t l = 0; l < db.ch.nb_lit; ++l) EXPECT_LE(guard_in_current[l], guard_in_end[l]) << l;
+    for (int32_t l = 0; l < db.ch.nb_lit; ++l)
+        EXPECT_LE(guard_in_current[l], guard_in_end[l]) << l;
     EXPECT_LE(pnt_guard_in_field_current, pnt_guard_in_field_end);
 
     reset_db_O83(1000, &db.ch);
     ExpectGuardsMatchStore(db.ch);
 }
 
-}  // namespace
+} // namespace

@@ -29,7 +29,7 @@ TEST(CrandelvoxSearch, FirstUipCubeIsStoredWithItsAssertionLevel) {
     EXPECT_EQ(CubeCodes(learned), (Codes{4, 2, 0}));
     EXPECT_EQ(db.ch.back_lev, 2);
     EXPECT_EQ(nb_test_conf, 1);
-    EXPECT_EQ(cub_gen[learned], 1);  // one more than the deepest cube used (input cubes are 0)
+    EXPECT_EQ(cub_gen[learned], 1); // one more than the deepest cube used (input cubes are 0)
     EXPECT_EQ(db.ch.nb_new_cub, 1);
     EXPECT_EQ(GuardEntries(4).back(), learned);
     EXPECT_EQ(GuardEntries(2).back(), learned);
@@ -41,7 +41,7 @@ TEST(CrandelvoxSearch, FirstUipCubeIsStoredWithItsAssertionLevel) {
     recove_stateBO85_rs(&db.ch);
     db.ch.cur_lev = 2;
     ASSERT_EQ(SubstitutRO85_rs(&db.ch), 0);
-    EXPECT_EQ(lit_ind[5], 2);  // x3 true at level 2
+    EXPECT_EQ(lit_ind[5], 2); // x3 true at level 2
     EXPECT_EQ(lit_n[5], learned);
     EXPECT_EQ(db.ch.nb_backtracks, 1);
 }
@@ -60,7 +60,7 @@ TEST(CrandelvoxSearch, OneCodeCubeAssertsAtLevelZero) {
     EXPECT_EQ(der_lit_lev_0[0], 1);
     EXPECT_EQ(lit_ind[1], 0);
     EXPECT_EQ(saved_derived_lit[0], -1);
-    EXPECT_EQ(var_activity[0], 0);  // x1 true in the model
+    EXPECT_EQ(var_activity[0], 0); // x1 true in the model
 }
 
 // A full cube while propagating at level 0 is the proof, even with codes
@@ -68,7 +68,7 @@ TEST(CrandelvoxSearch, OneCodeCubeAssertsAtLevelZero) {
 TEST(CrandelvoxSearch, ConflictAtLevelZeroProvesTautology) {
     EngineDb db(3, {{1, 2}, {1, -2}, {1, 3}});
     db.EnterLevelZero();
-    dominator = 1;  // asserts code 0: x1 false
+    dominator = 1; // asserts code 0: x1 false
     EXPECT_EQ(SubstitutRO85_rs(&db.ch), 1);
     EXPECT_EQ(db.ch.result, 1);
     EXPECT_EQ(db.ch.back_lev, -1);
@@ -77,11 +77,12 @@ TEST(CrandelvoxSearch, ConflictAtLevelZeroProvesTautology) {
 TEST(CrandelvoxSearch, DecisionCubeReplacesOverlongDerivedCube) {
     struct Case {
         int32_t level;
-        int32_t size;  // derived cube, dominator included
+        int32_t size; // derived cube, dominator included
         int32_t stored;
     };
-    const Case cases[] = {{5, 97, 5}, {5, 96, 96}, {3, 33, 3}, {3, 32, 32}, {14, 1921, 14}, {16, 1500, 1500}};
-    for (const Case& t : cases) {
+    const Case cases[] = {{5, 97, 5},  {5, 96, 96},    {3, 33, 3},
+                          {3, 32, 32}, {14, 1921, 14}, {16, 1500, 1500}};
+    for (const Case &t : cases) {
         SCOPED_TRACE(testing::Message() << "level " << t.level << " size " << t.size);
         EngineDb db(2100, {{1, 2, 3}});
         // Decisions on variables 0.. at levels 1..level; the other recipe
@@ -116,7 +117,8 @@ TEST(CrandelvoxSearch, SecondGuardTieGoesToHighestCode) {
     SetTrue(7, 1);
     SetTrue(12, 3);
     recipe_size = 0;
-    for (int32_t code : {9, 4, 7, 12}) recipe[recipe_size++] = code;
+    for (int32_t code : {9, 4, 7, 12})
+        recipe[recipe_size++] = code;
     dominator = 12;
     ASSERT_EQ(incl_lefttrBO85_rs(&db.ch), 1);
     EXPECT_EQ(CubeCodes(db.ch.nb_cub - 1), (Codes{12, 9, 4, 7}));
@@ -165,7 +167,8 @@ TEST(CrandelvoxSearch, GuardListGrowth) {
     pnt_guard_in_field_end = pnt_guard_in_field_current + 4;
     const int32_t b = guard_in_begin[6], c = guard_in_current[6], e = guard_in_end[6];
     db.ch.back_lev = 5;
-    while (guard_in_current[6] + 1 < guard_in_end[6]) ASSERT_EQ(append_guard(6, 8, &db.ch), 1);
+    while (guard_in_current[6] + 1 < guard_in_end[6])
+        ASSERT_EQ(append_guard(6, 8, &db.ch), 1);
     EXPECT_EQ(append_guard(6, 8, &db.ch), 0);
     EXPECT_EQ(no_memory, 1);
     EXPECT_EQ(db.ch.back_lev, -1);
@@ -221,7 +224,7 @@ TEST(CrandelvoxSearch, ActivitiesRescaleAtLoopTop) {
     EngineDb db(3, {{1, 2, 3}});
     var_activity[0] = 281;
     var_activity[1] = 3;
-    var_activity[3] = 9;  // the extra entry is scaled too
+    var_activity[3] = 9; // the extra entry is scaled too
     db.ch.max_var_act = 281;
     EXPECT_EQ(is_sbrosO85(&db.ch), 0);
     EXPECT_EQ(var_activity[0], 70);
@@ -240,14 +243,14 @@ TEST(CrandelvoxSearch, UnwindTestRestartsAndReviewRequests) {
         int32_t review;
     };
     const Case cases[] = {
-        {1, 16, 70, 1, 0, 1, 0},   // strategy 1 restarts at depth 16 after a conflict
-        {1, 15, 70, 1, 0, 0, 0},   // not above it
-        {1, 16, 70, 0, 0, 0, 0},   // nor without a conflict in this run
-        {0, 16, 70, 1, 0, 0, 0},   // others need nb_cub a multiple of 64
-        {0, 20, 128, 1, 0, 1, 0},  //
-        {3, 2, 70, 0, 551, 1, 1},  // more cubes than a block: review, at any depth
+        {1, 16, 70, 1, 0, 1, 0},  // strategy 1 restarts at depth 16 after a conflict
+        {1, 15, 70, 1, 0, 0, 0},  // not above it
+        {1, 16, 70, 0, 0, 0, 0},  // nor without a conflict in this run
+        {0, 16, 70, 1, 0, 0, 0},  // others need nb_cub a multiple of 64
+        {0, 20, 128, 1, 0, 1, 0}, //
+        {3, 2, 70, 0, 551, 1, 1}, // more cubes than a block: review, at any depth
     };
-    for (const Case& t : cases) {
+    for (const Case &t : cases) {
         SCOPED_TRACE(testing::Message() << "strategy " << t.strategy << " level " << t.level);
         EngineDb db(3, {{1, 2, 3}}, t.strategy);
         db.ch.cur_lev = t.level;
@@ -280,4 +283,4 @@ TEST(CrandelvoxSearch, LevelZeroCodesRequestReviewAtRunStart) {
     EXPECT_EQ(db.ch.cur_lev, -1);
 }
 
-}  // namespace
+} // namespace

@@ -7,7 +7,7 @@ CheckedRun run_and_check(const std::vector<std::string>& argv, OutputFormat form
   CheckedRun c;
   c.run = run_program(argv, timeoutSeconds);
   if (!c.run.started) {
-    c.check.problem = "could not start the program";
+    c.check.problem = "could not start " + argv[0];
   } else if (c.run.timedOut) {
     c.check.consistent = true;
   } else {

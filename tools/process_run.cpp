@@ -50,7 +50,10 @@ RunOutcome run_program(const std::vector<std::string>& argv, double timeoutSecon
   sigemptyset(&chld);
   sigaddset(&chld, SIGCHLD);
   sigprocmask(SIG_BLOCK, &chld, &old);
-  pid_t pid = outFd < 0 || errFd < 0 ? -1 : fork();
+  // A close-on-exec pipe tells a failed exec apart from a program that exits 127.
+  int execPipe[2] = {-1, -1};
+  bool ready = outFd >= 0 && errFd >= 0 && pipe2(execPipe, O_CLOEXEC) == 0;
+  pid_t pid = ready ? fork() : -1;
   if (pid == 0) {
     sigprocmask(SIG_SETMASK, &old, nullptr);
     int devNull = open("/dev/null", O_RDONLY);
@@ -58,8 +61,17 @@ RunOutcome run_program(const std::vector<std::string>& argv, double timeoutSecon
     dup2(outFd, 1);
     dup2(errFd, 2);
     execvp(args[0], args.data());
+    ssize_t ignored = write(execPipe[1], "x", 1);
+    (void)ignored;
     _exit(127);
   }
+  if (execPipe[1] >= 0) close(execPipe[1]);
+  char execFailed = 0;
+  if (pid > 0 && read(execPipe[0], &execFailed, 1) == 1) {
+    waitpid(pid, nullptr, 0);
+    pid = -1;
+  }
+  if (execPipe[0] >= 0) close(execPipe[0]);
   if (pid > 0) {
     r.started = true;
     const double deadline = now_seconds() + timeoutSeconds;

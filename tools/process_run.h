@@ -5,7 +5,7 @@
 #include <vector>
 
 struct RunOutcome {
-  bool started = false;   // false: could not create the process at all
+  bool started = false;   // false: the program could not be started (missing, not executable)
   bool timedOut = false;  // killed at the limit
   int exitStatus = 0;     // exit code, or -signal when a signal ended it
   double cpuSeconds = 0;  // user + system time of the child

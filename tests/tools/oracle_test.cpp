@@ -103,6 +103,9 @@ TEST(ProcessRun, StatusOutputSignalAndTimeLimit) {
   EXPECT_TRUE(slow.timedOut);
   EXPECT_EQ(slow.exitStatus, -9);
 
+  EXPECT_FALSE(run_program({"/nonexistent/program"}, 30).started);
+  EXPECT_EQ(run_program({"/bin/sh", "-c", "exit 127"}, 30).exitStatus, 127);
+
   EXPECT_EQ(shell_command({"/bin/x", "a b", "-c"}), "/bin/x 'a b' -c");
 }
 

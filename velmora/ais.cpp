@@ -6,11 +6,11 @@
 #include "imply.h"
 #include "ivs.h"
 
-static inline bool AisNodeLinked(const Cnf* cnf, const AisNode* node) {
+static inline bool AisNodeLinked(const Cnf *cnf, const AisNode *node) {
     return node == cnf->aisHead || node->newer || node->older;
 }
 
-void UnlinkAisNode(Cnf* cnf, AisNode* node) {
+void UnlinkAisNode(Cnf *cnf, AisNode *node) {
     if (cnf->aisNext == node) cnf->aisNext = node->newer;
     if (cnf->aisHead == node) cnf->aisHead = node->older;
     if (node->newer) node->newer->older = node->older;
@@ -18,16 +18,16 @@ void UnlinkAisNode(Cnf* cnf, AisNode* node) {
     node->newer = node->older = nullptr;
 }
 
-static void RegisterRfais(Cnf* cnf, CCBox* last) {
+static void RegisterRfais(Cnf *cnf, CCBox *last) {
     if (last->bits2 & ccInRfais) return;
-    CCBox* el = last - 1;
+    CCBox *el = last - 1;
     InsCCIntoLstBeg(cnf, &VarOf(cnf, el->lit)->rfaisLst, el, RfaisFromCcBox);
     last->bits2 |= ccInRfais;
 }
 
-void PushIntoAddImplSt(Cnf* cnf, int32_t lit) {
-    Var* v = VarOf(cnf, lit);
-    AisNode* node = v->aisNode;
+void PushIntoAddImplSt(Cnf *cnf, int32_t lit) {
+    Var *v = VarOf(cnf, lit);
+    AisNode *node = v->aisNode;
     // A node still listed moves to the front instead of being linked twice.
     if (AisNodeLinked(cnf, node)) UnlinkAisNode(cnf, node);
     node->newer = nullptr;
@@ -40,29 +40,29 @@ void PushIntoAddImplSt(Cnf* cnf, int32_t lit) {
     if (!cnf->aisNext) cnf->aisNext = cnf->aisHead;
 }
 
-void SetAisCls(Cnf* cnf, Var* v, CCBox* cls) {
-    CCBox* old = v->aisCls;
+void SetAisCls(Cnf *cnf, Var *v, CCBox *cls) {
+    CCBox *old = v->aisCls;
     v->aisCls = cls;
     if (old && old != cls) ReleaseIfUnheld(cnf, old);
 }
 
-static void SetAisPrevCls(Cnf* cnf, Var* v, CCBox* cls) {
-    CCBox* old = v->aisPrevCls;
+static void SetAisPrevCls(Cnf *cnf, Var *v, CCBox *cls) {
+    CCBox *old = v->aisPrevCls;
     v->aisPrevCls = cls;
     if (old && old != cls) ReleaseIfUnheld(cnf, old);
 }
 
-void RemFromAisOnUnimply(Cnf* cnf, int32_t var) {
-    Var* v = &cnf->vars[var];
-    while (CCBox* el = v->rfaisLst) {
-        CCBox* last = el + 1;
+void RemFromAisOnUnimply(Cnf *cnf, int32_t var) {
+    Var *v = &cnf->vars[var];
+    while (CCBox *el = v->rfaisLst) {
+        CCBox *last = el + 1;
         RemCCFromLst(cnf, &v->rfaisLst, el, RfaisFromCcBox);
         last->bits2 &= uint8_t(~ccInRfais);
-        Var* a = VarOf(cnf, last->lit);
+        Var *a = VarOf(cnf, last->lit);
         // A registration the asserting variable no longer uses leaves its
         // current entry alone.
-        CCBox* cur = a->aisCls;
-        CCBox* prev = a->aisPrevCls;
+        CCBox *cur = a->aisCls;
+        CCBox *prev = a->aisPrevCls;
         if (cur == last || prev == last) {
             UnlinkAisNode(cnf, a->aisNode);
             a->aisType = 0;
@@ -76,17 +76,19 @@ void RemFromAisOnUnimply(Cnf* cnf, int32_t var) {
     }
 }
 
-static inline uint32_t AisTypeBySign(const Var* v) { return v->ivsEntry->lit > 0 ? 4 : 3; }
+static inline uint32_t AisTypeBySign(const Var *v) {
+    return v->ivsEntry->lit > 0 ? 4 : 3;
+}
 
-static inline int32_t IvsPosOfLit(Cnf* cnf, int32_t lit) {
+static inline int32_t IvsPosOfLit(Cnf *cnf, int32_t lit) {
     return lit ? VarOf(cnf, lit)->ivsPos : -1;
 }
 
-bool IfAddToAis(Cnf* cnf, int32_t a, int32_t b) {
-    Var* A = VarOf(cnf, a);
-    Var* B = VarOf(cnf, b);
+bool IfAddToAis(Cnf *cnf, int32_t a, int32_t b) {
+    Var *A = VarOf(cnf, a);
+    Var *B = VarOf(cnf, b);
     const uint32_t d12 = statD1 | statD2;
-    Ivs* ivs = cnf->ivs;
+    Ivs *ivs = cnf->ivs;
     if (A->stat & d12) {
         if (B->stat & d12) return int32_t(B->ivsEntry - ivs->entries) != A->ivsEntry->prevDec;
         if (B->stat & statConf) {
@@ -109,12 +111,12 @@ bool IfAddToAis(Cnf* cnf, int32_t a, int32_t b) {
 }
 
 // ivsPos of the variable of cell len-2 of a reason clause, -1 for none.
-static inline int32_t ReasonKeepPos(Cnf* cnf, CCBox* last) {
+static inline int32_t ReasonKeepPos(Cnf *cnf, CCBox *last) {
     return last ? VarOf(cnf, (last - 1)->lit)->ivsPos : -1;
 }
 
-void UpdateAddImplStInfo(Cnf* cnf, CCBox* rec, int32_t lit) {
-    Var* R = VarOf(cnf, lit);
+void UpdateAddImplStInfo(Cnf *cnf, CCBox *rec, int32_t lit) {
+    Var *R = VarOf(cnf, lit);
     if (!rec) {
         uint32_t old = R->aisType;
         R->aisType = (R->stat & statAis) ? 6 : AisTypeBySign(R);
@@ -126,7 +128,7 @@ void UpdateAddImplStInfo(Cnf* cnf, CCBox* rec, int32_t lit) {
         SetAisCls(cnf, R, nullptr);
         return;
     }
-    CCBox* sCell = rec - 1;
+    CCBox *sCell = rec - 1;
     if (!IfAddToAis(cnf, lit, sCell->lit)) return;
     if ((R->stat & statD1) || ((R->stat & statD2) && R->aisType == 2) || (R->stat & statConf)) {
         R->aisType = AisTypeBySign(R);
@@ -135,7 +137,7 @@ void UpdateAddImplStInfo(Cnf* cnf, CCBox* rec, int32_t lit) {
     }
     if (!(R->stat & (statD2 | statAis))) return;
     // Of two reasons, keep the one that stays asserting through more backtracking.
-    CCBox* oldReason = R->aisCls;
+    CCBox *oldReason = R->aisCls;
     int32_t p = ReasonKeepPos(cnf, oldReason);
     int32_t q = VarOf(cnf, sCell->lit)->ivsPos;
     cnf->keptAisConf = oldReason;
@@ -154,37 +156,37 @@ void UpdateAddImplStInfo(Cnf* cnf, CCBox* rec, int32_t lit) {
     }
 }
 
-static inline void InsD1Member(Cnf* cnf, Var* w, CCBox* cell) {
+static inline void InsD1Member(Cnf *cnf, Var *w, CCBox *cell) {
     InsCCIntoLstBeg(cnf, &w->d1ConfLst, cell, GetD1ArrFromCC);
     cell->bits2 |= ccInD1Lst;
 }
-static inline void RemD1Member(Cnf* cnf, Var* w, CCBox* cell) {
+static inline void RemD1Member(Cnf *cnf, Var *w, CCBox *cell) {
     RemCCFromLst(cnf, &w->d1ConfLst, cell, GetD1ArrFromCC);
     cell->bits2 &= uint8_t(~ccInD1Lst);
 }
-static inline void InsDelUsedMember(Cnf* cnf, Var* w, CCBox* cell) {
+static inline void InsDelUsedMember(Cnf *cnf, Var *w, CCBox *cell) {
     InsCCIntoLstBeg(cnf, &w->delUsedConfLst, cell, GetDelUsedConf);
     cell->bits2 |= ccInDelUsedLst;
 }
-static inline void RemDelUsedMember(Cnf* cnf, Var* w, CCBox* cell) {
+static inline void RemDelUsedMember(Cnf *cnf, Var *w, CCBox *cell) {
     RemCCFromLst(cnf, &w->delUsedConfLst, cell, GetDelUsedConf);
     cell->bits2 &= uint8_t(~ccInDelUsedLst);
 }
-static inline void DecrSat(uint32_t* counter) {
+static inline void DecrSat(uint32_t *counter) {
     if (*counter) --*counter;
 }
 
-void RecreateConfOfAISVarIfNeeded(Cnf* cnf, int32_t var) {
-    Var* v = &cnf->vars[var];
-    CCBox* c = v->aisCls;
+void RecreateConfOfAISVarIfNeeded(Cnf *cnf, int32_t var) {
+    Var *v = &cnf->vars[var];
+    CCBox *c = v->aisCls;
     if (!c || (c->bits & ccKindMask) != ccKindNotConf || v->confsInvolved == 0 ||
         (c->bits2 & (ccFromIvs | ccFirstUip)))
         return;
     InsToEndOfConfLst(cnf, c);
-    CCBox* first = FirstCell(c);
+    CCBox *first = FirstCell(c);
     bool passed = false;
-    for (CCBox* cell = first; cell <= c; ++cell) {
-        Var* w = VarOf(cnf, cell->lit);
+    for (CCBox *cell = first; cell <= c; ++cell) {
+        Var *w = VarOf(cnf, cell->lit);
         if (cell->bits & ccDelUsedConfOwner) {
             if (!(cell->bits2 & ccInDelUsedLst)) InsDelUsedMember(cnf, w, cell);
             passed = true;
@@ -201,18 +203,18 @@ void RecreateConfOfAISVarIfNeeded(Cnf* cnf, int32_t var) {
 }
 
 // The conflict part of a record is gone; a clause part keeps it alive.
-static void DropConfPart(Cnf* cnf, CCBox* last) {
+static void DropConfPart(Cnf *cnf, CCBox *last) {
     bool hadClause = (last->bits & ccKindMask) == ccKindConfAndDel;
     last->bits = uint8_t((last->bits & ~ccKindMask) | ccKindNotConf);
     if (!hadClause) ReleaseIfUnheld(cnf, last);
 }
 
-void DelConfFromAddedCCList(Cnf* cnf, CCBox* rec, int32_t maxPos) {
+void DelConfFromAddedCCList(Cnf *cnf, CCBox *rec, int32_t maxPos) {
     RemFromConfLst(cnf, rec);
-    CCBox* cell = FirstCell(rec);
+    CCBox *cell = FirstCell(rec);
     bool passed = false;
     for (; cell <= rec; ++cell) {
-        Var* w = VarOf(cnf, cell->lit);
+        Var *w = VarOf(cnf, cell->lit);
         if (!(w->stat & statOnIvs) || w->ivsPos >= maxPos) break;
         if (cell->bits & ccDelUsedConfOwner) {
             if (cell->bits2 & ccInDelUsedLst) RemDelUsedMember(cnf, w, cell);
@@ -235,17 +237,17 @@ void DelConfFromAddedCCList(Cnf* cnf, CCBox* rec, int32_t maxPos) {
     DropConfPart(cnf, rec);
 }
 
-void DelCCsNotIncAISLeave(Cnf* cnf, uint64_t fromSeq, uint64_t toSeq) {
+void DelCCsNotIncAISLeave(Cnf *cnf, uint64_t fromSeq, uint64_t toSeq) {
     if (fromSeq + 1 >= toSeq) return;
-    Ivs* ivs = cnf->ivs;
+    Ivs *ivs = cnf->ivs;
     int32_t lim = ivs->lastD >= 0 ? EntryVar(cnf, ivs->lastD)->ivsPos : 0;
     // The list is in confSeq order: walk back from the tail to fromSeq.
-    for (CCBox* e = cnf->addedCCTail; e;) {
+    for (CCBox *e = cnf->addedCCTail; e;) {
         uint64_t seq = TrailerOf(e)->confSeq;
         if (seq <= fromSeq) break;
-        CCBox* prev = GetAddedCCList(e)->prev;
+        CCBox *prev = GetAddedCCList(e)->prev;
         if (seq < toSeq) {
-            Var* w = VarOf(cnf, e->lit);
+            Var *w = VarOf(cnf, e->lit);
             bool aisOwner = (w->stat & statAis) || ((w->stat & statImplied) && w->aisType == 8);
             bool spared = e == cnf->keptAisConf ||
                           (aisOwner && w->ivsPos > lim && w->aisCls == e &&
@@ -256,11 +258,11 @@ void DelCCsNotIncAISLeave(Cnf* cnf, uint64_t fromSeq, uint64_t toSeq) {
     }
 }
 
-void DelUsedConfsFromList(Cnf* cnf, int32_t var) {
-    Var* v = &cnf->vars[var];
-    while (CCBox* el = v->delUsedConfLst) {
+void DelUsedConfsFromList(Cnf *cnf, int32_t var) {
+    Var *v = &cnf->vars[var];
+    while (CCBox *el = v->delUsedConfLst) {
         RemDelUsedMember(cnf, v, el);
-        CCBox* last = LastCell(el);
+        CCBox *last = LastCell(el);
         if ((last->bits & ccKindMask) == ccKindNotConf) continue;
         RemFromConfLst(cnf, last);
         DropConfPart(cnf, last);
@@ -268,9 +270,9 @@ void DelUsedConfsFromList(Cnf* cnf, int32_t var) {
 }
 
 // Takes a watched or parked clause out of the watch lists or its bot2Lst.
-static void Unwatch(Cnf* cnf, CCBox* head, CCBox* last) {
+static void Unwatch(Cnf *cnf, CCBox *head, CCBox *last) {
     if (last->bits2 & ccInBot2) {
-        CCBox* el = last - 1;
+        CCBox *el = last - 1;
         RemCCFromLst(cnf, &VarOf(cnf, el->lit)->bot2Lst, el, Bot2FromCcBox);
     } else {
         RemWCCBoxFromVarsWList(cnf, head, head);
@@ -279,10 +281,10 @@ static void Unwatch(Cnf* cnf, CCBox* head, CCBox* last) {
     last->bits2 &= uint8_t(~(ccWatched | ccInBot2));
 }
 
-void DelClssFromList(Cnf* cnf, int32_t var) {
-    Var* v = &cnf->vars[var];
-    while (CCBox* e = v->delClsLst) {
-        CCBox* last = LastCell(e);
+void DelClssFromList(Cnf *cnf, int32_t var) {
+    Var *v = &cnf->vars[var];
+    while (CCBox *e = v->delClsLst) {
+        CCBox *last = LastCell(e);
         if (last->bits2 & ccWatched) Unwatch(cnf, e, last);
         RemCCFromLst(cnf, &v->delClsLst, e, GetDelCls);
         last->bits &= uint8_t(~ccInDelCls);
@@ -294,9 +296,9 @@ void DelClssFromList(Cnf* cnf, int32_t var) {
 }
 
 // Unlinks every cell membership of the block and frees it.
-static void FreeRecordedCC(Cnf* cnf, CCBox* last) {
-    CCBox* first = FirstCell(last);
-    for (CCBox* cell = first; cell <= last; ++cell) {
+static void FreeRecordedCC(Cnf *cnf, CCBox *last) {
+    CCBox *first = FirstCell(last);
+    for (CCBox *cell = first; cell <= last; ++cell) {
         if (cell->bits2 & ccInD1Lst) RemD1Member(cnf, VarOf(cnf, cell->lit), cell);
         if (cell->bits2 & ccInDelUsedLst) RemDelUsedMember(cnf, VarOf(cnf, cell->lit), cell);
     }
@@ -304,13 +306,13 @@ static void FreeRecordedCC(Cnf* cnf, CCBox* last) {
     free(HeaderOf(last));
 }
 
-bool ReleaseIfUnheld(Cnf* cnf, CCBox* last) {
+bool ReleaseIfUnheld(Cnf *cnf, CCBox *last) {
     if ((last->bits & ccKindMask) != ccKindNotConf) return false;
-    if ((last->bits2 & (ccWatched | ccInRfais | ccInBot2)) || (last->bits & ccInDelCls)) return false;
-    Var* a = VarOf(cnf, last->lit);
+    if ((last->bits2 & (ccWatched | ccInRfais | ccInBot2)) || (last->bits & ccInDelCls))
+        return false;
+    Var *a = VarOf(cnf, last->lit);
     if (a->aisCls == last || a->aisPrevCls == last) return false;
     if (!VarIsFree(a) && a->reason && FirstCell(a->reason) == FirstCell(last)) return false;
     FreeRecordedCC(cnf, last);
     return true;
 }
-

@@ -22,40 +22,39 @@ static int32_t ClampLen(double v) {
     return int32_t(v);
 }
 
-template <class T>
-static T* ZeroArray(size_t n) {
-    return static_cast<T*>(calloc(n ? n : 1, sizeof(T)));
+template <class T> static T *ZeroArray(size_t n) {
+    return static_cast<T *>(calloc(n ? n : 1, sizeof(T)));
 }
 
 // Lays out one input clause of n >= 2 literals in the pool and watches its
 // last two literals.
-static void AddInputClause(Cnf* cnf, uint8_t* at, const int32_t* lits, uint32_t n) {
-    CC* cc = reinterpret_cast<CC*>(at);
+static void AddInputClause(Cnf *cnf, uint8_t *at, const int32_t *lits, uint32_t n) {
+    CC *cc = reinterpret_cast<CC *>(at);
     cc->len = n;
     cc->ccStamp = 0;
-    CCBox* cells = CellsOf(cc);
+    CCBox *cells = CellsOf(cc);
     for (uint32_t i = 0; i < n; ++i) {
-        CCBox* c = &cells[i];
+        CCBox *c = &cells[i];
         c->nextInd = int32_t(i) - 1;
         c->ind = int32_t(i);
         c->lit = lits[i];
         c->bits = ccLinkFlag;
         c->bits2 = 0;
-        Var* v = VarOf(cnf, lits[i]);
+        Var *v = VarOf(cnf, lits[i]);
         if (lits[i] > 0)
             v->heurPos += 1.0;
         else
             v->heurNeg += 1.0;
     }
-    CCTrailer* tr = reinterpret_cast<CCTrailer*>(cells + n);
+    CCTrailer *tr = reinterpret_cast<CCTrailer *>(cells + n);
     tr->wchLink0 = tr->wchLink1 = CCLink{nullptr, nullptr};
     InsWCCBoxIntoVarsWList(cnf, &cells[n - 2], &cells[n - 1]);
     InsWCCBoxIntoVarsWList(cnf, &cells[n - 1], &cells[n - 1]);
 }
 
-Cnf* BuildClausesNoTcl(ClsList* list, const Params* p) {
+Cnf *BuildClausesNoTcl(ClsList *list, const Params *p) {
     srandom(unsigned(time(nullptr)));
-    Cnf* cnf = static_cast<Cnf*>(calloc(1, sizeof(Cnf)));
+    Cnf *cnf = static_cast<Cnf *>(calloc(1, sizeof(Cnf)));
     if (!cnf) {
         if (outFile) fputs("\nBUILD_CNF_FROM_FILE: Couldn't allocate memory for CNF", outFile);
         return nullptr;
@@ -95,13 +94,13 @@ Cnf* BuildClausesNoTcl(ClsList* list, const Params* p) {
     cnf->recClsSt = CreateStack(int32_t(varsNum));
     cnf->coneSt = CreateStack(int32_t(varsNum));
     cnf->lvlMaxLayer = ZeroArray<int32_t>(slots);
-    cnf->layers = ZeroArray<LayerNode*>(slots);
+    cnf->layers = ZeroArray<LayerNode *>(slots);
     cnf->lvlUipMark = ZeroArray<int32_t>(slots);
     cnf->clsPoolSize = list->poolSize;
     cnf->clsPool = ZeroArray<uint8_t>(list->poolSize);
 
     for (uint32_t v = 1; v <= varsNum; ++v) {
-        Var* var = &cnf->vars[v];
+        Var *var = &cnf->vars[v];
         var->var = int32_t(v);
         var->stat = 1;
         var->layerLink.layerVar = int32_t(v);
@@ -113,14 +112,15 @@ Cnf* BuildClausesNoTcl(ClsList* list, const Params* p) {
 
     size_t poolUsed = 0;
     for (size_t i = 0; i < list->litsLen;) {
-        const int32_t* lits = list->lits + i;
+        const int32_t *lits = list->lits + i;
         uint32_t n = 0;
-        while (lits[n] != 0) ++n;
+        while (lits[n] != 0)
+            ++n;
         i += n + 1;
         if (n == 0) {
             ifUnsAftBuildCnf = 1;
         } else if (n == 1) {
-            Var* v = VarOf(cnf, lits[0]);
+            Var *v = VarOf(cnf, lits[0]);
             if (v->aisType == 0)
                 PushIntoAddImplSt(cnf, lits[0]);
             else if (v->aisNode->lit == -lits[0])
@@ -131,46 +131,54 @@ Cnf* BuildClausesNoTcl(ClsList* list, const Params* p) {
         }
     }
     cnf->stamp = list->clsNum;
-    cnf->pq = PQCreate(cnf, p->qsNum, p->maxInterval, uint8_t(cnf->flags & flagGetFirst), GetLitsVal,
-                       GetVarsSign, ReduceInitHeurToMax);
+    cnf->pq = PQCreate(cnf, p->qsNum, p->maxInterval, uint8_t(cnf->flags & flagGetFirst),
+                       GetLitsVal, GetVarsSign, ReduceInitHeurToMax);
     return cnf;
 }
 
 // Every recorded block the context still holds, each once. Lists are walked
 // without being changed.
-static std::vector<CC*> CollectRecordedBlocks(Cnf* cnf) {
-    std::vector<CC*> blocks;
-    auto add = [&blocks](CCBox* cell) {
-        if (cell && (LastCell(cell)->bits & ccKindMask) != ccKindInput) blocks.push_back(HeaderOf(cell));
+static std::vector<CC *> CollectRecordedBlocks(Cnf *cnf) {
+    std::vector<CC *> blocks;
+    auto add = [&blocks](CCBox *cell) {
+        if (cell && (LastCell(cell)->bits & ccKindMask) != ccKindInput)
+            blocks.push_back(HeaderOf(cell));
     };
     for (uint32_t i = 1; i <= cnf->varsNum; ++i) {
-        Var* v = &cnf->vars[i];
+        Var *v = &cnf->vars[i];
         const int32_t lits[2] = {int32_t(i), -int32_t(i)};
         for (int32_t lit : lits) {
-            for (CCBox* e = lit > 0 ? v->wListPos : v->wListNeg; e;) {
+            for (CCBox *e = lit > 0 ? v->wListPos : v->wListNeg; e;) {
                 add(e);
-                CCTrailer* tr = TrailerOf(e);
+                CCTrailer *tr = TrailerOf(e);
                 e = (e->lit == lit ? tr->wchLink1 : tr->wchLink0).next;
             }
         }
-        for (CCBox* e = v->bot2Lst; e; e = Bot2FromCcBox(e)->next) add(e);
-        for (CCBox* e = v->rfaisLst; e; e = RfaisFromCcBox(e)->next) add(e);
-        for (CCBox* e = v->delClsLst; e; e = GetDelCls(e)->next) add(e);
-        for (CCBox* e = v->d1ConfLst; e; e = GetD1ArrFromCC(e)->next) add(e);
-        for (CCBox* e = v->delUsedConfLst; e; e = GetDelUsedConf(e)->next) add(e);
+        for (CCBox *e = v->bot2Lst; e; e = Bot2FromCcBox(e)->next)
+            add(e);
+        for (CCBox *e = v->rfaisLst; e; e = RfaisFromCcBox(e)->next)
+            add(e);
+        for (CCBox *e = v->delClsLst; e; e = GetDelCls(e)->next)
+            add(e);
+        for (CCBox *e = v->d1ConfLst; e; e = GetD1ArrFromCC(e)->next)
+            add(e);
+        for (CCBox *e = v->delUsedConfLst; e; e = GetDelUsedConf(e)->next)
+            add(e);
         add(v->aisCls);
         add(v->aisPrevCls);
         if (!VarIsFree(v)) add(v->reason);
     }
-    for (CCBox* e = cnf->addedCCHead; e; e = GetAddedCCList(e)->next) add(e);
+    for (CCBox *e = cnf->addedCCHead; e; e = GetAddedCCList(e)->next)
+        add(e);
     std::sort(blocks.begin(), blocks.end());
     blocks.erase(std::unique(blocks.begin(), blocks.end()), blocks.end());
     return blocks;
 }
 
-void FreeCnf(Cnf* cnf) {
+void FreeCnf(Cnf *cnf) {
     if (!cnf) return;
-    for (CC* cc : CollectRecordedBlocks(cnf)) free(cc);
+    for (CC *cc : CollectRecordedBlocks(cnf))
+        free(cc);
     for (uint32_t i = 1; i <= cnf->varsNum; ++i) {
         free(cnf->vars[i].pqNode);
         free(cnf->vars[i].aisNode);

@@ -8,5 +8,5 @@
 // Set when the input holds contradicting unit clauses or an empty clause.
 extern uint8_t ifUnsAftBuildCnf;
 
-Cnf* BuildClausesNoTcl(ClsList* list, const Params* params);
-void FreeCnf(Cnf* cnf);
+Cnf *BuildClausesNoTcl(ClsList *list, const Params *params);
+void FreeCnf(Cnf *cnf);

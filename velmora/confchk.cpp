@@ -8,37 +8,37 @@
 #include "ivs.h"
 
 // The cell after cell in its clause, NULL past the last cell.
-static inline CCBox* NextCellOrNull(CCBox* cell) {
+static inline CCBox *NextCellOrNull(CCBox *cell) {
     return cell == LastCell(cell) ? nullptr : cell + 1;
 }
 
 // Successor of a record in the variable's d1ConfLst; a record that already
 // left the list has none.
-static inline CCBox* D1Next(CCBox* cell) {
+static inline CCBox *D1Next(CCBox *cell) {
     return (cell->bits2 & ccInD1Lst) ? GetD1ArrFromCC(cell)->next : nullptr;
 }
 
-static inline void RemD1IfListed(Cnf* cnf, Var* v, CCBox* cell) {
+static inline void RemD1IfListed(Cnf *cnf, Var *v, CCBox *cell) {
     if (!(cell->bits2 & ccInD1Lst)) return;
     RemCCFromLst(cnf, &v->d1ConfLst, cell, GetD1ArrFromCC);
     cell->bits2 &= uint8_t(~ccInD1Lst);
 }
 
-static void SetConfToChkFrom(Cnf* cnf, CCBox* rec) {
-    CCBox* succ = D1Next(rec);
+static void SetConfToChkFrom(Cnf *cnf, CCBox *rec) {
+    CCBox *succ = D1Next(rec);
     cnf->confToChk = succ ? NextCellOrNull(succ) : nullptr;
     cnf->ifConfToChkSame = succ != nullptr;
 }
 
-void PrepFirstConfForChk(Cnf* cnf, int32_t var) {
-    Var* v = &cnf->vars[var];
+void PrepFirstConfForChk(Cnf *cnf, int32_t var) {
+    Var *v = &cnf->vars[var];
     v->chkConf = v->d1ConfLst;
     v->chkCursor = v->chkConf + 1;
     v->confsInvolvedAtChk = v->confsInvolved;
     SetConfToChkFrom(cnf, v->chkConf);
 }
 
-static void SetUpReplay(Cnf* cnf, Var* v, CCBox* rec) {
+static void SetUpReplay(Cnf *cnf, Var *v, CCBox *rec) {
     v->chkConf = rec;
     v->chkCursor = rec + 1;
     v->chkConfsNum++;
@@ -46,11 +46,11 @@ static void SetUpReplay(Cnf* cnf, Var* v, CCBox* rec) {
     SetConfToChkFrom(cnf, rec);
 }
 
-bool PassToNextConfAftFuthExSt(Cnf* cnf) {
-    Var* v = EntryVar(cnf, cnf->ivs->lastD2);
-    CCBox* cur = v->chkConf;
+bool PassToNextConfAftFuthExSt(Cnf *cnf) {
+    Var *v = EntryVar(cnf, cnf->ivs->lastD2);
+    CCBox *cur = v->chkConf;
     if (!cur) return false;
-    CCBox* nxt = D1Next(cur);
+    CCBox *nxt = D1Next(cur);
     if (v->confsInvolvedAtChk < v->confsInvolved) RemD1IfListed(cnf, v, cur);
     if (!nxt) return false;
     v->addedCCTailAtChk = ConfSeqOf(cnf->addedCCTail);
@@ -61,11 +61,11 @@ bool PassToNextConfAftFuthExSt(Cnf* cnf) {
 // Compares the replayed prefix of cur (up to stop) with nxt, cell by cell
 // after the checked variable's cells. Returns true when they agree; leaves
 // confToChk at the first cell of nxt not compared.
-static bool SameReplayedPrefix(Cnf* cnf, CCBox* cur, CCBox* nxt, CCBox* stop) {
-    CCBox* a = cur + 1;
-    CCBox* b = nxt + 1;
-    CCBox* lastA = LastCell(cur);
-    CCBox* lastB = LastCell(nxt);
+static bool SameReplayedPrefix(Cnf *cnf, CCBox *cur, CCBox *nxt, CCBox *stop) {
+    CCBox *a = cur + 1;
+    CCBox *b = nxt + 1;
+    CCBox *lastA = LastCell(cur);
+    CCBox *lastB = LastCell(nxt);
     bool same = true;
     while (a <= lastA && b <= lastB && a != stop) {
         if (a->lit != b->lit) {
@@ -79,17 +79,17 @@ static bool SameReplayedPrefix(Cnf* cnf, CCBox* cur, CCBox* nxt, CCBox* stop) {
     return same;
 }
 
-bool PassToNextConfBefFuthExSt(Cnf* cnf) {
-    Var* v = EntryVar(cnf, cnf->ivs->lastD2);
-    CCBox* cur = v->chkConf;
+bool PassToNextConfBefFuthExSt(Cnf *cnf) {
+    Var *v = EntryVar(cnf, cnf->ivs->lastD2);
+    CCBox *cur = v->chkConf;
     if (!cur) return false;
-    CCBox* nxt = D1Next(cur);
+    CCBox *nxt = D1Next(cur);
     const bool drop = v->confsInvolvedAtChk < v->confsInvolved;
     if (drop) RemD1IfListed(cnf, v, cur);
     // Records that agree with every replayed cell would conflict the same way.
     if (cnf->ifConfToChkSame && nxt) {
         for (;;) {
-            CCBox* stop = cnf->confToChk;
+            CCBox *stop = cnf->confToChk;
             cur = nxt;
             nxt = D1Next(cur);
             if (drop) RemD1IfListed(cnf, v, cur);
@@ -105,9 +105,9 @@ bool PassToNextConfBefFuthExSt(Cnf* cnf) {
     return true;
 }
 
-int32_t IVSPushOrPrepush(Cnf* cnf, int32_t lit) {
+int32_t IVSPushOrPrepush(Cnf *cnf, int32_t lit) {
     if (!cnf->ifPrepushNow) return IVSPush(cnf, cnf->ivs, lit);
-    Var* v;
+    Var *v;
     if (lit == kDecisionMarker) {
         lit = PQRemMaxVar(cnf, cnf->pq, GetLitsVal);
         if (lit == 0) return 0;
@@ -129,17 +129,17 @@ int32_t IVSPushOrPrepush(Cnf* cnf, int32_t lit) {
 
 // Marks the decisions the clause depends on; an explicit stack replaces the
 // recursion over reasons.
-void PrePushGetVarsInConf_(Cnf* cnf, CCBox* cell) {
+void PrePushGetVarsInConf_(Cnf *cnf, CCBox *cell) {
     const int32_t mark = int32_t(cnf->stamp + 1);
-    Stack* st = cnf->coneSt;
+    Stack *st = cnf->coneSt;
     EmptyStack(st);
-    CCBox* clause = cell;
+    CCBox *clause = cell;
     for (;;) {
-        CCBox* first = FirstCell(clause);
-        CCBox* last = first + HeaderOf(clause)->len - 1;
-        for (CCBox* d = first; d <= last; ++d) {
+        CCBox *first = FirstCell(clause);
+        CCBox *last = first + HeaderOf(clause)->len - 1;
+        for (CCBox *d = first; d <= last; ++d) {
             int32_t w = LitVar(d->lit);
-            Var* W = &cnf->vars[w];
+            Var *W = &cnf->vars[w];
             if (cnf->prepushMarks[w] == mark || W->ivsPos <= cnf->topIvsNum) continue;
             if (!W->reason || FirstCell(W->reason) == first)
                 cnf->prepushMarks[w] = mark;
@@ -156,21 +156,21 @@ void PrePushGetVarsInConf_(Cnf* cnf, CCBox* cell) {
 }
 
 // Frees a held-back variable again.
-static void ReleasePrepushed(Cnf* cnf, Var* v, int32_t var) {
+static void ReleasePrepushed(Cnf *cnf, Var *v, int32_t var) {
     v->reason = nullptr;
     v->ivsPos = 0;
     PQAddVar(cnf, cnf->pq, var, GetLitsVal, GetVarsSign);
     v->stat = 1;
 }
 
-CCBox* PushD1Block(Cnf* cnf, CCBox* conflict) {
+CCBox *PushD1Block(Cnf *cnf, CCBox *conflict) {
     PrePushGetVarsInConf_(cnf, conflict);
     EmptyStack(cnf->d1BlockSt);
     const int32_t mark = int32_t(cnf->stamp + 1);
     while (!IsEmpty(cnf->prepushSt)) {
         int32_t lit = Pop(cnf->prepushSt);
         int32_t var = LitVar(lit);
-        Var* v = &cnf->vars[var];
+        Var *v = &cnf->vars[var];
         bool wasD1 = (v->stat & statD1) != 0;
         ReleasePrepushed(cnf, v, var);
         if (wasD1 && cnf->prepushMarks[var] == mark) Push(cnf->d1BlockSt, lit);
@@ -180,20 +180,20 @@ CCBox* PushD1Block(Cnf* cnf, CCBox* conflict) {
     while (!IsEmpty(cnf->d1BlockSt)) {
         int32_t lit = Pop(cnf->d1BlockSt);
         PrepVarToImpl(cnf, lit, nullptr, lit > 0 ? 0x15 : 0x19, NextDecLayer(cnf));
-        if (CCBox* c = Imply(cnf)) return c;
+        if (CCBox *c = Imply(cnf)) return c;
     }
     return nullptr;
 }
 
-void RequeuePrepushed(Cnf* cnf) {
-    Stack* st = cnf->prepushSt;
+void RequeuePrepushed(Cnf *cnf) {
+    Stack *st = cnf->prepushSt;
     cnf->ifPrepushNow = 0;
     for (int32_t i = 0; i < ElemNum(st); ++i) {
         int32_t lit = st->arr[i];
         int32_t var = LitVar(lit);
-        Var* v = &cnf->vars[var];
+        Var *v = &cnf->vars[var];
         uint32_t queued = (v->stat & ~statOnIvs) | statUnset;
-        CCBox* reason = v->reason;
+        CCBox *reason = v->reason;
         ReleasePrepushed(cnf, v, var);
         PrepVarToImpl(cnf, lit, reason, queued, NextDecLayer(cnf));
     }

@@ -2,36 +2,36 @@
 
 #include "confchk.h"
 
-static inline CCBox** WListOf(Cnf* cnf, int32_t lit) {
-    Var* v = VarOf(cnf, lit);
+static inline CCBox **WListOf(Cnf *cnf, int32_t lit) {
+    Var *v = VarOf(cnf, lit);
     return lit > 0 ? &v->wListPos : &v->wListNeg;
 }
 
 // The link of a watch-list element (a head cell) in the list of literal lit.
-static inline CCLink* WLinkIn(CCBox* head, int32_t lit) {
-    CCTrailer* tr = TrailerOf(head);
+static inline CCLink *WLinkIn(CCBox *head, int32_t lit) {
+    CCTrailer *tr = TrailerOf(head);
     return head->lit == lit ? &tr->wchLink1 : &tr->wchLink0;
 }
 
 // The accessor's rule, inlined: these two routines are the hottest of the solver.
-static inline CCLink* WatchLink(CCBox* watchCell, CCBox* headCell) {
-    CCTrailer* tr = TrailerOf(headCell);
+static inline CCLink *WatchLink(CCBox *watchCell, CCBox *headCell) {
+    CCTrailer *tr = TrailerOf(headCell);
     return watchCell == headCell ? &tr->wchLink1 : &tr->wchLink0;
 }
 
-void InsWCCBoxIntoVarsWList(Cnf* cnf, CCBox* watchCell, CCBox* headCell) {
+void InsWCCBoxIntoVarsWList(Cnf *cnf, CCBox *watchCell, CCBox *headCell) {
     int32_t lit = watchCell->lit;
-    CCBox** list = WListOf(cnf, lit);
-    CCLink* l = WatchLink(watchCell, headCell);
+    CCBox **list = WListOf(cnf, lit);
+    CCLink *l = WatchLink(watchCell, headCell);
     l->prev = nullptr;
     l->next = *list;
     if (*list) WLinkIn(*list, lit)->prev = headCell;
     *list = headCell;
 }
 
-void RemWCCBoxFromVarsWList(Cnf* cnf, CCBox* watchCell, CCBox* headCell) {
+void RemWCCBoxFromVarsWList(Cnf *cnf, CCBox *watchCell, CCBox *headCell) {
     int32_t lit = watchCell->lit;
-    CCLink* l = WatchLink(watchCell, headCell);
+    CCLink *l = WatchLink(watchCell, headCell);
     if (l->prev)
         WLinkIn(l->prev, lit)->next = l->next;
     else
@@ -39,11 +39,11 @@ void RemWCCBoxFromVarsWList(Cnf* cnf, CCBox* watchCell, CCBox* headCell) {
     if (l->next) WLinkIn(l->next, lit)->prev = l->prev;
 }
 
-void InsIntoWListsOnBot2Unimply(Cnf* cnf, int32_t lit) {
-    Var* v = VarOf(cnf, lit);
-    for (CCBox* el = v->bot2Lst; el;) {
-        CCBox* next = Bot2FromCcBox(el)->next;
-        CCBox* last = el + 1;
+void InsIntoWListsOnBot2Unimply(Cnf *cnf, int32_t lit) {
+    Var *v = VarOf(cnf, lit);
+    for (CCBox *el = v->bot2Lst; el;) {
+        CCBox *next = Bot2FromCcBox(el)->next;
+        CCBox *last = el + 1;
         el->nextInd = el->ind - 1;
         el->bits |= ccLinkFlag;
         last->nextInd = el->ind;
@@ -56,8 +56,8 @@ void InsIntoWListsOnBot2Unimply(Cnf* cnf, int32_t lit) {
     v->bot2Lst = nullptr;
 }
 
-void PrepVarToImpl(Cnf* cnf, int32_t lit, CCBox* reason, uint32_t stat, int32_t layer) {
-    Var* v = VarOf(cnf, lit);
+void PrepVarToImpl(Cnf *cnf, int32_t lit, CCBox *reason, uint32_t stat, int32_t layer) {
+    Var *v = VarOf(cnf, lit);
     if (!(v->stat & statOnIvs)) {
         v->reason = reason;
         v->stat = stat;
@@ -71,8 +71,8 @@ void PrepVarToImpl(Cnf* cnf, int32_t lit, CCBox* reason, uint32_t stat, int32_t 
     }
 }
 
-void IVSPushOrPrepushToBeImplied(Cnf* cnf) {
-    Queue* q = cnf->toBeImpliedQ;
+void IVSPushOrPrepushToBeImplied(Cnf *cnf) {
+    Queue *q = cnf->toBeImpliedQ;
     while (!IsQEmpty(q)) {
         int32_t a = Dequeue(q);
         // Markers and literals already pushed carry no assignment of their own.
@@ -81,15 +81,15 @@ void IVSPushOrPrepushToBeImplied(Cnf* cnf) {
     }
 }
 
-static inline int32_t Succ(const CCBox* first, int32_t i) {
-    const CCBox* c = first + i;
+static inline int32_t Succ(const CCBox *first, int32_t i) {
+    const CCBox *c = first + i;
     return (c->bits & ccLinkFlag) ? c->nextInd : i - 1;
 }
 
 // When the head moves, a list that keeps holding the clause swaps the element
 // in place: the link stays where it is, only the neighbours learn the new
 // handle. This spares the cold front of the list a removal and an insertion.
-static void ReplaceWatchElement(Cnf* cnf, int32_t lit, const CCLink* link, CCBox* newHead) {
+static void ReplaceWatchElement(Cnf *cnf, int32_t lit, const CCLink *link, CCBox *newHead) {
     if (link->prev)
         WLinkIn(link->prev, lit)->next = newHead;
     else
@@ -98,9 +98,9 @@ static void ReplaceWatchElement(Cnf* cnf, int32_t lit, const CCLink* link, CCBox
 }
 
 // Keeps the delClsLst element equal to the head cell when the head moves.
-static void ReplaceDelClsElement(Cnf* cnf, CCBox* last, CCBox* newHead) {
+static void ReplaceDelClsElement(Cnf *cnf, CCBox *last, CCBox *newHead) {
     if (!(last->bits & ccInDelCls)) return;
-    const CCLink* link = GetDelCls(last);
+    const CCLink *link = GetDelCls(last);
     if (link->prev)
         GetDelCls(link->prev)->next = newHead;
     else
@@ -111,24 +111,24 @@ static void ReplaceDelClsElement(Cnf* cnf, CCBox* last, CCBox* newHead) {
 // Visits one clause of the watch list of the now false literal f. Returns
 // the head cell when the clause is falsified, NULL otherwise (unit clauses
 // queue their literal).
-static CCBox* VisitClause(Cnf* cnf, CCBox* E, int32_t f, int32_t implyingLayer) {
-    Var* vars = cnf->vars;
-    CCBox* F = FirstCell(E);
-    CCBox* S = F + E->nextInd;
-    CCBox* Wf = E->lit == f ? E : S;
-    CCBox* Wo = E->lit == f ? S : E;
-    Var* wov = &vars[LitVar(Wo->lit)];
+static CCBox *VisitClause(Cnf *cnf, CCBox *E, int32_t f, int32_t implyingLayer) {
+    Var *vars = cnf->vars;
+    CCBox *F = FirstCell(E);
+    CCBox *S = F + E->nextInd;
+    CCBox *Wf = E->lit == f ? E : S;
+    CCBox *Wo = E->lit == f ? S : E;
+    Var *wov = &vars[LitVar(Wo->lit)];
     if (LitIsTrue(wov, Wo->lit)) return nullptr;
 
-    CC* hdr = HeaderOf(E);
-    CCBox* last = F + hdr->len - 1;
+    CC *hdr = HeaderOf(E);
+    CCBox *last = F + hdr->len - 1;
     const bool stampValid = (last->bits & ccStampValid) != 0;
     bool allOlder = true;
     int32_t ppi = E->ind, pi = S->ind;
     int32_t ci = Succ(F, pi);
     while (ci != -1) {
-        CCBox* C = F + ci;
-        Var* cv = &vars[LitVar(C->lit)];
+        CCBox *C = F + ci;
+        Var *cv = &vars[LitVar(C->lit)];
         if (!(C->bits & ccLinkFlag)) {
             // The rest of an unlinked tail is older and still false.
             if (stampValid && (cv->stat & statOnIvs) && cv->pushStamp <= hdr->ccStamp) break;
@@ -202,14 +202,13 @@ static CCBox* VisitClause(Cnf* cnf, CCBox* E, int32_t f, int32_t implyingLayer) 
         }
         // C is false.
         if (pi != E->nextInd) {
-            Var* pv = &vars[LitVar(F[pi].lit)];
+            Var *pv = &vars[LitVar(F[pi].lit)];
             if (cv->lvl > pv->lvl) {
                 if (cnf->flags & flagSortInImply) {
                     F[pi].nextInd = succC;
                     C->nextInd = pi;
                     F[ppi].nextInd = ci;
-                    if (ppi != E->nextInd && allOlder &&
-                        cv->lvl > vars[LitVar(F[ppi].lit)].lvl)
+                    if (ppi != E->nextInd && allOlder && cv->lvl > vars[LitVar(F[ppi].lit)].lvl)
                         allOlder = false;
                     ppi = ci;
                     ci = succC;
@@ -235,8 +234,8 @@ static CCBox* VisitClause(Cnf* cnf, CCBox* E, int32_t f, int32_t implyingLayer) 
     return nullptr;
 }
 
-CCBox* Imply(Cnf* cnf) {
-    Queue* q = cnf->toBeImpliedQ;
+CCBox *Imply(Cnf *cnf) {
+    Queue *q = cnf->toBeImpliedQ;
     while (!IsQEmpty(q)) {
         int32_t a = Dequeue(q);
         if (a == 0) {
@@ -246,17 +245,17 @@ CCBox* Imply(Cnf* cnf) {
         if (a != kDecisionMarker && !(VarOf(cnf, a)->stat & statUnset)) continue;
         a = IVSPushOrPrepush(cnf, a);
         if (a == 0) continue; // no variable was left to decide on
-        Var* av = VarOf(cnf, a);
+        Var *av = VarOf(cnf, a);
         if (av->aisType == 8) {
             IVSPushOrPrepushToBeImplied(cnf);
             cnf->confVar = int32_t(av - cnf->vars);
             return &cnf->aisContrConf;
         }
         int32_t f = -a;
-        CCBox* E = f > 0 ? av->wListPos : av->wListNeg;
+        CCBox *E = f > 0 ? av->wListPos : av->wListNeg;
         while (E) {
-            CCBox* next = WLinkIn(E, f)->next;
-            if (CCBox* conflict = VisitClause(cnf, E, f, av->layer)) {
+            CCBox *next = WLinkIn(E, f)->next;
+            if (CCBox *conflict = VisitClause(cnf, E, f, av->layer)) {
                 IVSPushOrPrepushToBeImplied(cnf);
                 return conflict;
             }

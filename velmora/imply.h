@@ -6,24 +6,28 @@
 
 // Queues lit with the given reason, status word and layer; queues the
 // contradiction marker 0 when the variable already holds the other value.
-void PrepVarToImpl(Cnf* cnf, int32_t lit, CCBox* reason, uint32_t stat, int32_t layer);
+void PrepVarToImpl(Cnf *cnf, int32_t lit, CCBox *reason, uint32_t stat, int32_t layer);
 // Pushes the queued literals and propagates. Returns NULL without conflict,
 // else the head cell of a falsified clause, &cnf->contrLitConf or &cnf->aisContrConf.
-CCBox* Imply(Cnf* cnf);
+CCBox *Imply(Cnf *cnf);
 // Pushes every still-pending queued literal; used to flush the queue.
-void IVSPushOrPrepushToBeImplied(Cnf* cnf);
+void IVSPushOrPrepushToBeImplied(Cnf *cnf);
 
-void InsWCCBoxIntoVarsWList(Cnf* cnf, CCBox* watchCell, CCBox* headCell);
-void RemWCCBoxFromVarsWList(Cnf* cnf, CCBox* watchCell, CCBox* headCell);
+void InsWCCBoxIntoVarsWList(Cnf *cnf, CCBox *watchCell, CCBox *headCell);
+void RemWCCBoxFromVarsWList(Cnf *cnf, CCBox *watchCell, CCBox *headCell);
 // Starts watching the clauses parked in the bot2Lst of the variable of lit.
-void InsIntoWListsOnBot2Unimply(Cnf* cnf, int32_t lit);
+void InsIntoWListsOnBot2Unimply(Cnf *cnf, int32_t lit);
 
-inline Var* VarOf(Cnf* cnf, int32_t lit) { return &cnf->vars[LitVar(lit)]; }
+inline Var *VarOf(Cnf *cnf, int32_t lit) {
+    return &cnf->vars[LitVar(lit)];
+}
 // True or false, counting queued (pending) values as assigned.
-inline bool LitIsTrue(const Var* v, int32_t lit) {
+inline bool LitIsTrue(const Var *v, int32_t lit) {
     return (v->stat & (lit > 0 ? statTrue : statFalse)) != 0;
 }
-inline bool LitIsFalse(const Var* v, int32_t lit) {
+inline bool LitIsFalse(const Var *v, int32_t lit) {
     return (v->stat & (lit > 0 ? statFalse : statTrue)) != 0;
 }
-inline bool VarIsFree(const Var* v) { return (v->stat & (statTrue | statFalse)) == 0; }
+inline bool VarIsFree(const Var *v) {
+    return (v->stat & (statTrue | statFalse)) == 0;
+}

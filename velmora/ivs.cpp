@@ -6,22 +6,22 @@
 #include "heuristic.h"
 #include "imply.h"
 
-Ivs* IVSCreate(int32_t size) {
-    Ivs* ivs = static_cast<Ivs*>(calloc(1, sizeof(Ivs)));
-    ivs->entries = static_cast<IvsEntry*>(calloc(size > 0 ? size : 1, sizeof(IvsEntry)));
+Ivs *IVSCreate(int32_t size) {
+    Ivs *ivs = static_cast<Ivs *>(calloc(1, sizeof(Ivs)));
+    ivs->entries = static_cast<IvsEntry *>(calloc(size > 0 ? size : 1, sizeof(IvsEntry)));
     ivs->size = size;
     ivs->top = ivs->lastD1 = ivs->lastD = ivs->lastD2 = ivs->lastDec = -1;
     return ivs;
 }
 
-void IVSDestroy(Ivs* ivs) {
+void IVSDestroy(Ivs *ivs) {
     if (!ivs) return;
     free(ivs->entries);
     free(ivs);
 }
 
-void ClearD1ConfLst(Cnf* cnf, Var* v) {
-    while (CCBox* el = v->d1ConfLst) {
+void ClearD1ConfLst(Cnf *cnf, Var *v) {
+    while (CCBox *el = v->d1ConfLst) {
         RemCCFromLst(cnf, &v->d1ConfLst, el, GetD1ArrFromCC);
         el->bits2 &= uint8_t(~ccInD1Lst);
     }
@@ -29,15 +29,15 @@ void ClearD1ConfLst(Cnf* cnf, Var* v) {
 
 // The D2 test: replay the records of the first branch only while they are
 // few per conflict since the first-branch push.
-static bool IfCheckD2Confs(const Cnf* cnf, const Var* v) {
+static bool IfCheckD2Confs(const Cnf *cnf, const Var *v) {
     if (v->d1ConfsNum != v->confsInvolved) return false;
     uint32_t confs = cnf->confsNum - v->confsNumAtPush;
     if (confs == 0) return false;
     return double(v->d1ConfsNum) / double(confs) < cnf->notCheckConfsFrom;
 }
 
-int32_t IVSPush(Cnf* cnf, Ivs* ivs, int32_t lit) {
-    Var* v;
+int32_t IVSPush(Cnf *cnf, Ivs *ivs, int32_t lit) {
+    Var *v;
     if (lit == kDecisionMarker) {
         lit = PQRemMaxVar(cnf, cnf->pq, GetLitsVal);
         if (lit == 0) return 0;
@@ -53,7 +53,7 @@ int32_t IVSPush(Cnf* cnf, Ivs* ivs, int32_t lit) {
     v->pushStamp = cnf->stamp;
     v->ivsPos = int32_t(++ivs->num);
     v->stat = (v->stat & ~statUnset) | statOnIvs;
-    IvsEntry* e = &ivs->entries[++ivs->top];
+    IvsEntry *e = &ivs->entries[++ivs->top];
     e->lit = lit;
     v->ivsEntry = e;
 
@@ -115,20 +115,20 @@ int32_t IVSPush(Cnf* cnf, Ivs* ivs, int32_t lit) {
     return lit;
 }
 
-static inline void CallUnimply(UnimplyFn fn, Cnf* cnf, int32_t var) {
+static inline void CallUnimply(UnimplyFn fn, Cnf *cnf, int32_t var) {
     if (!fn) abort(); // a caller promised this kind could not be popped
     fn(cnf, var);
 }
 
 // Pops the entries from the top down to index stop.
-static int32_t PopDownTo(Cnf* cnf, Ivs* ivs, int32_t stop, UnimplyFn d1Fn, UnimplyFn d2Fn,
+static int32_t PopDownTo(Cnf *cnf, Ivs *ivs, int32_t stop, UnimplyFn d1Fn, UnimplyFn d2Fn,
                          UnimplyFn aisFn, UnimplyFn chkFn, UnimplyFn otherFn) {
     int32_t lit = 0;
     for (int32_t i = ivs->top; i >= stop; --i) {
         ivs->num--;
         lit = ivs->entries[i].lit;
         int32_t var = LitVar(lit);
-        Var* v = &cnf->vars[var];
+        Var *v = &cnf->vars[var];
         PQAddVar(cnf, cnf->pq, var, GetLitsVal, GetVarsSign);
         uint32_t stat = v->stat;
         if (!(stat & (statD1 | statD2 | statConf | statAis))) {
@@ -154,12 +154,12 @@ static int32_t PopDownTo(Cnf* cnf, Ivs* ivs, int32_t stop, UnimplyFn d1Fn, Unimp
     return lit;
 }
 
-int32_t IVSDelTillLastDecVar(Cnf* cnf, Ivs* ivs, UnimplyFn d1Fn, UnimplyFn d2Fn, UnimplyFn aisFn,
+int32_t IVSDelTillLastDecVar(Cnf *cnf, Ivs *ivs, UnimplyFn d1Fn, UnimplyFn d2Fn, UnimplyFn aisFn,
                              UnimplyFn chkFn, UnimplyFn otherFn) {
     int32_t stop = ivs->lastD;
     if (stop < 0) return 0;
     int32_t lit = PopDownTo(cnf, ivs, stop, d1Fn, d2Fn, aisFn, chkFn, otherFn);
-    const IvsEntry* e = &ivs->entries[stop];
+    const IvsEntry *e = &ivs->entries[stop];
     ivs->lastDec = e->prevDec;
     if (ivs->lastD1 == stop)
         ivs->lastD1 = e->prevD1;
@@ -169,19 +169,20 @@ int32_t IVSDelTillLastDecVar(Cnf* cnf, Ivs* ivs, UnimplyFn d1Fn, UnimplyFn d2Fn,
     return lit;
 }
 
-int32_t IVSDelTillLastConfPartVar(Cnf* cnf, Ivs* ivs, UnimplyFn d1Fn, UnimplyFn d2Fn,
+int32_t IVSDelTillLastConfPartVar(Cnf *cnf, Ivs *ivs, UnimplyFn d1Fn, UnimplyFn d2Fn,
                                   UnimplyFn aisFn, UnimplyFn chkFn, UnimplyFn otherFn) {
     int32_t stop = ivs->lastDec;
     if (stop < 0) return 0;
-    if (stop == ivs->lastD) return IVSDelTillLastDecVar(cnf, ivs, d1Fn, d2Fn, aisFn, chkFn, otherFn);
+    if (stop == ivs->lastD)
+        return IVSDelTillLastDecVar(cnf, ivs, d1Fn, d2Fn, aisFn, chkFn, otherFn);
     int32_t lit = PopDownTo(cnf, ivs, stop, d1Fn, d2Fn, aisFn, chkFn, otherFn);
     ivs->lastDec = ivs->entries[stop].prevDec;
     return lit;
 }
 
 // Common to every unassignment: the variable is free again.
-static Var* UnimplyCommon(Cnf* cnf, int32_t var) {
-    Var* v = &cnf->vars[var];
+static Var *UnimplyCommon(Cnf *cnf, int32_t var) {
+    Var *v = &cnf->vars[var];
     cnf->layers[v->layer] = nullptr;
     v->stat = 1;
     v->ivsEntry = nullptr;
@@ -189,33 +190,39 @@ static Var* UnimplyCommon(Cnf* cnf, int32_t var) {
     return v;
 }
 
-static void UnimplyLists(Cnf* cnf, int32_t var) {
+static void UnimplyLists(Cnf *cnf, int32_t var) {
     DelUsedConfsFromList(cnf, var);
     InsIntoWListsOnBot2Unimply(cnf, var);
     DelClssFromList(cnf, var);
 }
 
 // Lists again a literal learned for this variable, or forgets its role.
-static void RelistOrForgetAis(Cnf* cnf, Var* v, int32_t var) {
+static void RelistOrForgetAis(Cnf *cnf, Var *v, int32_t var) {
     switch (v->aisType) {
-    case 3: PushIntoAddImplSt(cnf, var); break;
-    case 4: PushIntoAddImplSt(cnf, -var); break;
-    case 1: break;
-    default: v->aisType = 0;
+    case 3:
+        PushIntoAddImplSt(cnf, var);
+        break;
+    case 4:
+        PushIntoAddImplSt(cnf, -var);
+        break;
+    case 1:
+        break;
+    default:
+        v->aisType = 0;
     }
 }
 
 // Type 6: the reason that was replaced gives way to the current one.
-static void MoveRfaisRegistration(Cnf* cnf, Var* v) {
-    if (CCBox* prev = v->aisPrevCls) {
-        CCBox* el = prev - 1;
+static void MoveRfaisRegistration(Cnf *cnf, Var *v) {
+    if (CCBox *prev = v->aisPrevCls) {
+        CCBox *el = prev - 1;
         if (prev->bits2 & ccInRfais) {
             RemCCFromLst(cnf, &VarOf(cnf, el->lit)->rfaisLst, el, RfaisFromCcBox);
             prev->bits2 &= uint8_t(~ccInRfais);
         }
     }
-    if (CCBox* cur = v->aisCls) {
-        CCBox* el = cur - 1;
+    if (CCBox *cur = v->aisCls) {
+        CCBox *el = cur - 1;
         if (!(cur->bits2 & ccInRfais)) {
             InsCCIntoLstBeg(cnf, &VarOf(cnf, el->lit)->rfaisLst, el, RfaisFromCcBox);
             cur->bits2 |= ccInRfais;
@@ -224,8 +231,8 @@ static void MoveRfaisRegistration(Cnf* cnf, Var* v) {
 }
 
 // Puts the node back as the newest of the active implication set.
-static void RelinkAisNodeAtFront(Cnf* cnf, Var* v) {
-    AisNode* node = v->aisNode;
+static void RelinkAisNodeAtFront(Cnf *cnf, Var *v) {
+    AisNode *node = v->aisNode;
     node->newer = nullptr;
     node->older = cnf->aisHead;
     if (cnf->aisHead) cnf->aisHead->newer = node;
@@ -234,32 +241,32 @@ static void RelinkAisNodeAtFront(Cnf* cnf, Var* v) {
     v->aisType = 1;
 }
 
-void UnimplyChangeSide(Cnf* cnf, int32_t var) {
+void UnimplyChangeSide(Cnf *cnf, int32_t var) {
     UnimplyCommon(cnf, var);
     DelClssFromList(cnf, var);
 }
 
-void UnimplyD1Var(Cnf* cnf, int32_t var) {
-    Var* v = UnimplyCommon(cnf, var);
+void UnimplyD1Var(Cnf *cnf, int32_t var) {
+    Var *v = UnimplyCommon(cnf, var);
     v->confsInvolved = 0;
     v->aisType = 0;
     UnimplyLists(cnf, var);
 }
 
-void UnimplyD2Var(Cnf* cnf, int32_t var) {
-    Var* v = UnimplyCommon(cnf, var);
+void UnimplyD2Var(Cnf *cnf, int32_t var) {
+    Var *v = UnimplyCommon(cnf, var);
     v->confsInvolved = 0;
     RelistOrForgetAis(cnf, v, var);
     UnimplyLists(cnf, var);
     ClearD1ConfLst(cnf, v);
 }
 
-void UnimplyD2VarDelRemD1Confs(Cnf* cnf, int32_t var) {
-    Var* v = &cnf->vars[var];
+void UnimplyD2VarDelRemD1Confs(Cnf *cnf, int32_t var) {
+    Var *v = &cnf->vars[var];
     int32_t maxPos = EntryVar(cnf, cnf->ivs->lastD)->ivsPos;
-    for (CCBox* el = v->d1ConfLst; el;) {
-        CCBox* next = GetD1ArrFromCC(el)->next;
-        CCBox* last = LastCell(el);
+    for (CCBox *el = v->d1ConfLst; el;) {
+        CCBox *next = GetD1ArrFromCC(el)->next;
+        CCBox *last = LastCell(el);
         // Records whose conflict part is already gone stay as clauses.
         if ((last->bits & ccKindMask) != ccKindNotConf) DelConfFromAddedCCList(cnf, last, maxPos);
         el = next;
@@ -267,15 +274,15 @@ void UnimplyD2VarDelRemD1Confs(Cnf* cnf, int32_t var) {
     UnimplyD2Var(cnf, var);
 }
 
-void UnimplyConfVar(Cnf* cnf, int32_t var) {
-    Var* v = UnimplyCommon(cnf, var);
+void UnimplyConfVar(Cnf *cnf, int32_t var) {
+    Var *v = UnimplyCommon(cnf, var);
     v->confsInvolved = 0;
     RelistOrForgetAis(cnf, v, var);
     UnimplyLists(cnf, var);
 }
 
-void UnimplyAisVar(Cnf* cnf, int32_t var) {
-    Var* v = UnimplyCommon(cnf, var);
+void UnimplyAisVar(Cnf *cnf, int32_t var) {
+    Var *v = UnimplyCommon(cnf, var);
     v->confsInvolved = 0;
     UnimplyLists(cnf, var);
     if (v->aisType == 6) MoveRfaisRegistration(cnf, v);
@@ -283,26 +290,34 @@ void UnimplyAisVar(Cnf* cnf, int32_t var) {
     v->aisType = 1;
     // Its reason may have been replaced while it was assigned.
     if (v->reason) {
-        CCBox* reasonLast = LastCell(v->reason);
+        CCBox *reasonLast = LastCell(v->reason);
         v->reason = nullptr;
         ReleaseIfUnheld(cnf, reasonLast);
     }
 }
 
-void UnimplyOtherVars(Cnf* cnf, int32_t var) {
-    Var* v = UnimplyCommon(cnf, var);
+void UnimplyOtherVars(Cnf *cnf, int32_t var) {
+    Var *v = UnimplyCommon(cnf, var);
     v->confsInvolved = 0;
     switch (v->aisType) {
-    case 1: break;
-    case 3: PushIntoAddImplSt(cnf, var); break;
-    case 4: PushIntoAddImplSt(cnf, -var); break;
+    case 1:
+        break;
+    case 3:
+        PushIntoAddImplSt(cnf, var);
+        break;
+    case 4:
+        PushIntoAddImplSt(cnf, -var);
+        break;
     case 6:
         MoveRfaisRegistration(cnf, v);
         RelinkAisNodeAtFront(cnf, v);
         break;
     case 7:
-    case 8: RelinkAisNodeAtFront(cnf, v); break;
-    default: v->aisType = 0;
+    case 8:
+        RelinkAisNodeAtFront(cnf, v);
+        break;
+    default:
+        v->aisType = 0;
     }
     UnimplyLists(cnf, var);
 }

@@ -9,10 +9,10 @@
 #include "ivs.h"
 #include "uip.h"
 
-CCBox* AllocRecordedCC(uint32_t n, uint32_t d1Slots) {
-    CC* cc = static_cast<CC*>(calloc(1, RecordedCCBlockSize(n, d1Slots)));
+CCBox *AllocRecordedCC(uint32_t n, uint32_t d1Slots) {
+    CC *cc = static_cast<CC *>(calloc(1, RecordedCCBlockSize(n, d1Slots)));
     cc->len = n;
-    CCBox* cells = CellsOf(cc);
+    CCBox *cells = CellsOf(cc);
     for (uint32_t k = 0; k < n; ++k) {
         cells[k].ind = int32_t(k);
         *D1EmergOrd(&cells[k]) = -1;
@@ -20,15 +20,15 @@ CCBox* AllocRecordedCC(uint32_t n, uint32_t d1Slots) {
     return cells + n - 1;
 }
 
-static inline bool ConfMarked(const Cnf* cnf, int32_t var) {
+static inline bool ConfMarked(const Cnf *cnf, int32_t var) {
     return cnf->confMarks[var] == int32_t(cnf->stamp + 1);
 }
 
 // Visits one clause of the cone: collects the variables it depends on
 // directly and leaves on coneSt those whose reasons still have to be visited.
-static void VisitConeClause(Cnf* cnf, CCBox* any) {
-    CCBox* first = FirstCell(any);
-    CCBox* last = first + HeaderOf(any)->len - 1;
+static void VisitConeClause(Cnf *cnf, CCBox *any) {
+    CCBox *first = FirstCell(any);
+    CCBox *last = first + HeaderOf(any)->len - 1;
     if ((cnf->flags & flagAddClsAftConfChk) && (last->bits & ccRecordBit)) {
         int32_t owner = LitVar(*GetDelClsLit(last));
         if (cnf->delClsOwnerVar == 0 ||
@@ -36,9 +36,9 @@ static void VisitConeClause(Cnf* cnf, CCBox* any) {
             cnf->delClsOwnerVar = owner;
     }
     const int32_t mark = int32_t(cnf->stamp + 1);
-    for (CCBox* d = first; d <= last; ++d) {
+    for (CCBox *d = first; d <= last; ++d) {
         int32_t w = LitVar(d->lit);
-        Var* W = &cnf->vars[w];
+        Var *W = &cnf->vars[w];
         if (cnf->confMarks[w] == mark) continue;
         if (W->ivsPos <= cnf->topIvsNum) {
             cnf->confMarks[w] = mark;
@@ -57,8 +57,8 @@ static void VisitConeClause(Cnf* cnf, CCBox* any) {
 
 // The cone is walked with an explicit stack: implication chains can be as
 // long as the number of variables.
-static void GetVarsInConf_(Cnf* cnf, CCBox* cell) {
-    Stack* st = cnf->coneSt;
+static void GetVarsInConf_(Cnf *cnf, CCBox *cell) {
+    Stack *st = cnf->coneSt;
     EmptyStack(st);
     VisitConeClause(cnf, cell);
     while (!IsEmpty(st)) {
@@ -67,26 +67,28 @@ static void GetVarsInConf_(Cnf* cnf, CCBox* cell) {
     }
 }
 
-void GetVarsInConf(Cnf* cnf, CCBox* cell) {
+void GetVarsInConf(Cnf *cnf, CCBox *cell) {
     cnf->confMinIvsPos = INT_MAX;
     cnf->delClsOwnerVar = 0;
     GetVarsInConf_(cnf, cell);
 }
 
-CCBox* RecClsAndConf(Cnf* cnf, bool* ifCls) { return RecClsAndConf_(cnf, false, 0, ifCls); }
+CCBox *RecClsAndConf(Cnf *cnf, bool *ifCls) {
+    return RecClsAndConf_(cnf, false, 0, ifCls);
+}
 
-CCBox* RecConf(Cnf* cnf, int32_t lit) {
+CCBox *RecConf(Cnf *cnf, int32_t lit) {
     bool ignored;
     return RecClsAndConf_(cnf, true, lit, &ignored);
 }
 
-static inline void SetKind(CCBox* last, uint8_t kind) {
+static inline void SetKind(CCBox *last, uint8_t kind) {
     last->bits = uint8_t((last->bits & ~ccKindMask) | kind);
 }
 
-CCBox* RecClsAndConf_(Cnf* cnf, bool onlyConf, int32_t lit, bool* ifCls) {
-    Ivs* ivs = cnf->ivs;
-    Stack* lits = cnf->clsLitsSt;
+CCBox *RecClsAndConf_(Cnf *cnf, bool onlyConf, int32_t lit, bool *ifCls) {
+    Ivs *ivs = cnf->ivs;
+    Stack *lits = cnf->clsLitsSt;
     *ifCls = true;
     uint32_t nD1 = 0;
     EmptyStack(lits);
@@ -97,7 +99,7 @@ CCBox* RecClsAndConf_(Cnf* cnf, bool onlyConf, int32_t lit, bool* ifCls) {
     int64_t deficit = 0; // sums up to maxClsLen per stack decision
     int32_t cnt = 0;
     for (int32_t e = ivs->lastDec; e >= 0; e = ivs->entries[e].prevDec) {
-        Var* R = EntryVar(cnf, e);
+        Var *R = EntryVar(cnf, e);
         if (R->ivsPos < cnf->confMinIvsPos) break;
         int32_t n = ElemNum(lits);
         if (!ConfMarked(cnf, int32_t(R - cnf->vars))) {
@@ -131,14 +133,14 @@ CCBox* RecClsAndConf_(Cnf* cnf, bool onlyConf, int32_t lit, bool* ifCls) {
     if (cnt >= n) cnt = n - 2;
     const bool owned = !onlyConf && (n > cnf->maxClsLen || cnf->delClsOwnerVar != 0);
 
-    CCBox* last = AllocRecordedCC(uint32_t(n), nD1);
-    CCBox* first = FirstCell(last);
+    CCBox *last = AllocRecordedCC(uint32_t(n), nD1);
+    CCBox *first = FirstCell(last);
     HeaderOf(last)->ccStamp = cnf->stamp;
     int32_t slot = 0;
     for (int32_t k = 0; k < n; ++k) {
-        CCBox* cell = first + k;
+        CCBox *cell = first + k;
         cell->lit = Pop(lits);
-        Var* w = VarOf(cnf, cell->lit);
+        Var *w = VarOf(cnf, cell->lit);
         if (k >= cnt) w->usedConfsNum++;
         if (k == cnt) cell->bits |= ccDelUsedConfOwner;
         if (w->d1Mark) {
@@ -167,12 +169,12 @@ CCBox* RecClsAndConf_(Cnf* cnf, bool onlyConf, int32_t lit, bool* ifCls) {
         InsCCIntoLstBeg(cnf, &cnf->vars[owner].delClsLst, last, GetDelCls);
         *GetDelClsLit(last) = owner;
     }
-    CCBox* usedCell = first + cnt;
+    CCBox *usedCell = first + cnt;
     InsCCIntoLstBeg(cnf, &VarOf(cnf, usedCell->lit)->delUsedConfLst, usedCell, GetDelUsedConf);
     usedCell->bits2 |= ccInDelUsedLst;
     InsToEndOfConfLst(cnf, last);
     if (!onlyConf) {
-        CCBox* el = last - 1;
+        CCBox *el = last - 1;
         // A clause owned by its second-newest variable is deleted before it
         // could ever be watched.
         if (!owned || owner != LitVar(el->lit)) {
@@ -184,19 +186,19 @@ CCBox* RecClsAndConf_(Cnf* cnf, bool onlyConf, int32_t lit, bool* ifCls) {
     return last;
 }
 
-void RecClsFromConfIVSVars(Cnf* cnf) {
-    Ivs* ivs = cnf->ivs;
-    Stack* st = cnf->recClsSt;
+void RecClsFromConfIVSVars(Cnf *cnf) {
+    Ivs *ivs = cnf->ivs;
+    Stack *st = cnf->recClsSt;
     if (ivs->lastD2 < 0 || IsEmpty(st)) return;
-    Var* D = EntryVar(cnf, ivs->lastD2);
-    Var* A = ElemNum(st) == 1 ? VarOf(cnf, st->arr[0]) : nullptr;
-    Var* W = nullptr;
+    Var *D = EntryVar(cnf, ivs->lastD2);
+    Var *A = ElemNum(st) == 1 ? VarOf(cnf, st->arr[0]) : nullptr;
+    Var *W = nullptr;
     if (D->confsInvolvedAtChk < D->confsInvolved) {
         Push(st, D->ivsEntry->lit);
         W = D;
     } else {
         for (int32_t e = ivs->entries[ivs->lastD2].prevDec; e >= 0; e = ivs->entries[e].prevDec) {
-            Var* X = EntryVar(cnf, e);
+            Var *X = EntryVar(cnf, e);
             if (X->ivsPos <= cnf->topIvsNum) break;
             if (X->confsInvolved != 0) {
                 W = X;
@@ -211,8 +213,8 @@ void RecClsFromConfIVSVars(Cnf* cnf) {
         PushIntoAddImplSt(cnf, -st->arr[0]);
         return;
     }
-    CCBox* last = AllocRecordedCC(uint32_t(n), 0);
-    CCBox* first = FirstCell(last);
+    CCBox *last = AllocRecordedCC(uint32_t(n), 0);
+    CCBox *first = FirstCell(last);
     for (int32_t k = 0; k < n; ++k) {
         first[k].lit = -Pop(st);
         first[k].bits = ccLinkFlag;
@@ -235,16 +237,16 @@ void RecClsFromConfIVSVars(Cnf* cnf) {
     }
 }
 
-void AnalyzeNewConflict(Cnf* cnf, CCBox* conflict, int circ) {
+void AnalyzeNewConflict(Cnf *cnf, CCBox *conflict, int circ) {
     cnf->confsNum++;
     cnf->keepConfsFromIvsPos = INT_MAX;
     cnf->keptAisConf = nullptr;
-    Var* R = &cnf->vars[cnf->confVar];
+    Var *R = &cnf->vars[cnf->confVar];
     switch (circ) {
     case 5:
     case 6:
     case 7: {
-        CCBox* from = (circ != 5 && R->aisCls) ? R->aisCls : R->reason;
+        CCBox *from = (circ != 5 && R->aisCls) ? R->aisCls : R->reason;
         if (from) {
             GetVarsInConf(cnf, from);
             RecConf(cnf, -R->ivsEntry->lit);
@@ -255,14 +257,15 @@ void AnalyzeNewConflict(Cnf* cnf, CCBox* conflict, int circ) {
     }
     case 8: {
         R->confsInvolved++;
-        Ivs* ivs = cnf->ivs;
+        Ivs *ivs = cnf->ivs;
         if (R->aisCls && ivs->lastD2 >= 0 &&
             LitVar((R->aisCls - 1)->lit) == LitVar(ivs->entries[ivs->lastD2].lit))
             EntryVar(cnf, ivs->lastD2)->confsInvolved++;
         cnf->stamp++;
         return;
     }
-    default: break;
+    default:
+        break;
     }
     if (cnf->ifAdd1UipClause) {
         int32_t uip;
@@ -270,7 +273,7 @@ void AnalyzeNewConflict(Cnf* cnf, CCBox* conflict, int circ) {
     }
     GetVarsInConf(cnf, conflict);
     bool ifCls;
-    CCBox* rec = RecClsAndConf(cnf, &ifCls);
+    CCBox *rec = RecClsAndConf(cnf, &ifCls);
     if (!ifCls) return;
     if (rec)
         UpdateAddImplStInfo(cnf, rec, rec->lit);

@@ -4,13 +4,13 @@
 
 #include "cnf.h"
 
-void AnalyzeNewConflict(Cnf* cnf, CCBox* conflict, int circ);
-void GetVarsInConf(Cnf* cnf, CCBox* cell);
-CCBox* RecClsAndConf(Cnf* cnf, bool* ifCls);
-CCBox* RecConf(Cnf* cnf, int32_t lit);
-CCBox* RecClsAndConf_(Cnf* cnf, bool onlyConf, int32_t lit, bool* ifCls);
-void RecClsFromConfIVSVars(Cnf* cnf);
+void AnalyzeNewConflict(Cnf *cnf, CCBox *conflict, int circ);
+void GetVarsInConf(Cnf *cnf, CCBox *cell);
+CCBox *RecClsAndConf(Cnf *cnf, bool *ifCls);
+CCBox *RecConf(Cnf *cnf, int32_t lit);
+CCBox *RecClsAndConf_(Cnf *cnf, bool onlyConf, int32_t lit, bool *ifCls);
+void RecClsFromConfIVSVars(Cnf *cnf);
 
 // Allocates a recorded clause block of n cells and d1Slots d1Arr links with
 // every per-cell saved slot at -1.
-CCBox* AllocRecordedCC(uint32_t n, uint32_t d1Slots);
+CCBox *AllocRecordedCC(uint32_t n, uint32_t d1Slots);

@@ -5,14 +5,14 @@
 #include "ivs.h"
 #include "record.h"
 
-bool IfSingleD2Shape(Cnf* cnf) {
-    Ivs* ivs = cnf->ivs;
+bool IfSingleD2Shape(Cnf *cnf) {
+    Ivs *ivs = cnf->ivs;
     return ivs->d2Num == 1 && ivs->lastD2 == ivs->lastDec && ivs->d1Num != 0 &&
            !EntryVar(cnf, ivs->lastD2)->chkConf;
 }
 
-void AddClsOnRestart(Cnf* cnf) {
-    Stack* st = cnf->clsLitsSt;
+void AddClsOnRestart(Cnf *cnf) {
+    Stack *st = cnf->clsLitsSt;
     int32_t n = ElemNum(st);
     if (n == 0) return;
     if (n == 1) {
@@ -21,8 +21,8 @@ void AddClsOnRestart(Cnf* cnf) {
         PushIntoAddImplSt(cnf, -l);
         return;
     }
-    CCBox* last = AllocRecordedCC(uint32_t(n), 0);
-    CCBox* first = FirstCell(last);
+    CCBox *last = AllocRecordedCC(uint32_t(n), 0);
+    CCBox *first = FirstCell(last);
     for (int32_t i = 0; i < n; ++i) {
         first[i].lit = -Pop(st);
         first[i].bits = ccLinkFlag;
@@ -34,21 +34,21 @@ void AddClsOnRestart(Cnf* cnf) {
     InsWCCBoxIntoVarsWList(cnf, last - 1, last);
 }
 
-static void EmptyIvs(Cnf* cnf) {
+static void EmptyIvs(Cnf *cnf) {
     while (cnf->ivs->num > 0)
         IVSDelTillLastConfPartVar(cnf, cnf->ivs, UnimplyD1Var, UnimplyD2Var, UnimplyAisVar,
                                   UnimplyConfVar, UnimplyOtherVars);
 }
 
-void RestartsClsManage(Cnf* cnf) {
-    Ivs* ivs = cnf->ivs;
-    Stack* st = cnf->clsLitsSt;
+void RestartsClsManage(Cnf *cnf) {
+    Ivs *ivs = cnf->ivs;
+    Stack *st = cnf->clsLitsSt;
     EmptyStack(st);
     bool seenD2 = false;
     int32_t added = 0;
     for (int32_t i = 0; i <= ivs->lastD && added < cnf->restartsMaxClssToRec; ++i) {
         int32_t l = ivs->entries[i].lit;
-        Var* x = VarOf(cnf, l);
+        Var *x = VarOf(cnf, l);
         if (x->stat & statD1) {
             if (x->confsInvolved) Push(st, l);
         } else if (x->stat & statD2) {
@@ -68,9 +68,9 @@ void RestartsClsManage(Cnf* cnf) {
     EmptyIvs(cnf);
 }
 
-void RestartAddCls(Cnf* cnf) {
-    Ivs* ivs = cnf->ivs;
-    Stack* st = cnf->clsLitsSt;
+void RestartAddCls(Cnf *cnf) {
+    Ivs *ivs = cnf->ivs;
+    Stack *st = cnf->clsLitsSt;
     cnf->restartsClsAddNum++;
     EmptyStack(st);
     Push(st, -ivs->entries[ivs->lastD2].lit);
@@ -84,7 +84,7 @@ void RestartAddCls(Cnf* cnf) {
 }
 
 // Lengthens first-UIP clauses while few are short, shortens them while many are.
-static void AdaptMax1UIPLenToRec(Cnf* cnf) {
+static void AdaptMax1UIPLenToRec(Cnf *cnf) {
     double s = cnf->short1UIPNum;
     double u = (double(cnf->short1UIPNum) + double(cnf->long1UIPNum)) / 100.0;
     if (s < 5 * u) cnf->max1UIPLenToRec++;
@@ -92,7 +92,7 @@ static void AdaptMax1UIPLenToRec(Cnf* cnf) {
     cnf->short1UIPNum = cnf->long1UIPNum = 0;
 }
 
-static void UpdateNextRestart(Cnf* cnf, bool endsDelay) {
+static void UpdateNextRestart(Cnf *cnf, bool endsDelay) {
     const uint32_t c = cnf->confsNum;
     switch (cnf->restartsStrategy) {
     case 0:
@@ -104,15 +104,24 @@ static void UpdateNextRestart(Cnf* cnf, bool endsDelay) {
             cnf->restartAddCur += cnf->restartAdd;
         }
         break;
-    case 2: cnf->nextRestart = 2 * cnf->nextRestart; break;
-    case 3: cnf->nextRestart = endsDelay ? 2 * c : cnf->nextRestart + c; break;
-    case 4: cnf->nextRestart = 2 * c; break;
+    case 2:
+        cnf->nextRestart = 2 * cnf->nextRestart;
+        break;
+    case 3:
+        cnf->nextRestart = endsDelay ? 2 * c : cnf->nextRestart + c;
+        break;
+    case 4:
+        cnf->nextRestart = 2 * c;
+        break;
     case 5:
         cnf->nextRestart = endsDelay ? 2 * cnf->savedNextRestart + c + cnf->savedRestartAdd
                                      : 2 * cnf->nextRestart + c + cnf->restartAddCur;
         break;
-    case 6: cnf->nextRestart = 2 * cnf->nextRestart + cnf->restartAddCur; break;
-    default: break;
+    case 6:
+        cnf->nextRestart = 2 * cnf->nextRestart + cnf->restartAddCur;
+        break;
+    default:
+        break;
     }
     // A strategy that leaves the next restart behind the conflict count (an
     // unknown strategy, a zero interval, a wrapped doubling) would restart at
@@ -121,7 +130,7 @@ static void UpdateNextRestart(Cnf* cnf, bool endsDelay) {
     if (cnf->nextRestart < c) cnf->nextRestart = c;
 }
 
-void Restart(Cnf* cnf) {
+void Restart(Cnf *cnf) {
     AdaptMax1UIPLenToRec(cnf);
     bool restarting = false, endsDelay = false, startedNow = false;
     if (cnf->restartDelayCnt == 0) {

@@ -11,24 +11,28 @@
 #include "record.h"
 #include "restart.h"
 
-static inline Var* LastDecVar(Cnf* cnf) {
+static inline Var *LastDecVar(Cnf *cnf) {
     return cnf->ivs->lastDec >= 0 ? EntryVar(cnf, cnf->ivs->lastDec) : nullptr;
 }
-static inline Var* LastD2Var(Cnf* cnf) {
+static inline Var *LastD2Var(Cnf *cnf) {
     return cnf->ivs->d2Num ? EntryVar(cnf, cnf->ivs->lastD2) : nullptr;
 }
 
 // Involvement counted above keepConfsFromIvsPos is stale.
-static inline void ClearStale(Cnf* cnf, Var* v) {
+static inline void ClearStale(Cnf *cnf, Var *v) {
     if (v && v->ivsPos > cnf->keepConfsFromIvsPos) v->confsInvolved = 0;
 }
 
-static inline uint64_t SeqAfter(uint64_t seq) { return seq + 1; }
-static inline uint64_t TailSeq(Cnf* cnf) { return ConfSeqOf(cnf->addedCCTail); }
+static inline uint64_t SeqAfter(uint64_t seq) {
+    return seq + 1;
+}
+static inline uint64_t TailSeq(Cnf *cnf) {
+    return ConfSeqOf(cnf->addedCCTail);
+}
 
 // Pops the decision-like blocks above the newest D2 decision.
-static void BackUpToD(Cnf* cnf, bool clearStale) {
-    Var* l = LastDecVar(cnf);
+static void BackUpToD(Cnf *cnf, bool clearStale) {
+    Var *l = LastDecVar(cnf);
     while (l && !(l->stat & statD2)) {
         if (clearStale) ClearStale(cnf, l);
         RecreateConfOfAISVarIfNeeded(cnf, int32_t(l - cnf->vars));
@@ -39,19 +43,19 @@ static void BackUpToD(Cnf* cnf, bool clearStale) {
     }
 }
 
-static inline void UndoD(Cnf* cnf, UnimplyFn d2Fn) {
+static inline void UndoD(Cnf *cnf, UnimplyFn d2Fn) {
     IVSDelTillLastDecVar(cnf, cnf->ivs, nullptr, d2Fn, nullptr, nullptr, UnimplyOtherVars);
 }
 
 // The newest D1 decision takes its second branch.
-static void Flip(Cnf* cnf) {
+static void Flip(Cnf *cnf) {
     int32_t l = IVSDelTillLastDecVar(cnf, cnf->ivs, UnimplyChangeSide, nullptr, nullptr, nullptr,
                                      UnimplyOtherVars);
     PrepVarToImpl(cnf, -l, nullptr, -l > 0 ? 0x25 : 0x29, NextDecLayer(cnf));
 }
 
 // Deletion rule shared by circumstances 3 and 7.
-static void DelAfterCheckedConflict(Cnf* cnf, Var* d) {
+static void DelAfterCheckedConflict(Cnf *cnf, Var *d) {
     if (cnf->flags & flagAddClsAftConfChk) {
         if (d->confsInvolved <= d->confsInvolvedAtChk)
             DelCCsNotIncAISLeave(cnf, d->addedCCTailAtD1, SeqAfter(d->addedCCTailAtD2));
@@ -62,11 +66,10 @@ static void DelAfterCheckedConflict(Cnf* cnf, Var* d) {
     }
 }
 
-int DetermineConfCirc(Cnf* cnf, CCBox* conflict) {
-    Var* l = LastDecVar(cnf);
-    Var* d = LastD2Var(cnf);
-    if (conflict == &cnf->contrLitConf)
-        return (cnf->vars[cnf->confVar].stat & statImplied) ? 5 : 8;
+int DetermineConfCirc(Cnf *cnf, CCBox *conflict) {
+    Var *l = LastDecVar(cnf);
+    Var *d = LastD2Var(cnf);
+    if (conflict == &cnf->contrLitConf) return (cnf->vars[cnf->confVar].stat & statImplied) ? 5 : 8;
     if (conflict == &cnf->aisContrConf) return (d && d->chkConf) ? 7 : 6;
     if (l->stat & statConf) return 4;
     if (l->stat & statAis) return (d && d->chkConf) ? 3 : 2;
@@ -78,11 +81,15 @@ enum class Next { Search, Backtrack };
 
 // Handles a classified conflict: either the search goes on at once, or the
 // backtracking loop takes over.
-static Next HandleConflict(Cnf* cnf, int code) {
-    Var* d = LastD2Var(cnf);
+static Next HandleConflict(Cnf *cnf, int code) {
+    Var *d = LastD2Var(cnf);
     switch (code) {
-    case 0: Flip(cnf); return Next::Search;
-    case 1: UndoD(cnf, UnimplyD2Var); return Next::Backtrack;
+    case 0:
+        Flip(cnf);
+        return Next::Search;
+    case 1:
+        UndoD(cnf, UnimplyD2Var);
+        return Next::Backtrack;
     case 2:
         ClearStale(cnf, d);
         if (d->confsInvolved == 0) DelCCsNotIncAISLeave(cnf, d->addedCCTailAtD1, TailSeq(cnf));
@@ -109,7 +116,7 @@ static Next HandleConflict(Cnf* cnf, int code) {
         return Next::Backtrack;
     default: { // 4, 5 and 8: a replayed record conflicts again
         bool more = PassToNextConfBefFuthExSt(cnf);
-        for (Var* l = LastDecVar(cnf); l && !(l->stat & (statD2 | statAis)); l = LastDecVar(cnf))
+        for (Var *l = LastDecVar(cnf); l && !(l->stat & (statD2 | statAis)); l = LastDecVar(cnf))
             IVSDelTillLastConfPartVar(cnf, cnf->ivs, nullptr, nullptr, nullptr, UnimplyConfVar,
                                       UnimplyOtherVars);
         if (more) {
@@ -124,12 +131,12 @@ static Next HandleConflict(Cnf* cnf, int code) {
 }
 
 // Returns true when the search goes on, false when no decision is left.
-static bool Backtrack(Cnf* cnf) {
-    Ivs* ivs = cnf->ivs;
+static bool Backtrack(Cnf *cnf) {
+    Ivs *ivs = cnf->ivs;
     while (ivs->dNum != 0) {
         EmptyStack(cnf->recClsSt);
-        Var* l = LastDecVar(cnf);
-        Var* d = LastD2Var(cnf);
+        Var *l = LastDecVar(cnf);
+        Var *d = LastD2Var(cnf);
         if (l->stat & statD1) {
             ClearStale(cnf, l);
             if (l->confsInvolved != 0) {
@@ -180,10 +187,10 @@ static bool Backtrack(Cnf* cnf) {
 }
 
 // One replay step of the record being checked after a flip.
-static void ReplayStep(Cnf* cnf, Var* d) {
-    CCBox* cursor = d->chkCursor;
+static void ReplayStep(Cnf *cnf, Var *d) {
+    CCBox *cursor = d->chkCursor;
     if (cnf->ifConfToChkSame) {
-        CCBox* c = cnf->confToChk;
+        CCBox *c = cnf->confToChk;
         if (!c || c->lit != cursor->lit)
             cnf->ifConfToChkSame = 0;
         else
@@ -194,18 +201,18 @@ static void ReplayStep(Cnf* cnf, Var* d) {
     d->chkCursor = cursor + 1;
 }
 
-void GetLitToJump(Cnf* cnf) {
-    Ivs* ivs = cnf->ivs;
+void GetLitToJump(Cnf *cnf) {
+    Ivs *ivs = cnf->ivs;
     if (cnf->confsNum > cnf->nextRestart || (cnf->restartDelayCnt > 0 && IfSingleD2Shape(cnf)))
         Restart(cnf);
-    if (AisNode* node = cnf->aisNext) {
+    if (AisNode *node = cnf->aisNext) {
         int32_t l = node->lit;
         PrepVarToImpl(cnf, l, VarOf(cnf, l)->aisCls, l > 0 ? 0x105 : 0x109, NextDecLayer(cnf));
         cnf->aisNext = node->newer;
         return;
     }
     if (ivs->d2Num && ivs->lastD >= 0 && !(EntryVar(cnf, ivs->lastD)->stat & statD1)) {
-        Var* d = EntryVar(cnf, ivs->lastD2);
+        Var *d = EntryVar(cnf, ivs->lastD2);
         if (d->ifChkConfs) {
             if (!d->chkConf && d->d1ConfLst) PrepFirstConfForChk(cnf, int32_t(d - cnf->vars));
             if (d->chkConf && d->chkCursor <= LastCell(d->chkConf)) {
@@ -217,13 +224,13 @@ void GetLitToJump(Cnf* cnf) {
     GetFreeLit(cnf);
 }
 
-int AlgMain(Cnf* cnf, double start, int32_t cutOff) {
+int AlgMain(Cnf *cnf, double start, int32_t cutOff) {
     if (ifUnsAftBuildCnf) return algUnsat;
     cnf->short1UIPNum = cnf->long1UIPNum = 0;
     for (;;) {
         if (cnf->stamp > 0xFFFFFFFDu) return algUnknownStamp;
         if ((double(clock()) - start) / 1000000.0 > cutOff) return algTimeOut;
-        CCBox* conflict = Imply(cnf);
+        CCBox *conflict = Imply(cnf);
         if (!conflict) {
             uint32_t assigned = cnf->ivs->num;
             if (cnf->ifPrepushNow) assigned += uint32_t(ElemNum(cnf->prepushSt));

@@ -6,6 +6,6 @@
 // Results of AlgMain.
 enum : int { algUnknownStamp = 0, algSat = 1, algUnsat = 2, algTimeOut = 3 };
 
-int AlgMain(Cnf* cnf, double start, int32_t cutOff);
-int DetermineConfCirc(Cnf* cnf, CCBox* conflict);
-void GetLitToJump(Cnf* cnf);
+int AlgMain(Cnf *cnf, double start, int32_t cutOff);
+int DetermineConfCirc(Cnf *cnf, CCBox *conflict);
+void GetLitToJump(Cnf *cnf);

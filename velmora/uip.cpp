@@ -7,33 +7,33 @@
 #include "ivs.h"
 #include "record.h"
 
-static inline void LayerPushFront(LayerNode** head, LayerNode* node) {
+static inline void LayerPushFront(LayerNode **head, LayerNode *node) {
     node->prev = nullptr;
     node->next = *head;
     if (*head) (*head)->prev = node;
     *head = node;
 }
 
-int32_t DistribClsToLayers(Cnf* cnf, CCBox* cell, int32_t* curLvlNum) {
+int32_t DistribClsToLayers(Cnf *cnf, CCBox *cell, int32_t *curLvlNum) {
     const int32_t mark = cnf->uipRound + 1;
     const bool mode1 = cnf->ifAdd1UipClause == 1;
-    Ivs* ivs = cnf->ivs;
+    Ivs *ivs = cnf->ivs;
     const int32_t decLayer = ivs->lastDec >= 0 ? EntryVar(cnf, ivs->lastDec)->layer : 0;
-    CCBox* first = FirstCell(cell);
-    CCBox* last = first + HeaderOf(cell)->len - 1;
+    CCBox *first = FirstCell(cell);
+    CCBox *last = first + HeaderOf(cell)->len - 1;
     int32_t cnt = 0;
-    for (CCBox* c = first; c <= last; ++c) {
-        Var* V = VarOf(cnf, c->lit);
+    for (CCBox *c = first; c <= last; ++c) {
+        Var *V = VarOf(cnf, c->lit);
         if (V->uipMark == mark || V->uipMark == -mark) continue;
         cnt++;
-        LayerNode* node = &V->layerLink;
+        LayerNode *node = &V->layerLink;
         if (mode1 || decLayer <= V->layer) {
             LayerPushFront(&cnf->layers[V->layer], node);
         } else if (!cnf->uipLowLst || cnf->vars[cnf->uipLowLst->layerVar].lvl <= V->lvl) {
             LayerPushFront(&cnf->uipLowLst, node);
         } else {
             // Behind the head, which stays a variable of the highest level.
-            LayerNode* head = cnf->uipLowLst;
+            LayerNode *head = cnf->uipLowLst;
             node->prev = head;
             node->next = head->next;
             if (head->next) head->next->prev = node;
@@ -48,8 +48,8 @@ int32_t DistribClsToLayers(Cnf* cnf, CCBox* cell, int32_t* curLvlNum) {
 
 // Mode 1: the collected variables in stack order, newest in the last cell,
 // skipping the levels where nothing was collected.
-static void FillByStack(Cnf* cnf, CCBox* first, int32_t n, int32_t weight) {
-    Ivs* ivs = cnf->ivs;
+static void FillByStack(Cnf *cnf, CCBox *first, int32_t n, int32_t weight) {
+    Ivs *ivs = cnf->ivs;
     int32_t k = n - 1;
     int32_t segTop = ivs->top;
     int32_t dec = ivs->lastDec;
@@ -58,7 +58,7 @@ static void FillByStack(Cnf* cnf, CCBox* first, int32_t n, int32_t weight) {
         int32_t lvl = dec >= 0 ? EntryVar(cnf, dec)->lvl : 0;
         if (cnf->lvlUipMark[lvl] == cnf->uipRound) {
             for (int32_t i = segTop; i >= segBottom && k >= 0; --i) {
-                Var* V = EntryVar(cnf, i);
+                Var *V = EntryVar(cnf, i);
                 if (V->uipMark != cnf->uipRound) continue;
                 first[k].lit = -ivs->entries[i].lit;
                 cnf->layers[V->layer] = nullptr;
@@ -74,23 +74,23 @@ static void FillByStack(Cnf* cnf, CCBox* first, int32_t n, int32_t weight) {
 }
 
 // Mode 2: the first UIP, then the variable of the highest level, then the rest.
-static void FillByLowList(Cnf* cnf, CCBox* first, int32_t n) {
+static void FillByLowList(Cnf *cnf, CCBox *first, int32_t n) {
     int32_t k = n - 1;
-    for (LayerNode* node = cnf->uipLowLst; node && k >= 0; node = node->next, --k)
+    for (LayerNode *node = cnf->uipLowLst; node && k >= 0; node = node->next, --k)
         first[k].lit = -cnf->vars[node->layerVar].ivsEntry->lit;
     if (k >= 0) abort();
 }
 
-CCBox* Add1UIPClause(Cnf* cnf, CCBox* conflict, int32_t* uipLit) {
-    Ivs* ivs = cnf->ivs;
+CCBox *Add1UIPClause(Cnf *cnf, CCBox *conflict, int32_t *uipLit) {
+    Ivs *ivs = cnf->ivs;
     const bool mode1 = cnf->ifAdd1UipClause == 1;
     int32_t d = cnf->lvlMaxLayer[ivs->lvl];
     cnf->uipLowLst = nullptr;
     int32_t curLvlNum = 0, resolved = 0;
     int32_t n = DistribClsToLayers(cnf, conflict, &curLvlNum);
-    LayerNode* uip = nullptr;
+    LayerNode *uip = nullptr;
     while (d >= 0) {
-        LayerNode* head = cnf->layers[d];
+        LayerNode *head = cnf->layers[d];
         if (curLvlNum == 1 && head && !head->next) {
             uip = head;
             break;
@@ -101,7 +101,7 @@ CCBox* Add1UIPClause(Cnf* cnf, CCBox* conflict, int32_t* uipLit) {
         }
         cnf->layers[d] = head->next;
         if (head->next) head->next->prev = nullptr;
-        Var* V = &cnf->vars[head->layerVar];
+        Var *V = &cnf->vars[head->layerVar];
         V->uipMark = -V->uipMark;
         resolved++;
         if (V->reason) n += DistribClsToLayers(cnf, V->reason, &curLvlNum);
@@ -116,14 +116,14 @@ CCBox* Add1UIPClause(Cnf* cnf, CCBox* conflict, int32_t* uipLit) {
         cnf->short1UIPNum++;
     else
         cnf->long1UIPNum++;
-    Var* uipVar = &cnf->vars[uip->layerVar];
+    Var *uipVar = &cnf->vars[uip->layerVar];
     if (n < 2) {
         cnf->layers[uipVar->layer] = nullptr;
         *uipLit = uip->layerVar;
         return nullptr;
     }
-    CCBox* last = AllocRecordedCC(uint32_t(n), 0);
-    CCBox* first = FirstCell(last);
+    CCBox *last = AllocRecordedCC(uint32_t(n), 0);
+    CCBox *first = FirstCell(last);
     HeaderOf(last)->ccStamp = cnf->stamp;
     for (int32_t k = 0; k < n; ++k) {
         first[k].bits = ccLinkFlag;
@@ -146,7 +146,7 @@ CCBox* Add1UIPClause(Cnf* cnf, CCBox* conflict, int32_t* uipLit) {
         InsCCIntoLstBeg(cnf, &cnf->vars[owner].delClsLst, last, GetDelCls);
         *GetDelClsLit(last) = owner;
     }
-    CCBox* el = last - 1;
+    CCBox *el = last - 1;
     if (owner == LitVar(el->lit)) {
         last->bits2 &= uint8_t(~ccWatched);
     } else {

@@ -3,5 +3,5 @@
 
 #include "cnf.h"
 
-CCBox* Add1UIPClause(Cnf* cnf, CCBox* conflict, int32_t* uipLit);
-int32_t DistribClsToLayers(Cnf* cnf, CCBox* cell, int32_t* curLvlNum);
+CCBox *Add1UIPClause(Cnf *cnf, CCBox *conflict, int32_t *uipLit);
+int32_t DistribClsToLayers(Cnf *cnf, CCBox *cell, int32_t *curLvlNum);

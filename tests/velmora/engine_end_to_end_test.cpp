@@ -26,7 +26,7 @@ constexpr double kMaxMinisatSeconds = 0.02; // the sanitizer build is several ti
 #else
 constexpr double kMaxMinisatSeconds = 0.05;
 #endif
-constexpr const char* kCutOffSeconds = "5";
+constexpr const char *kCutOffSeconds = "5";
 
 // Instances of the manifest with a known answer that the reference solves
 // quickly.
@@ -38,7 +38,8 @@ std::vector<Instance> QuickInstances() {
     while (std::getline(in, line)) {
         std::vector<std::string> col;
         std::istringstream fields(line);
-        for (std::string f; std::getline(fields, f, '\t');) col.push_back(f);
+        for (std::string f; std::getline(fields, f, '\t');)
+            col.push_back(f);
         if (col.size() < 8) continue;
         Verdict v;
         if (col[6] == "SAT")
@@ -58,7 +59,7 @@ TEST_P(EngineEndToEnd, VerdictsMatchManifestAndModelsSatisfyInput) {
     std::vector<Instance> instances = QuickInstances();
     ASSERT_GE(instances.size(), 20u) << "benchmark manifest not found or too small";
     int answered = 0;
-    for (const Instance& inst : instances) {
+    for (const Instance &inst : instances) {
         std::string path = std::string(BENCH_DIR) + "/" + inst.file;
         CnfFormula f;
         std::string error;
@@ -81,8 +82,8 @@ TEST(EngineRestartClauses, PremisesAreNegated) {
     CnfFormula f;
     std::string error;
     ASSERT_TRUE(read_cnf_file(path.c_str(), &f, &error)) << error;
-    VelmoraRun r = RunVelmora({path, "-restartsStrategy", "0", "-restartAft", "3",
-                               "-notCheckConfsFrom", "5"});
+    VelmoraRun r =
+        RunVelmora({path, "-restartsStrategy", "0", "-restartAft", "3", "-notCheckConfsFrom", "5"});
     CheckResult c = check_answer(f, OutputFormat::Velmora, r.out, r.status, Verdict::Sat);
     EXPECT_TRUE(c.consistent) << c.problem;
     EXPECT_EQ(c.verdict, Verdict::Sat);

@@ -20,13 +20,13 @@ using Clauses = std::vector<std::vector<int32_t>>;
 
 // A context built from the clauses as the reader would hand them over.
 class Engine : public ::testing::Test {
-protected:
-    Cnf* cnf = nullptr;
+  protected:
+    Cnf *cnf = nullptr;
 
-    void Build(int32_t varsNum, const Clauses& clauses, Params* params = nullptr) {
+    void Build(int32_t varsNum, const Clauses &clauses, Params *params = nullptr) {
         std::vector<int32_t> lits;
         size_t pool = 0;
-        for (const auto& c : clauses) {
+        for (const auto &c : clauses) {
             lits.insert(lits.end(), c.begin(), c.end());
             lits.push_back(0);
             if (c.size() >= 2) pool += InputCCBlockSize(uint32_t(c.size()));
@@ -45,14 +45,14 @@ protected:
     }
     void TearDown() override { FreeCnf(cnf); }
 
-    Var* V(int32_t lit) { return VarOf(cnf, lit); }
+    Var *V(int32_t lit) { return VarOf(cnf, lit); }
     // Queues lit as a first-branch decision and propagates.
-    CCBox* Decide(int32_t lit) {
+    CCBox *Decide(int32_t lit) {
         PrepVarToImpl(cnf, lit, nullptr, lit > 0 ? 0x15 : 0x19, NextDecLayer(cnf));
         return Imply(cnf);
     }
     bool IsTrue(int32_t lit) {
-        Var* v = V(lit);
+        Var *v = V(lit);
         return v->ivsEntry && v->ivsEntry->lit == lit;
     }
 };
@@ -83,7 +83,9 @@ TEST_F(Engine, InitialScoresCountLongClausesOnly) {
     EXPECT_EQ(V(2)->wListNeg, V(1)->wListPos);
 }
 
-TEST_F(Engine, TeardownWithoutContextDoesNothing) { FreeCnf(nullptr); }
+TEST_F(Engine, TeardownWithoutContextDoesNothing) {
+    FreeCnf(nullptr);
+}
 
 TEST_F(Engine, TwoLiteralClauseImpliesAtOnce) {
     Build(3, {{1, 2}});
@@ -97,13 +99,13 @@ TEST_F(Engine, TwoLiteralClauseImpliesAtOnce) {
 TEST_F(Engine, ConflictLeavesEveryQueuedLiteralOnTheStack) {
     // -1 makes 2, -2 and 4 unit; the conflict comes before 4 is pushed.
     Build(4, {{1, 2}, {1, -2}, {1, 4}});
-    CCBox* conflict = Decide(-1);
+    CCBox *conflict = Decide(-1);
     ASSERT_NE(conflict, nullptr);
     EXPECT_TRUE(IsQEmpty(cnf->toBeImpliedQ));
     EXPECT_TRUE(IsTrue(4));
     EXPECT_TRUE(V(2)->ivsEntry != nullptr);
     // Every literal of the falsified clause is false.
-    CCBox* first = FirstCell(conflict);
+    CCBox *first = FirstCell(conflict);
     for (uint32_t i = 0; i < HeaderOf(conflict)->len; ++i)
         EXPECT_TRUE(IsTrue(-first[i].lit)) << first[i].lit;
 }
@@ -124,10 +126,11 @@ TEST_F(Engine, OppositeValueForAssignedVariableIsAContradiction) {
 // lost and its d1ConfLst is corrupted.
 TEST_F(Engine, LinkingTwoSlotCellsKeepsBothSlots) {
     Build(4, {});
-    CCBox* last = AllocRecordedCC(4, 2);
-    CCBox* c = FirstCell(last);
+    CCBox *last = AllocRecordedCC(4, 2);
+    CCBox *c = FirstCell(last);
     const int32_t lits[4] = {1, 2, 3, 4};
-    for (int k = 0; k < 4; ++k) c[k].lit = lits[k];
+    for (int k = 0; k < 4; ++k)
+        c[k].lit = lits[k];
     for (int k = 0; k < 2; ++k) {
         c[k].nextInd = k;
         *D1EmergOrd(&c[k]) = k;
@@ -158,7 +161,8 @@ TEST_F(Engine, LinkingTwoSlotCellsKeepsBothSlots) {
 // second-newest cell takes that role instead of a cell past the end.
 TEST_F(Engine, RecordWithoutQualifyingDecisionUsesSecondNewestCell) {
     Build(3, {});
-    for (int32_t v = 1; v <= 3; ++v) ASSERT_EQ(Decide(v), nullptr);
+    for (int32_t v = 1; v <= 3; ++v)
+        ASSERT_EQ(Decide(v), nullptr);
     for (int32_t v = 1; v <= 3; ++v) {
         cnf->confMarks[v] = int32_t(cnf->stamp + 1);
         V(v)->confsInvolved = 1;
@@ -166,13 +170,14 @@ TEST_F(Engine, RecordWithoutQualifyingDecisionUsesSecondNewestCell) {
     }
     cnf->confMinIvsPos = 1;
     bool ifCls;
-    CCBox* rec = RecClsAndConf(cnf, &ifCls);
+    CCBox *rec = RecClsAndConf(cnf, &ifCls);
     ASSERT_NE(rec, nullptr);
     ASSERT_EQ(HeaderOf(rec)->len, 3u);
-    CCBox* c = FirstCell(rec);
+    CCBox *c = FirstCell(rec);
     EXPECT_EQ(c[0].lit, -1);
     EXPECT_EQ(c[2].lit, -3);
-    for (int k = 0; k < 3; ++k) EXPECT_EQ((c[k].bits & ccDelUsedConfOwner) != 0, k == 1) << k;
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ((c[k].bits & ccDelUsedConfOwner) != 0, k == 1) << k;
     EXPECT_EQ(V(2)->delUsedConfLst, &c[1]);
     EXPECT_EQ(cnf->addedCCTail, rec);
 }
@@ -181,10 +186,10 @@ TEST_F(Engine, RecordWithoutQualifyingDecisionUsesSecondNewestCell) {
 // another leaves that list before it is freed.
 TEST_F(Engine, DeletedClauseLeavesTheBot2List) {
     Build(4, {});
-    CCBox* parked[2];
-    for (CCBox*& last : parked) {
+    CCBox *parked[2];
+    for (CCBox *&last : parked) {
         last = AllocRecordedCC(3, 0);
-        CCBox* c = FirstCell(last);
+        CCBox *c = FirstCell(last);
         c[0].lit = -1;
         c[1].lit = -2;
         c[2].lit = -3;
@@ -196,7 +201,7 @@ TEST_F(Engine, DeletedClauseLeavesTheBot2List) {
         last->bits2 = ccWatched | ccInBot2;
         InsCCIntoLstBeg(cnf, &V(2)->bot2Lst, &c[1], Bot2FromCcBox);
     }
-    CCBox* owned = parked[0];
+    CCBox *owned = parked[0];
     owned->bits |= ccInDelCls;
     *GetDelClsLit(owned) = 1;
     InsCCIntoLstBeg(cnf, &V(1)->delClsLst, owned, GetDelCls);
@@ -217,8 +222,8 @@ TEST_F(Engine, DeletedClauseLeavesTheBot2List) {
 TEST_F(Engine, DroppedReasonEndsTheEntryAndIsReleased) {
     Build(3, {});
     ASSERT_EQ(Decide(1), nullptr);
-    CCBox* last = AllocRecordedCC(2, 0);
-    CCBox* c = FirstCell(last);
+    CCBox *last = AllocRecordedCC(2, 0);
+    CCBox *c = FirstCell(last);
     c[0].lit = -1;
     c[1].lit = 3;
     for (int k = 0; k < 2; ++k) {
@@ -248,16 +253,16 @@ struct D2Case {
 
 TEST_F(Engine, SecondBranchReplaysOnlyFewRecordsPerConflict) {
     const D2Case cases[] = {
-        {1, 1, 20, 0.1, true},   // 0.05 per conflict
-        {2, 2, 20, 0.1, false},  // 0.1 is not below 0.1
-        {1, 2, 20, 0.1, false},  // involved in a conflict it holds no record of
-        {0, 0, 0, 0.1, false},   // no conflict since the push
+        {1, 1, 20, 0.1, true},  // 0.05 per conflict
+        {2, 2, 20, 0.1, false}, // 0.1 is not below 0.1
+        {1, 2, 20, 0.1, false}, // involved in a conflict it holds no record of
+        {0, 0, 0, 0.1, false},  // no conflict since the push
         {3, 3, 10, 0.5, true},
     };
-    for (const D2Case& k : cases) {
+    for (const D2Case &k : cases) {
         Build(2, {});
         cnf->notCheckConfsFrom = k.notCheckConfsFrom;
-        Var* v = V(1);
+        Var *v = V(1);
         v->d1ConfsNum = k.d1ConfsNum;
         v->confsInvolved = k.confsInvolved;
         v->confsNumAtPush = 5;
@@ -280,13 +285,20 @@ struct RestartCase {
 
 TEST_F(Engine, RestartIntervalByStrategy) {
     const RestartCase cases[] = {
-        {0, 1000, 2001}, {1, 1000, 2001}, {2, 1000, 2000}, {3, 1000, 2001},
-        {4, 1000, 2002}, {5, 1000, 3001}, {6, 1000, 2000},
+        {0, 1000, 2001},
+        {1, 1000, 2001},
+        {2, 1000, 2000},
+        {3, 1000, 2001},
+        {4, 1000, 2002},
+        {5, 1000, 3001},
+        {6, 1000, 2000},
         // Intervals that would leave the next restart behind the conflict
         // count wait for one more conflict instead of restarting at every decision.
-        {9, 1000, 1001}, {2, 0, 1001}, {6, 0, 1001},
+        {9, 1000, 1001},
+        {2, 0, 1001},
+        {6, 0, 1001},
     };
-    for (const RestartCase& k : cases) {
+    for (const RestartCase &k : cases) {
         Params p;
         SetDefaultParams(&p);
         p.restartsStrategy = k.strategy;
@@ -294,7 +306,8 @@ TEST_F(Engine, RestartIntervalByStrategy) {
         Build(2, {}, &p);
         cnf->confsNum = 1001;
         Restart(cnf);
-        EXPECT_EQ(cnf->nextRestart, k.expectedNext) << "strategy " << k.strategy << ", " << k.restartAft;
+        EXPECT_EQ(cnf->nextRestart, k.expectedNext)
+            << "strategy " << k.strategy << ", " << k.restartAft;
         EXPECT_EQ(cnf->restartsNum, 1u);
         EXPECT_EQ(cnf->restartState, 1);
         FreeCnf(cnf);

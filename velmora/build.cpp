@@ -1,4 +1,5 @@
 #include "build.h"
+#include "alloc.h"
 
 #include <algorithm>
 #include <climits>
@@ -23,7 +24,7 @@ static int32_t ClampLen(double v) {
 }
 
 template <class T> static T *ZeroArray(size_t n) {
-    return static_cast<T *>(calloc(n ? n : 1, sizeof(T)));
+    return static_cast<T *>(XCalloc(n, sizeof(T)));
 }
 
 // Lays out one input clause of n >= 2 literals in the pool and watches its

@@ -1,4 +1,5 @@
 #include "containers.h"
+#include "alloc.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -8,10 +9,10 @@ char buff[kTraceBuffSize];
 int buffInd = 0;
 
 Stack* CreateStack(int32_t n) {
-    Stack* st = static_cast<Stack*>(malloc(sizeof(Stack)));
+    Stack* st = static_cast<Stack*>(XMalloc(sizeof(Stack)));
     // At least one slot, so doubling a full stack always makes room.
     st->size = n > 0 ? n : 1;
-    st->arr = static_cast<int32_t*>(malloc(sizeof(int32_t) * size_t(st->size)));
+    st->arr = static_cast<int32_t*>(XMalloc(sizeof(int32_t) * size_t(st->size)));
     st->top = -1;
     return st;
 }
@@ -25,16 +26,16 @@ void FreeStack(Stack* st) {
 int32_t Push(Stack* st, int32_t value) {
     if (st->top == st->size - 1) {
         st->size *= 2;
-        st->arr = static_cast<int32_t*>(realloc(st->arr, sizeof(int32_t) * size_t(st->size)));
+        st->arr = static_cast<int32_t*>(XRealloc(st->arr, sizeof(int32_t) * size_t(st->size)));
     }
     st->arr[++st->top] = value;
     return value;
 }
 
 Queue* CreateQueue(int32_t n) {
-    Queue* q = static_cast<Queue*>(malloc(sizeof(Queue)));
+    Queue* q = static_cast<Queue*>(XMalloc(sizeof(Queue)));
     q->size = n > 2 ? n : 2;
-    q->arr = static_cast<int32_t*>(malloc(sizeof(int32_t) * size_t(q->size)));
+    q->arr = static_cast<int32_t*>(XMalloc(sizeof(int32_t) * size_t(q->size)));
     q->head = 1;
     q->tail = 0;
     return q;
@@ -50,7 +51,7 @@ void FreeQueue(Queue* q) {
 // queue keeps its order and the usual head/tail arithmetic.
 static void GrowQueue(Queue* q) {
     int32_t newSize = q->size * 2;
-    int32_t* arr = static_cast<int32_t*>(malloc(sizeof(int32_t) * size_t(newSize)));
+    int32_t* arr = static_cast<int32_t*>(XMalloc(sizeof(int32_t) * size_t(newSize)));
     int32_t count = 0;
     while (!IsQEmpty(q)) arr[++count] = Dequeue(q);
     free(q->arr);

@@ -1,4 +1,5 @@
 #include "ivs.h"
+#include "alloc.h"
 
 #include <cstdlib>
 
@@ -7,8 +8,8 @@
 #include "imply.h"
 
 Ivs *IVSCreate(int32_t size) {
-    Ivs *ivs = static_cast<Ivs *>(calloc(1, sizeof(Ivs)));
-    ivs->entries = static_cast<IvsEntry *>(calloc(size > 0 ? size : 1, sizeof(IvsEntry)));
+    Ivs *ivs = static_cast<Ivs *>(XCalloc(1, sizeof(Ivs)));
+    ivs->entries = static_cast<IvsEntry *>(XCalloc(size > 0 ? size : 1, sizeof(IvsEntry)));
     ivs->size = size;
     ivs->top = ivs->lastD1 = ivs->lastD = ivs->lastD2 = ivs->lastDec = -1;
     return ivs;

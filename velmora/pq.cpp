@@ -1,5 +1,6 @@
 #include <cstdlib>
 
+#include "alloc.h"
 #include "heuristic.h"
 
 // ---------------------------------------------------------------------------
@@ -61,13 +62,13 @@ static inline void PQSetNewMaxQIfNeeded(PQ* pq) {
 
 PQ* PQCreate(Cnf* cnf, uint16_t qsNum, double maxInterval, uint8_t ifGetFirst, LitsValFn val,
              VarsSignFn sign, CapHeurFn cap) {
-    PQ* pq = static_cast<PQ*>(calloc(1, sizeof(PQ)));
+    PQ* pq = static_cast<PQ*>(XCalloc(1, sizeof(PQ)));
     pq->qsNum = qsNum > 0 ? qsNum : 1; // the queue needs one bucket at least
     pq->maxInterval = maxInterval;
     pq->ifGetFirst = ifGetFirst;
     pq->qbWidth = maxInterval / pq->qsNum;
     pq->maxQ = -1;
-    pq->qbs = static_cast<PQBucket*>(malloc(sizeof(PQBucket) * pq->qsNum));
+    pq->qbs = static_cast<PQBucket*>(XMalloc(sizeof(PQBucket) * pq->qsNum));
     for (int32_t i = 0; i < pq->qsNum; i++) BucketInit(&pq->qbs[i]);
 
     for (int32_t v = 1; v <= int32_t(cnf->varsNum); v++) {

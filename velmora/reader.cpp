@@ -1,4 +1,5 @@
 #include "reader.h"
+#include "alloc.h"
 
 #include <cstdarg>
 #include <cstdlib>
@@ -48,7 +49,7 @@ bool NextLine(LineSource* src, const char** s, const char** e) {
         }
         if (src->end == src->cap) {
             src->cap *= 2;
-            src->buf = static_cast<char*>(realloc(src->buf, src->cap));
+            src->buf = static_cast<char*>(XRealloc(src->buf, src->cap));
         }
         size_t got = fread(src->buf + src->end, 1, src->cap - src->end, src->in);
         if (got == 0) {
@@ -123,7 +124,7 @@ bool ParseInt(const char* s, const char* e, bool* neg, uint64_t* mag) {
 void AppendLit(ClsList* list, int32_t lit) {
     if (list->litsLen == list->litsCap) {
         list->litsCap = list->litsCap ? list->litsCap * 2 : 1 << 16;
-        list->lits = static_cast<int32_t*>(realloc(list->lits, list->litsCap * sizeof(int32_t)));
+        list->lits = static_cast<int32_t*>(XRealloc(list->lits, list->litsCap * sizeof(int32_t)));
     }
     list->lits[list->litsLen++] = lit;
 }
@@ -132,7 +133,7 @@ void GrowMarks(Reader* rd, uint32_t var) {
     size_t cap = rd->marksCap ? rd->marksCap * 2 : 1024;
     if (cap <= var) cap = size_t(var) + 1;
     if (cap > size_t(rd->varsNum) + 1) cap = size_t(rd->varsNum) + 1;
-    rd->marks = static_cast<uint64_t*>(realloc(rd->marks, cap * sizeof(uint64_t)));
+    rd->marks = static_cast<uint64_t*>(XRealloc(rd->marks, cap * sizeof(uint64_t)));
     memset(rd->marks + rd->marksCap, 0, (cap - rd->marksCap) * sizeof(uint64_t));
     rd->marksCap = cap;
 }
@@ -282,7 +283,7 @@ bool ReadFromFileNoTcl(FILE* in, const char* fileName, ClsList* list) {
     LineSource src{};
     src.in = in;
     src.cap = kReadChunk;
-    src.buf = static_cast<char*>(malloc(src.cap));
+    src.buf = static_cast<char*>(XMalloc(src.cap));
     Reader rd{};
     rd.fileName = fileName;
     rd.list = list;

@@ -1,4 +1,5 @@
 #include "record.h"
+#include "alloc.h"
 
 #include <climits>
 #include <cstdlib>
@@ -10,7 +11,7 @@
 #include "uip.h"
 
 CCBox *AllocRecordedCC(uint32_t n, uint32_t d1Slots) {
-    CC *cc = static_cast<CC *>(calloc(1, RecordedCCBlockSize(n, d1Slots)));
+    CC *cc = static_cast<CC *>(XCalloc(1, RecordedCCBlockSize(n, d1Slots)));
     cc->len = n;
     CCBox *cells = CellsOf(cc);
     for (uint32_t k = 0; k < n; ++k) {

@@ -1,0 +1,9 @@
+// Heap blocks of velmora. Running out of memory leaves the run without an
+// answer, so it ends as unknown at once instead of crashing later on a null
+// block.
+#pragma once
+#include <cstddef>
+
+void *XMalloc(size_t bytes);
+void *XCalloc(size_t n, size_t size);
+void *XRealloc(void *p, size_t bytes);

@@ -1,6 +1,8 @@
 // The answer checker on hand-made right and wrong outputs of both programs.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>

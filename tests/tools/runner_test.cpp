@@ -1,6 +1,7 @@
 // The differential and benchmark-answer runners must pass a right solver and
 // catch a wrong one, with a command that reproduces the failure.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>

@@ -9,6 +9,7 @@
 #include "engine.h"
 
 int32_t ncl_br;
+int32_t stat_first_free;
 
 namespace {
 
@@ -115,9 +116,16 @@ int is_branch_litO85(CHpGNO83 *ch) {
     }
 }
 
+// Between unwinds variables are only ever assigned, so the scan for the
+// lowest free variable resumes where the last one stopped instead of
+// starting at 0 for every decision.
 int choice_statO85(CHpGNO83 *ch) {
-    for (int32_t v = 0; v < ch->nb_var; ++v)
-        if (var_free(v)) return decide(2 * v, ch);
+    for (int32_t v = stat_first_free; v < ch->nb_var; ++v) {
+        if (var_free(v)) {
+            stat_first_free = v;
+            return decide(2 * v, ch);
+        }
+    }
     return report_model(ch);
 }
 

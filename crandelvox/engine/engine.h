@@ -44,10 +44,16 @@ inline void new_stamp(CHpGNO83 *ch) {
         ++keyac;
 }
 
-// Every unwind leaves the choice stack empty.
-inline void empty_choice_stack() {
+// Where the static choice resumes its scan: every variable below it was
+// assigned when it last chose.
+extern int32_t stat_first_free;
+
+// Every unwind forgets what the choices kept between decisions: the choice
+// stack is emptied and the static scan starts again from the first variable.
+inline void reset_choices() {
     pnt_var_choi_stack = -1;
     pnt_ves_choi_stack = -1;
+    stat_first_free = 0;
 }
 
 // ---------------------------------------------------------------- substitution

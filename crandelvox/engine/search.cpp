@@ -19,6 +19,7 @@ void drop_level0_codes(int32_t keep) {
 void TautBO85_rs(CHpGNO83 *ch) {
     // A run started with memory already exhausted could never unwind.
     if (no_memory) return;
+    reset_choices();
     for (;;) {
         if (!is_sbrosO85(ch)) {
             ++ch->cur_lev;
@@ -38,7 +39,7 @@ void TautBO85_rs(CHpGNO83 *ch) {
         // Unwind to back_lev; asserting the learned cube there may conflict
         // again, which sends the search lower still.
         for (;;) {
-            empty_choice_stack();
+            reset_choices();
             while (ch->cur_lev > ch->back_lev) {
                 if (ch->cur_lev != 0) recove_stateBO85_rs(ch);
                 --ch->cur_lev;
@@ -57,7 +58,7 @@ int is_sbrosO85(CHpGNO83 *ch) {
                                                                             : ch->nb_cub_reviewed;
         ch->review_request = 1;
         ch->back_lev = min_lev;
-        empty_choice_stack();
+        reset_choices();
         return 1;
     }
     if (nb_test_conf == 0) return 0;

@@ -36,6 +36,11 @@ TEST(CrandelvoxBranch, StaticChoiceTakesLowestFreeVariable) {
     SetTrue(1, 1);
     SetTrue(2, 1);
     EXPECT_EQ(Decision(db), 4);
+    // An unwind that frees variable 0 sends the scan back to the first variable.
+    SetTrue(4, 1);
+    lit_ind[1] = -2;
+    reset_choices();
+    EXPECT_EQ(Decision(db), 0);
 }
 
 // With no learned cube yet, the cube-directed strategies choose as strategy 3

@@ -41,6 +41,7 @@ struct EngineDb {
         init_BO83(&dnf, &ch);
         ch.strategy = strategy; // the strategy under test, whatever the formula looks like
         ReadyForRun();
+        reset_choices(); // as a run starts, for tests that ask for decisions directly
     }
     ~EngineDb() {
         free_memO83();

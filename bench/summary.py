@@ -15,6 +15,9 @@ REFERENCE = "minisat"
 # GNU time reports hundredths of a second; a floor keeps ratios of
 # near-instant runs finite.
 TIME_FLOOR = 0.01
+# Ratios over near-instant runs mostly compare start-up costs; the summary
+# also gives the ratio over the instances that take the reference this long.
+NONTRIVIAL_S = 0.1
 
 
 def load(path):
@@ -59,6 +62,9 @@ def solver_stats(runs, reference):
     stats["no_answer"] = stats["runs"] - stats["solved"] - stats["wrong"] - stats["errors"]
     stats["both"] = len(both)
     stats["time_ratio"] = geomean([max(r["cpu_s"], TIME_FLOOR) / max(m["cpu_s"], TIME_FLOOR) for r, m in both])
+    slow = [(r, m) for r, m in both if m["cpu_s"] >= NONTRIVIAL_S]
+    stats["slow"] = len(slow)
+    stats["slow_ratio"] = geomean([max(r["cpu_s"], TIME_FLOOR) / m["cpu_s"] for r, m in slow])
     rss_ratios = [r["rss_kb"] / m["rss_kb"] for r, m in both if m["rss_kb"] > 0]
     stats["rss_ratio"] = geomean(rss_ratios)
     stats["rss_ratio_max"] = max(rss_ratios) if rss_ratios else None
@@ -123,14 +129,15 @@ def main():
              f"PAR-2 charges an unsolved run twice the limit. Ratios to {REFERENCE} are geometric means "
              f"over the instances both solved (times floored at {TIME_FLOOR} s); RSS is peak resident memory.", "",
              "| solver | solved | SAT | UNSAT | no answer | wrong | errors | unverified | PAR-2 total s | "
-             f"PAR-2 mean s | time ratio to {REFERENCE} (n) | max RSS MB | RSS ratio to {REFERENCE} (max) |",
-             "|---|---|---|---|---|---|---|---|---|---|---|---|---|"]
+             f"PAR-2 mean s | time ratio to {REFERENCE} (n) | same, {REFERENCE} >= {NONTRIVIAL_S} s (n) | "
+             f"max RSS MB | RSS ratio to {REFERENCE} (max) |",
+             "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"]
     for solver, runs in by_solver.items():
         s = solver_stats(runs, reference)
         lines.append(
             f"| {solver} | {s['solved']}/{s['runs']} | {s['sat']} | {s['unsat']} | {s['no_answer']} | "
             f"{s['wrong']} | {s['errors']} | {s['unverified']} | {s['par2']:.1f} | {s['par2'] / s['runs']:.2f} | "
-            f"{fmt(s['time_ratio'])} ({s['both']}) | {s['max_rss_mb']:.1f} | "
+            f"{fmt(s['time_ratio'])} ({s['both']}) | {fmt(s['slow_ratio'])} ({s['slow']}) | {s['max_rss_mb']:.1f} | "
             f"{fmt(s['rss_ratio'])} ({fmt(s['rss_ratio_max'])}) |")
     lines.append("")
     if write_cactus(outdir, by_solver, limit):

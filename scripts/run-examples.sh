@@ -8,7 +8,7 @@ fail=0
 for f in "$here"/examples/*.cnf; do
   for prog in velmora crandelvox; do
     echo "== $prog $(basename "$f")"
-    "$here/$build/$prog" "$f"
+    "$here/$build/$prog/$prog" "$f"
     rc=$?
     case $rc in 10|20) ;; *) echo "!! $prog exited with $rc"; fail=1 ;; esac
   done

@@ -21,6 +21,17 @@ CCBox *AllocRecordedCC(uint32_t n, uint32_t d1Slots) {
     return cells + n - 1;
 }
 
+CCBox *RecordedCCFromStack(Stack *st, int32_t n) {
+    CCBox *last = AllocRecordedCC(uint32_t(n), 0);
+    CCBox *first = FirstCell(last);
+    for (int32_t k = 0; k < n; ++k) {
+        first[k].lit = -Pop(st);
+        first[k].bits = ccLinkFlag;
+        first[k].nextInd = k - 1;
+    }
+    return last;
+}
+
 static inline bool ConfMarked(const Cnf *cnf, int32_t var) {
     return cnf->confMarks[var] == int32_t(cnf->stamp + 1);
 }
@@ -214,13 +225,7 @@ void RecClsFromConfIVSVars(Cnf *cnf) {
         PushIntoAddImplSt(cnf, -st->arr[0]);
         return;
     }
-    CCBox *last = AllocRecordedCC(uint32_t(n), 0);
-    CCBox *first = FirstCell(last);
-    for (int32_t k = 0; k < n; ++k) {
-        first[k].lit = -Pop(st);
-        first[k].bits = ccLinkFlag;
-        first[k].nextInd = k - 1;
-    }
+    CCBox *last = RecordedCCFromStack(st, n);
     SetKind(last, ccKindNotConf);
     last->bits2 = ccFromIvs;
     if (A) {

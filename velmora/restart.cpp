@@ -21,13 +21,7 @@ void AddClsOnRestart(Cnf *cnf) {
         PushIntoAddImplSt(cnf, -l);
         return;
     }
-    CCBox *last = AllocRecordedCC(uint32_t(n), 0);
-    CCBox *first = FirstCell(last);
-    for (int32_t i = 0; i < n; ++i) {
-        first[i].lit = -Pop(st);
-        first[i].bits = ccLinkFlag;
-        first[i].nextInd = i - 1;
-    }
+    CCBox *last = RecordedCCFromStack(st, n);
     last->bits |= ccKindNotConf;
     last->bits2 = ccWatched;
     InsWCCBoxIntoVarsWList(cnf, last, last);

@@ -254,12 +254,11 @@ void UnimplyD1Var(Cnf *cnf, int32_t var) {
     UnimplyLists(cnf, var);
 }
 
+// A D2 decision is undone like a conflict-check one, and its records of the
+// first branch are let go.
 void UnimplyD2Var(Cnf *cnf, int32_t var) {
-    Var *v = UnimplyCommon(cnf, var);
-    v->confsInvolved = 0;
-    RelistOrForgetAis(cnf, v, var);
-    UnimplyLists(cnf, var);
-    ClearD1ConfLst(cnf, v);
+    UnimplyConfVar(cnf, var);
+    ClearD1ConfLst(cnf, &cnf->vars[var]);
 }
 
 void UnimplyD2VarDelRemD1Confs(Cnf *cnf, int32_t var) {

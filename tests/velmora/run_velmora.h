@@ -24,8 +24,9 @@ inline std::string ShellQuote(const std::string& s) {
     return q;
 }
 
-inline VelmoraRun RunVelmora(const std::vector<std::string>& args) {
-    std::string cmd = VELMORA_BIN;
+// shellPrefix runs before the program in the same shell (e.g. "ulimit -v N; exec ").
+inline VelmoraRun RunVelmora(const std::vector<std::string>& args, const std::string& shellPrefix = "") {
+    std::string cmd = shellPrefix + VELMORA_BIN;
     for (const std::string& a : args) {
         cmd.push_back(' ');
         cmd += ShellQuote(a);

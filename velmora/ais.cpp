@@ -6,16 +6,28 @@
 #include "imply.h"
 #include "ivs.h"
 
-static inline bool AisNodeLinked(const Cnf *cnf, const AisNode *node) {
-    return node == cnf->aisHead || node->newer || node->older;
+static inline bool AisNodeLinked(const Cnf *cnf, int32_t var) {
+    const AisNode *node = &cnf->vars[var].aisNode;
+    return var == cnf->aisHead || node->newer || node->older;
 }
 
-void UnlinkAisNode(Cnf *cnf, AisNode *node) {
-    if (cnf->aisNext == node) cnf->aisNext = node->newer;
-    if (cnf->aisHead == node) cnf->aisHead = node->older;
-    if (node->newer) node->newer->older = node->older;
-    if (node->older) node->older->newer = node->newer;
-    node->newer = node->older = nullptr;
+void UnlinkAisNode(Cnf *cnf, int32_t var) {
+    AisNode *node = &cnf->vars[var].aisNode;
+    if (cnf->aisNext == var) cnf->aisNext = node->newer;
+    if (cnf->aisHead == var) cnf->aisHead = node->older;
+    if (node->newer) cnf->vars[node->newer].aisNode.older = node->older;
+    if (node->older) cnf->vars[node->older].aisNode.newer = node->newer;
+    node->newer = node->older = 0;
+}
+
+void LinkAisNodeAtFront(Cnf *cnf, int32_t var) {
+    AisNode *node = &cnf->vars[var].aisNode;
+    node->newer = 0;
+    node->older = cnf->aisHead;
+    if (cnf->aisHead) cnf->vars[cnf->aisHead].aisNode.newer = var;
+    cnf->aisHead = var;
+    if (!cnf->aisNext) cnf->aisNext = var;
+    cnf->vars[var].aisType = 1;
 }
 
 static void RegisterRfais(Cnf *cnf, CCBox *last) {
@@ -26,18 +38,13 @@ static void RegisterRfais(Cnf *cnf, CCBox *last) {
 }
 
 void PushIntoAddImplSt(Cnf *cnf, int32_t lit) {
-    Var *v = VarOf(cnf, lit);
-    AisNode *node = v->aisNode;
+    const int32_t var = LitVar(lit);
+    Var *v = &cnf->vars[var];
     // A node still listed moves to the front instead of being linked twice.
-    if (AisNodeLinked(cnf, node)) UnlinkAisNode(cnf, node);
-    node->newer = nullptr;
-    node->older = cnf->aisHead;
-    node->lit = lit;
-    if (cnf->aisHead) cnf->aisHead->newer = node;
-    cnf->aisHead = node;
-    v->aisType = 1;
+    if (AisNodeLinked(cnf, var)) UnlinkAisNode(cnf, var);
+    v->aisNode.lit = lit;
+    LinkAisNodeAtFront(cnf, var);
     if (v->aisCls) RegisterRfais(cnf, v->aisCls);
-    if (!cnf->aisNext) cnf->aisNext = cnf->aisHead;
 }
 
 void SetAisCls(Cnf *cnf, Var *v, CCBox *cls) {
@@ -64,7 +71,7 @@ void RemFromAisOnUnimply(Cnf *cnf, int32_t var) {
         CCBox *cur = a->aisCls;
         CCBox *prev = a->aisPrevCls;
         if (cur == last || prev == last) {
-            UnlinkAisNode(cnf, a->aisNode);
+            UnlinkAisNode(cnf, LitVar(last->lit));
             a->aisType = 0;
             a->aisCls = a->aisPrevCls = nullptr;
         }

@@ -20,7 +20,10 @@ inline uint64_t ConfSeqOf(CCBox *cls) {
 }
 
 // Unlinks the active-implication node of the variable from the set.
-void UnlinkAisNode(Cnf *cnf, AisNode *node);
+void UnlinkAisNode(Cnf *cnf, int32_t var);
+// Links the variable's node as the newest of the set (aisType 1); it becomes
+// the next to imply when none is waiting.
+void LinkAisNodeAtFront(Cnf *cnf, int32_t var);
 // Replaces a variable's aisCls / aisPrevCls, releasing the block it held
 // when nothing else holds it any more.
 void SetAisCls(Cnf *cnf, Var *v, CCBox *cls);

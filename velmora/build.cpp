@@ -27,9 +27,9 @@ template <class T> static T *ZeroArray(size_t n) {
     return static_cast<T *>(XCalloc(n, sizeof(T)));
 }
 
-// Lays out one input clause of n >= 2 literals in the pool and watches its
-// last two literals.
-static void AddInputClause(Cnf *cnf, uint8_t *at, const int32_t *lits, uint32_t n) {
+// Lays out one input clause of n >= 2 literals in the pool; WatchInputClauses
+// links it into the watch lists once the variables exist.
+static void LayOutInputClause(uint8_t *at, const int32_t *lits, uint32_t n) {
     CC *cc = reinterpret_cast<CC *>(at);
     cc->len = n;
     cc->ccStamp = 0;
@@ -41,16 +41,53 @@ static void AddInputClause(Cnf *cnf, uint8_t *at, const int32_t *lits, uint32_t 
         c->lit = lits[i];
         c->bits = ccLinkFlag;
         c->bits2 = 0;
-        Var *v = VarOf(cnf, lits[i]);
-        if (lits[i] > 0)
-            v->heurPos += 1.0;
-        else
-            v->heurNeg += 1.0;
     }
     CCTrailer *tr = reinterpret_cast<CCTrailer *>(cells + n);
     tr->wchLink0 = tr->wchLink1 = CCLink{nullptr, nullptr};
-    InsWCCBoxIntoVarsWList(cnf, &cells[n - 2], &cells[n - 1]);
-    InsWCCBoxIntoVarsWList(cnf, &cells[n - 1], &cells[n - 1]);
+}
+
+// Lays out every clause of two or more literals in the pool, in file order,
+// and moves the unit literals, in order, to the front of the list. Returns
+// the number of unit literals; an empty clause sets ifUnsAftBuildCnf.
+static size_t LayOutClauses(Cnf *cnf, ClsList *list) {
+    size_t poolUsed = 0;
+    size_t units = 0;
+    for (size_t i = 0; i < list->litsLen;) {
+        const int32_t *lits = list->lits + i;
+        uint32_t n = 0;
+        while (lits[n] != 0)
+            ++n;
+        i += n + 1;
+        if (n == 0) {
+            ifUnsAftBuildCnf = 1;
+        } else if (n == 1) {
+            list->lits[units++] = lits[0]; // lands at or before this clause, never on unread literals
+        } else {
+            LayOutInputClause(cnf->clsPool + poolUsed, lits, n);
+            poolUsed += InputCCBlockSize(n);
+        }
+    }
+    return units;
+}
+
+// Counts the literals of every input clause into the scores and watches the
+// last two literals of each, in pool order.
+static void WatchInputClauses(Cnf *cnf) {
+    for (size_t at = 0; at < cnf->clsPoolSize;) {
+        CC *cc = reinterpret_cast<CC *>(cnf->clsPool + at);
+        const uint32_t n = cc->len;
+        CCBox *cells = CellsOf(cc);
+        for (uint32_t i = 0; i < n; ++i) {
+            Var *v = VarOf(cnf, cells[i].lit);
+            if (cells[i].lit > 0)
+                v->heurPos += 1.0;
+            else
+                v->heurNeg += 1.0;
+        }
+        InsWCCBoxIntoVarsWList(cnf, &cells[n - 2], &cells[n - 1]);
+        InsWCCBoxIntoVarsWList(cnf, &cells[n - 1], &cells[n - 1]);
+        at += InputCCBlockSize(n);
+    }
 }
 
 Cnf *BuildClausesNoTcl(ClsList *list, const Params *p) {
@@ -84,6 +121,17 @@ Cnf *BuildClausesNoTcl(ClsList *list, const Params *p) {
     const uint32_t varsNum = uint32_t(std::max<int32_t>(list->varsNum, 0));
     const size_t slots = size_t(varsNum) + 1;
     cnf->varsNum = varsNum;
+    cnf->stamp = list->clsNum;
+
+    // The literal list is released before the per-variable records are made,
+    // so the two never take memory at the same time.
+    cnf->clsPoolSize = list->poolSize;
+    cnf->clsPool = ZeroArray<uint8_t>(list->poolSize);
+    const size_t unitsNum = LayOutClauses(cnf, list);
+    int32_t *units = ZeroArray<int32_t>(unitsNum);
+    std::copy(list->lits, list->lits + unitsNum, units);
+    FreeClsList(list);
+
     cnf->vars = ZeroArray<Var>(slots);
     cnf->d1BlockSt = CreateStack(int32_t(varsNum));
     cnf->toBeImpliedQ = CreateQueue(int32_t(varsNum));
@@ -95,43 +143,25 @@ Cnf *BuildClausesNoTcl(ClsList *list, const Params *p) {
     cnf->recClsSt = CreateStack(int32_t(varsNum));
     cnf->coneSt = CreateStack(int32_t(varsNum));
     cnf->lvlMaxLayer = ZeroArray<int32_t>(slots);
-    cnf->layers = ZeroArray<LayerNode *>(slots);
+    cnf->layers = ZeroArray<int32_t>(slots);
     cnf->lvlUipMark = ZeroArray<int32_t>(slots);
-    cnf->clsPoolSize = list->poolSize;
-    cnf->clsPool = ZeroArray<uint8_t>(list->poolSize);
 
     for (uint32_t v = 1; v <= varsNum; ++v) {
         Var *var = &cnf->vars[v];
         var->var = int32_t(v);
         var->stat = 1;
-        var->layerLink.layerVar = int32_t(v);
-        var->pqNode = ZeroArray<PQNode>(1);
-        var->pqNode->lit = int32_t(v);
-        var->aisNode = ZeroArray<AisNode>(1);
-        var->aisNode->lit = int32_t(v);
+        var->aisNode.lit = int32_t(v);
     }
 
-    size_t poolUsed = 0;
-    for (size_t i = 0; i < list->litsLen;) {
-        const int32_t *lits = list->lits + i;
-        uint32_t n = 0;
-        while (lits[n] != 0)
-            ++n;
-        i += n + 1;
-        if (n == 0) {
+    WatchInputClauses(cnf);
+    for (size_t i = 0; i < unitsNum; ++i) {
+        Var *v = VarOf(cnf, units[i]);
+        if (v->aisType == 0)
+            PushIntoAddImplSt(cnf, units[i]);
+        else if (v->aisNode.lit == -units[i])
             ifUnsAftBuildCnf = 1;
-        } else if (n == 1) {
-            Var *v = VarOf(cnf, lits[0]);
-            if (v->aisType == 0)
-                PushIntoAddImplSt(cnf, lits[0]);
-            else if (v->aisNode->lit == -lits[0])
-                ifUnsAftBuildCnf = 1;
-        } else {
-            AddInputClause(cnf, cnf->clsPool + poolUsed, lits, n);
-            poolUsed += InputCCBlockSize(n);
-        }
     }
-    cnf->stamp = list->clsNum;
+    free(units);
     cnf->pq = PQCreate(cnf, p->qsNum, p->maxInterval, uint8_t(cnf->flags & flagGetFirst),
                        GetLitsVal, GetVarsSign, ReduceInitHeurToMax);
     return cnf;
@@ -180,10 +210,6 @@ void FreeCnf(Cnf *cnf) {
     if (!cnf) return;
     for (CC *cc : CollectRecordedBlocks(cnf))
         free(cc);
-    for (uint32_t i = 1; i <= cnf->varsNum; ++i) {
-        free(cnf->vars[i].pqNode);
-        free(cnf->vars[i].aisNode);
-    }
     free(cnf->clsPool);
     free(cnf->vars);
     PQDestroy(cnf->pq);

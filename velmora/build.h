@@ -8,5 +8,7 @@
 // Set when the input holds contradicting unit clauses or an empty clause.
 extern uint8_t ifUnsAftBuildCnf;
 
+// Releases the list's literals once the clauses are laid out (FreeClsList
+// after it stays harmless).
 Cnf *BuildClausesNoTcl(ClsList *list, const Params *params);
 void FreeCnf(Cnf *cnf);

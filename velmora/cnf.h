@@ -159,18 +159,12 @@ CCLink* Bot2FromCcBox(CCBox* cell);
 // ---------------------------------------------------------------------------
 // Small records
 
-// Node of the active implication set; one per variable.
+// Node of the active implication set; one per variable, inside its Var, so
+// the links are variable numbers (0 for none).
 struct AisNode {
-    AisNode* newer;
-    AisNode* older;
+    int32_t newer;
+    int32_t older;
     int32_t lit;
-};
-
-// Node of a variable in the layer lists of the first-UIP derivation.
-struct LayerNode {
-    LayerNode* prev;
-    LayerNode* next;
-    int32_t layerVar;
 };
 
 struct IvsEntry {
@@ -198,16 +192,18 @@ struct Ivs {
     int32_t lastDec;
 };
 
+// Queue nodes live in one array of the queue and link by index: entries 1 to
+// varsNum are the variables' nodes, the rest the buckets' sentinels.
 struct PQNode {
     int32_t lit; // variable times its preferred sign
-    PQNode* prev;
-    PQNode* next;
+    int32_t prev;
+    int32_t next;
 };
 
-// A bucket is a doubly linked list between two sentinels.
+// A bucket is a doubly linked list between two sentinel nodes.
 struct PQBucket {
-    PQNode first;
-    PQNode last;
+    int32_t first;
+    int32_t last;
 };
 
 struct PQ {
@@ -217,13 +213,17 @@ struct PQ {
     double maxInterval;
     double qbWidth;
     PQBucket* qbs;
+    PQBucket spare; // sentinels of the bucket a rescale merges into
+    PQNode* nodes;
 };
 
 // ---------------------------------------------------------------------------
 // Per-variable record. Fields read by propagation and pushing come first.
 
 struct Var {
-    uint32_t stat;
+    uint16_t stat;
+    uint8_t aisType; // 0..8, role in the active implication set
+    uint8_t d1Mark;
     int32_t var;
     IvsEntry* ivsEntry; // its stack entry while assigned; lit gives the value
     CCBox* wListPos;    // watch list of +v
@@ -232,14 +232,19 @@ struct Var {
     int32_t ivsPos;
     int32_t lvl;
     uint32_t pushStamp;
-    uint32_t aisType; // 0..8, role in the active implication set
     int32_t layer;
     int32_t uipMark;
+    // Next variable of the layer list this one is in (0 ends the list); the
+    // derivation only walks these lists forwards.
+    int32_t layerLink;
     uint32_t heurStamp;
     uint32_t confsInvolved;
     double heurPos;
     double heurNeg;
-    PQNode* pqNode;
+    // Its node of the active implication set lives in the record itself: no
+    // block of its own, and no pointer to follow. Its queue node is entry var
+    // of the queue's node array.
+    AisNode aisNode;
 
     uint32_t confsNumAtPush;
     int32_t lastD2Lit;
@@ -250,7 +255,6 @@ struct Var {
     CCBox* delUsedConfLst;
     CCBox* aisCls;
     CCBox* aisPrevCls;
-    AisNode* aisNode;
     CCBox* bot2Lst;
     CCBox* rfaisLst;
     CCBox* chkConf;
@@ -264,8 +268,6 @@ struct Var {
     uint32_t chkConfsNum;
     uint32_t confsInvolvedAtD2;
     uint8_t ifChkConfs;
-    uint8_t d1Mark;
-    LayerNode layerLink;
 };
 
 // ---------------------------------------------------------------------------
@@ -316,7 +318,7 @@ struct Cnf {
     int32_t* confMarks;
     int32_t* prepushMarks;
     int32_t* lvlMaxLayer;
-    LayerNode** layers;
+    int32_t* layers; // per layer, the first variable of its list (0 when empty)
     int32_t* lvlUipMark;
     CCBox contrLitConf; // only its address is used
     CCBox aisContrConf; // only its address is used
@@ -328,14 +330,14 @@ struct Cnf {
     int32_t topIvsNum;
     int32_t delClsOwnerVar;
     int32_t uipRound;
-    AisNode* aisHead;
-    AisNode* aisNext;
+    int32_t aisHead; // variables whose node is newest / next to imply; 0 for none
+    int32_t aisNext;
     CCBox* addedCCHead;
     CCBox* addedCCTail;
     uint64_t addedCCSeq; // confSeq given to the latest clause appended
     CCBox* confToChk;
     CCBox* keptAisConf;
-    LayerNode* uipLowLst;
+    int32_t uipLowLst; // first variable of the list outside the layers, 0 when empty
     uint32_t nextRestart;
     uint32_t restartAddCur;
     int32_t restartDelayCnt;

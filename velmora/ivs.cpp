@@ -63,7 +63,7 @@ int32_t IVSPush(Cnf *cnf, Ivs *ivs, int32_t lit) {
         ivs->lastDec = ivs->top;
         v->lvl = ++ivs->lvl;
         cnf->lvlMaxLayer[ivs->lvl] = v->layer;
-        cnf->layers[v->layer] = nullptr;
+        cnf->layers[v->layer] = 0;
         if (v->stat & statD1) {
             e->prevD = ivs->lastD;
             e->prevD1 = ivs->lastD1;
@@ -107,8 +107,8 @@ int32_t IVSPush(Cnf *cnf, Ivs *ivs, int32_t lit) {
         v->lvl = ivs->lvl;
         if (v->layer > cnf->lvlMaxLayer[ivs->lvl]) cnf->lvlMaxLayer[ivs->lvl] = v->layer;
         if (v->aisType != 0) {
-            v->aisType = v->aisNode->lit == lit ? 7 : 8;
-            UnlinkAisNode(cnf, v->aisNode);
+            v->aisType = v->aisNode.lit == lit ? 7 : 8;
+            UnlinkAisNode(cnf, LitVar(lit));
         }
     }
     if (ivs->dNum == 0) cnf->topIvsNum = int32_t(ivs->num);
@@ -184,7 +184,7 @@ int32_t IVSDelTillLastConfPartVar(Cnf *cnf, Ivs *ivs, UnimplyFn d1Fn, UnimplyFn 
 // Common to every unassignment: the variable is free again.
 static Var *UnimplyCommon(Cnf *cnf, int32_t var) {
     Var *v = &cnf->vars[var];
-    cnf->layers[v->layer] = nullptr;
+    cnf->layers[v->layer] = 0;
     v->stat = 1;
     v->ivsEntry = nullptr;
     RemFromAisOnUnimply(cnf, var);
@@ -231,17 +231,6 @@ static void MoveRfaisRegistration(Cnf *cnf, Var *v) {
     }
 }
 
-// Puts the node back as the newest of the active implication set.
-static void RelinkAisNodeAtFront(Cnf *cnf, Var *v) {
-    AisNode *node = v->aisNode;
-    node->newer = nullptr;
-    node->older = cnf->aisHead;
-    if (cnf->aisHead) cnf->aisHead->newer = node;
-    cnf->aisHead = node;
-    if (!cnf->aisNext) cnf->aisNext = node;
-    v->aisType = 1;
-}
-
 void UnimplyChangeSide(Cnf *cnf, int32_t var) {
     UnimplyCommon(cnf, var);
     DelClssFromList(cnf, var);
@@ -286,7 +275,7 @@ void UnimplyAisVar(Cnf *cnf, int32_t var) {
     v->confsInvolved = 0;
     UnimplyLists(cnf, var);
     if (v->aisType == 6) MoveRfaisRegistration(cnf, v);
-    cnf->aisNext = v->aisNode;
+    cnf->aisNext = var;
     v->aisType = 1;
     // Its reason may have been replaced while it was assigned.
     if (v->reason) {
@@ -310,11 +299,11 @@ void UnimplyOtherVars(Cnf *cnf, int32_t var) {
         break;
     case 6:
         MoveRfaisRegistration(cnf, v);
-        RelinkAisNodeAtFront(cnf, v);
+        LinkAisNodeAtFront(cnf, var);
         break;
     case 7:
     case 8:
-        RelinkAisNodeAtFront(cnf, v);
+        LinkAisNodeAtFront(cnf, var);
         break;
     default:
         v->aisType = 0;

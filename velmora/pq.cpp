@@ -6,36 +6,42 @@
 // ---------------------------------------------------------------------------
 // Buckets: a doubly linked list between the sentinels first and last.
 
-static void BucketInit(PQBucket* b) {
-    b->first = PQNode{0, nullptr, &b->last};
-    b->last = PQNode{0, &b->first, nullptr};
+static void BucketInit(PQ* pq, const PQBucket* b) {
+    pq->nodes[b->first] = PQNode{0, 0, b->last};
+    pq->nodes[b->last] = PQNode{0, b->first, 0};
 }
 
-static inline bool BucketEmpty(const PQBucket* b) { return b->first.next == &b->last; }
-
-static inline void InsertFront(PQBucket* b, PQNode* node) {
-    node->prev = &b->first;
-    node->next = b->first.next;
-    b->first.next->prev = node;
-    b->first.next = node;
+static inline bool BucketEmpty(const PQ* pq, const PQBucket* b) {
+    return pq->nodes[b->first].next == b->last;
 }
 
-static inline void Unlink(PQNode* node) {
-    node->prev->next = node->next;
-    node->next->prev = node->prev;
+static inline void InsertFront(PQ* pq, const PQBucket* b, int32_t id) {
+    PQNode* nodes = pq->nodes;
+    PQNode* first = &nodes[b->first];
+    nodes[id].prev = b->first;
+    nodes[id].next = first->next;
+    nodes[first->next].prev = id;
+    first->next = id;
+}
+
+static inline void Unlink(PQ* pq, int32_t id) {
+    PQNode* nodes = pq->nodes;
+    nodes[nodes[id].prev].next = nodes[id].next;
+    nodes[nodes[id].next].prev = nodes[id].prev;
 }
 
 // Moves every node of src, in order, behind the nodes of dst.
-static void AppendBucket(PQBucket* dst, PQBucket* src) {
-    if (BucketEmpty(src)) return;
-    PQNode* h = src->first.next;
-    PQNode* t = src->last.prev;
-    PQNode* dstTail = dst->last.prev;
-    dstTail->next = h;
-    h->prev = dstTail;
-    t->next = &dst->last;
-    dst->last.prev = t;
-    BucketInit(src);
+static void AppendBucket(PQ* pq, const PQBucket* dst, const PQBucket* src) {
+    if (BucketEmpty(pq, src)) return;
+    PQNode* nodes = pq->nodes;
+    int32_t h = nodes[src->first].next;
+    int32_t t = nodes[src->last].prev;
+    int32_t dstTail = nodes[dst->last].prev;
+    nodes[dstTail].next = h;
+    nodes[h].prev = dstTail;
+    nodes[t].next = dst->last;
+    nodes[dst->last].prev = t;
+    BucketInit(pq, src);
 }
 
 // Values below 0 (possible with odd maxMinHeur values) and NaN go to bucket 0,
@@ -49,12 +55,12 @@ static inline int32_t BucketOf(const PQ* pq, double value) {
 
 // The highest non-empty bucket at or below `from`, -1 when there is none.
 static int32_t HighestNonEmpty(const PQ* pq, int32_t from) {
-    while (from >= 0 && BucketEmpty(&pq->qbs[from])) from--;
+    while (from >= 0 && BucketEmpty(pq, &pq->qbs[from])) from--;
     return from;
 }
 
 static inline void PQSetNewMaxQIfNeeded(PQ* pq) {
-    if (!BucketEmpty(&pq->qbs[pq->maxQ])) return;
+    if (!BucketEmpty(pq, &pq->qbs[pq->maxQ])) return;
     pq->maxQ = HighestNonEmpty(pq, pq->maxQ - 1);
 }
 
@@ -68,15 +74,21 @@ PQ* PQCreate(Cnf* cnf, uint16_t qsNum, double maxInterval, uint8_t ifGetFirst, L
     pq->ifGetFirst = ifGetFirst;
     pq->qbWidth = maxInterval / pq->qsNum;
     pq->maxQ = -1;
+    // Nodes: 0 unused, the variables', then two sentinels per bucket and two spare.
+    const int32_t varsNum = int32_t(cnf->varsNum);
+    pq->nodes = static_cast<PQNode*>(XCalloc(size_t(varsNum) + 3 + 2 * size_t(pq->qsNum), sizeof(PQNode)));
     pq->qbs = static_cast<PQBucket*>(XMalloc(sizeof(PQBucket) * pq->qsNum));
-    for (int32_t i = 0; i < pq->qsNum; i++) BucketInit(&pq->qbs[i]);
+    for (int32_t i = 0; i < pq->qsNum; i++) {
+        pq->qbs[i] = PQBucket{varsNum + 1 + 2 * i, varsNum + 2 + 2 * i};
+        BucketInit(pq, &pq->qbs[i]);
+    }
+    pq->spare = PQBucket{varsNum + 1 + 2 * pq->qsNum, varsNum + 2 + 2 * pq->qsNum};
 
-    for (int32_t v = 1; v <= int32_t(cnf->varsNum); v++) {
+    for (int32_t v = 1; v <= varsNum; v++) {
         cap(cnf, v, maxInterval);
         int32_t b = BucketOf(pq, val(cnf, v));
-        PQNode* node = cnf->vars[v].pqNode;
-        InsertFront(&pq->qbs[b], node);
-        node->lit = v * sign(cnf, v);
+        InsertFront(pq, &pq->qbs[b], v);
+        pq->nodes[v].lit = v * sign(cnf, v);
         if (b > pq->maxQ) pq->maxQ = b;
     }
     return pq;
@@ -85,46 +97,48 @@ PQ* PQCreate(Cnf* cnf, uint16_t qsNum, double maxInterval, uint8_t ifGetFirst, L
 void PQDestroy(PQ* pq) {
     if (!pq) return;
     free(pq->qbs);
+    free(pq->nodes);
     free(pq);
 }
 
 int32_t PQRemMaxVar(Cnf* cnf, PQ* pq, LitsValFn val) {
     if (pq->maxQ < 0) return 0;
-    PQBucket* b = &pq->qbs[pq->maxQ];
-    PQNode* node = b->first.next;
+    const PQBucket* b = &pq->qbs[pq->maxQ];
+    const PQNode* nodes = pq->nodes;
+    int32_t node = nodes[b->first].next;
     if (pq->ifGetFirst) {
-        if ((cnf->flags & flagLittleRand) && node->next != &b->last && rand() >= 1073741823)
-            node = node->next;
+        if ((cnf->flags & flagLittleRand) && nodes[node].next != b->last && rand() >= 1073741823)
+            node = nodes[node].next;
     } else {
         // Ties go to the node nearer the front.
-        double best = val(cnf, node->lit);
-        for (PQNode* n = node->next; n != &b->last; n = n->next) {
-            double value = val(cnf, n->lit);
+        double best = val(cnf, nodes[node].lit);
+        for (int32_t n = nodes[node].next; n != b->last; n = nodes[n].next) {
+            double value = val(cnf, nodes[n].lit);
             if (value > best) {
                 best = value;
                 node = n;
             }
         }
     }
-    Unlink(node);
+    Unlink(pq, node);
     PQSetNewMaxQIfNeeded(pq);
-    return node->lit;
+    return nodes[node].lit;
 }
 
-void PQRemVar(Cnf* cnf, PQ* pq, int32_t lit) {
-    Unlink(cnf->vars[LitVar(lit)].pqNode);
+void PQRemVar(Cnf*, PQ* pq, int32_t lit) {
+    Unlink(pq, LitVar(lit));
     PQSetNewMaxQIfNeeded(pq);
 }
 
 // Halves the value range at once: buckets 2k and 2k+1 become bucket k (the
 // nodes of 2k+1 first), and one rise of heurEpoch halves every score lazily.
 static void RescaleQueue(Cnf* cnf, PQ* pq) {
+    const PQBucket* merged = &pq->spare;
     for (int32_t k = 0; 2 * k < pq->qsNum; k++) {
-        PQBucket merged;
-        BucketInit(&merged);
-        if (2 * k + 1 < pq->qsNum) AppendBucket(&merged, &pq->qbs[2 * k + 1]);
-        AppendBucket(&merged, &pq->qbs[2 * k]);
-        AppendBucket(&pq->qbs[k], &merged);
+        BucketInit(pq, merged);
+        if (2 * k + 1 < pq->qsNum) AppendBucket(pq, merged, &pq->qbs[2 * k + 1]);
+        AppendBucket(pq, merged, &pq->qbs[2 * k]);
+        AppendBucket(pq, &pq->qbs[k], merged);
     }
     cnf->heurEpoch++;
     // The top merged bucket may be empty, and with an odd bucket count the
@@ -134,14 +148,13 @@ static void RescaleQueue(Cnf* cnf, PQ* pq) {
 
 void PQAddVar(Cnf* cnf, PQ* pq, int32_t lit, LitsValFn val, VarsSignFn sign) {
     int32_t v = LitVar(lit);
-    PQNode* node = cnf->vars[v].pqNode;
-    node->lit = v * sign(cnf, v);
+    pq->nodes[v].lit = v * sign(cnf, v);
     double value = val(cnf, v);
     if (value > pq->maxInterval) {
         RescaleQueue(cnf, pq);
         value = val(cnf, v);
     }
     int32_t b = BucketOf(pq, value);
-    InsertFront(&pq->qbs[b], node);
+    InsertFront(pq, &pq->qbs[b], v);
     if (b > pq->maxQ) pq->maxQ = b;
 }

@@ -205,7 +205,8 @@ void GetLitToJump(Cnf *cnf) {
     Ivs *ivs = cnf->ivs;
     if (cnf->confsNum > cnf->nextRestart || (cnf->restartDelayCnt > 0 && IfSingleD2Shape(cnf)))
         Restart(cnf);
-    if (AisNode *node = cnf->aisNext) {
+    if (cnf->aisNext) {
+        const AisNode *node = &cnf->vars[cnf->aisNext].aisNode;
         int32_t l = node->lit;
         PrepVarToImpl(cnf, l, VarOf(cnf, l)->aisCls, l > 0 ? 0x105 : 0x109, NextDecLayer(cnf));
         cnf->aisNext = node->newer;

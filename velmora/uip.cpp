@@ -7,11 +7,9 @@
 #include "ivs.h"
 #include "record.h"
 
-static inline void LayerPushFront(LayerNode **head, LayerNode *node) {
-    node->prev = nullptr;
-    node->next = *head;
-    if (*head) (*head)->prev = node;
-    *head = node;
+static inline void LayerPushFront(int32_t *head, Var *V) {
+    V->layerLink = *head;
+    *head = V->var;
 }
 
 int32_t DistribClsToLayers(Cnf *cnf, CCBox *cell, int32_t *curLvlNum) {
@@ -26,18 +24,15 @@ int32_t DistribClsToLayers(Cnf *cnf, CCBox *cell, int32_t *curLvlNum) {
         Var *V = VarOf(cnf, c->lit);
         if (V->uipMark == mark || V->uipMark == -mark) continue;
         cnt++;
-        LayerNode *node = &V->layerLink;
         if (mode1 || decLayer <= V->layer) {
-            LayerPushFront(&cnf->layers[V->layer], node);
-        } else if (!cnf->uipLowLst || cnf->vars[cnf->uipLowLst->layerVar].lvl <= V->lvl) {
-            LayerPushFront(&cnf->uipLowLst, node);
+            LayerPushFront(&cnf->layers[V->layer], V);
+        } else if (!cnf->uipLowLst || cnf->vars[cnf->uipLowLst].lvl <= V->lvl) {
+            LayerPushFront(&cnf->uipLowLst, V);
         } else {
             // Behind the head, which stays a variable of the highest level.
-            LayerNode *head = cnf->uipLowLst;
-            node->prev = head;
-            node->next = head->next;
-            if (head->next) head->next->prev = node;
-            head->next = node;
+            Var *head = &cnf->vars[cnf->uipLowLst];
+            V->layerLink = head->layerLink;
+            head->layerLink = V->var;
         }
         V->uipMark = mark;
         cnf->lvlUipMark[V->lvl] = mark;
@@ -61,7 +56,7 @@ static void FillByStack(Cnf *cnf, CCBox *first, int32_t n, int32_t weight) {
                 Var *V = EntryVar(cnf, i);
                 if (V->uipMark != cnf->uipRound) continue;
                 first[k].lit = -ivs->entries[i].lit;
-                cnf->layers[V->layer] = nullptr;
+                cnf->layers[V->layer] = 0;
                 if (cnf->incrHeur1UIP > 0) IncrHeur(cnf, ivs->entries[i].lit, weight);
                 k--;
             }
@@ -76,8 +71,8 @@ static void FillByStack(Cnf *cnf, CCBox *first, int32_t n, int32_t weight) {
 // Mode 2: the first UIP, then the variable of the highest level, then the rest.
 static void FillByLowList(Cnf *cnf, CCBox *first, int32_t n) {
     int32_t k = n - 1;
-    for (LayerNode *node = cnf->uipLowLst; node && k >= 0; node = node->next, --k)
-        first[k].lit = -cnf->vars[node->layerVar].ivsEntry->lit;
+    for (int32_t x = cnf->uipLowLst; x && k >= 0; x = cnf->vars[x].layerLink, --k)
+        first[k].lit = -cnf->vars[x].ivsEntry->lit;
     if (k >= 0) abort();
 }
 
@@ -85,13 +80,13 @@ CCBox *Add1UIPClause(Cnf *cnf, CCBox *conflict, int32_t *uipLit) {
     Ivs *ivs = cnf->ivs;
     const bool mode1 = cnf->ifAdd1UipClause == 1;
     int32_t d = cnf->lvlMaxLayer[ivs->lvl];
-    cnf->uipLowLst = nullptr;
+    cnf->uipLowLst = 0;
     int32_t curLvlNum = 0, resolved = 0;
     int32_t n = DistribClsToLayers(cnf, conflict, &curLvlNum);
-    LayerNode *uip = nullptr;
+    int32_t uip = 0;
     while (d >= 0) {
-        LayerNode *head = cnf->layers[d];
-        if (curLvlNum == 1 && head && !head->next) {
+        const int32_t head = cnf->layers[d];
+        if (curLvlNum == 1 && head && !cnf->vars[head].layerLink) {
             uip = head;
             break;
         }
@@ -99,9 +94,8 @@ CCBox *Add1UIPClause(Cnf *cnf, CCBox *conflict, int32_t *uipLit) {
             d--;
             continue;
         }
-        cnf->layers[d] = head->next;
-        if (head->next) head->next->prev = nullptr;
-        Var *V = &cnf->vars[head->layerVar];
+        Var *V = &cnf->vars[head];
+        cnf->layers[d] = V->layerLink;
         V->uipMark = -V->uipMark;
         resolved++;
         if (V->reason) n += DistribClsToLayers(cnf, V->reason, &curLvlNum);
@@ -116,10 +110,10 @@ CCBox *Add1UIPClause(Cnf *cnf, CCBox *conflict, int32_t *uipLit) {
         cnf->short1UIPNum++;
     else
         cnf->long1UIPNum++;
-    Var *uipVar = &cnf->vars[uip->layerVar];
+    Var *uipVar = &cnf->vars[uip];
     if (n < 2) {
-        cnf->layers[uipVar->layer] = nullptr;
-        *uipLit = uip->layerVar;
+        cnf->layers[uipVar->layer] = 0;
+        *uipLit = uip;
         return nullptr;
     }
     CCBox *last = AllocRecordedCC(uint32_t(n), 0);
@@ -132,8 +126,8 @@ CCBox *Add1UIPClause(Cnf *cnf, CCBox *conflict, int32_t *uipLit) {
     if (mode1) {
         FillByStack(cnf, first, n, weight);
     } else {
-        cnf->layers[uipVar->layer] = nullptr;
-        LayerPushFront(&cnf->uipLowLst, uip);
+        cnf->layers[uipVar->layer] = 0;
+        LayerPushFront(&cnf->uipLowLst, uipVar);
         FillByLowList(cnf, first, n);
     }
     last->bits |= ccKindNotConf;

@@ -2,6 +2,7 @@
 // slip shows as a wrong assignment, a corrupted list or a stray access.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -32,7 +33,9 @@ class Engine : public ::testing::Test {
             if (c.size() >= 2) pool += InputCCBlockSize(uint32_t(c.size()));
         }
         ClsList list{};
-        list.lits = lits.data();
+        // The build releases the literals, as it does the reader's.
+        list.lits = static_cast<int32_t *>(malloc(lits.size() * sizeof(int32_t)));
+        std::copy(lits.begin(), lits.end(), list.lits);
         list.litsLen = lits.size();
         list.varsNum = varsNum;
         list.clsNum = uint32_t(clauses.size());
@@ -60,7 +63,7 @@ class Engine : public ::testing::Test {
 TEST_F(Engine, UnitClausesDecideContradiction) {
     Build(4, {{3}, {3}});
     EXPECT_EQ(ifUnsAftBuildCnf, 0);
-    EXPECT_EQ(cnf->aisHead->lit, 3);
+    EXPECT_EQ(cnf->vars[cnf->aisHead].aisNode.lit, 3);
     FreeCnf(cnf);
     Build(4, {{3}, {1, 2}, {-3}});
     EXPECT_EQ(ifUnsAftBuildCnf, 1);
@@ -235,13 +238,13 @@ TEST_F(Engine, DroppedReasonEndsTheEntryAndIsReleased) {
     V(3)->aisCls = last;
     PushIntoAddImplSt(cnf, 3);
     EXPECT_EQ(V(1)->rfaisLst, &c[0]);
-    EXPECT_EQ(cnf->aisNext->lit, 3);
+    EXPECT_EQ(cnf->vars[cnf->aisNext].aisNode.lit, 3);
 
     IVSDelTillLastDecVar(cnf, cnf->ivs, UnimplyD1Var, nullptr, nullptr, nullptr, UnimplyOtherVars);
     EXPECT_EQ(V(3)->aisType, 0u);
     EXPECT_EQ(V(3)->aisCls, nullptr);
-    EXPECT_EQ(cnf->aisHead, nullptr);
-    EXPECT_EQ(cnf->aisNext, nullptr);
+    EXPECT_EQ(cnf->aisHead, 0);
+    EXPECT_EQ(cnf->aisNext, 0);
     EXPECT_EQ(V(1)->rfaisLst, nullptr);
 }
 
@@ -324,8 +327,8 @@ TEST_F(Engine, SingleSecondBranchRestartLearnsItsLiteral) {
     ASSERT_TRUE(IfSingleD2Shape(cnf));
     RestartAddCls(cnf);
     EXPECT_EQ(cnf->ivs->num, 0u);
-    ASSERT_NE(cnf->aisHead, nullptr);
-    EXPECT_EQ(cnf->aisHead->lit, 2);
+    ASSERT_NE(cnf->aisHead, 0);
+    EXPECT_EQ(cnf->vars[cnf->aisHead].aisNode.lit, 2);
     EXPECT_EQ(cnf->restartsClsAddNum, 1u);
 }
 

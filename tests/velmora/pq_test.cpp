@@ -14,16 +14,13 @@ namespace {
 struct PQFixture {
     Cnf cnf{};
     std::vector<Var> vars;
-    std::vector<PQNode> nodes;
 
-    explicit PQFixture(int32_t n, double maxMinHeur = 0.5) : vars(size_t(n) + 1), nodes(size_t(n) + 1) {
+    explicit PQFixture(int32_t n, double maxMinHeur = 0.5) : vars(size_t(n) + 1) {
         cnf.varsNum = uint32_t(n);
         cnf.vars = vars.data();
         cnf.maxMinHeur = maxMinHeur;
         for (int32_t v = 1; v <= n; v++) {
             vars[v].var = v;
-            nodes[v].lit = v;
-            vars[v].pqNode = &nodes[v];
         }
     }
     ~PQFixture() {
@@ -44,7 +41,8 @@ struct PQFixture {
     std::vector<int32_t> Bucket(int32_t b) const {
         std::vector<int32_t> out;
         const PQBucket* bk = &cnf.pq->qbs[b];
-        for (const PQNode* n = bk->first.next; n != &bk->last; n = n->next) out.push_back(n->lit);
+        const PQNode* nodes = cnf.pq->nodes;
+        for (int32_t n = nodes[bk->first].next; n != bk->last; n = nodes[n].next) out.push_back(nodes[n].lit);
         return out;
     }
     int32_t BucketOfVar(int32_t v) const {

@@ -70,6 +70,20 @@ TEST_F(Engine, UnitClausesDecideContradiction) {
     FreeCnf(cnf);
     Build(4, {{1, 2}, {}});
     EXPECT_EQ(ifUnsAftBuildCnf, 1);
+    FreeCnf(cnf);
+    // Units between longer clauses enter the set in file order (newest at
+    // the head), and the longer clauses are all watched.
+    Build(5, {{1, 2, 3}, {-4}, {2, 5}, {1}, {3, -5, 2, 1}, {-2}});
+    EXPECT_EQ(ifUnsAftBuildCnf, 0);
+    std::vector<int32_t> set;
+    for (int32_t x = cnf->aisHead; x; x = cnf->vars[x].aisNode.older)
+        set.push_back(cnf->vars[x].aisNode.lit);
+    EXPECT_EQ(set, (std::vector<int32_t>{-2, 1, -4}));
+    EXPECT_EQ(cnf->vars[cnf->aisNext].aisNode.lit, -4);
+    EXPECT_NE(V(2)->wListPos, nullptr); // last two cells of {1, 2, 3}...
+    EXPECT_NE(V(3)->wListPos, nullptr);
+    EXPECT_NE(V(5)->wListPos, nullptr); // ...of {2, 5}...
+    EXPECT_NE(V(1)->wListPos, nullptr); // ...and of {3, -5, 2, 1}
 }
 
 TEST_F(Engine, InitialScoresCountLongClausesOnly) {

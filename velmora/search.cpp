@@ -225,12 +225,26 @@ void GetLitToJump(Cnf *cnf) {
     GetFreeLit(cnf);
 }
 
+static double WallSeconds() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
 int AlgMain(Cnf *cnf, double start, int32_t cutOff) {
     if (ifUnsAftBuildCnf) return algUnsat;
     cnf->short1UIPNum = cnf->long1UIPNum = 0;
+    // The processor clock is a system call (about a microsecond, as long as a
+    // short pass). One thread cannot use more processor time than wall time
+    // passes, so while the processor time used at entry plus the wall time
+    // since then (with a wide margin for the two clocks' drift) stays within
+    // the limit, the limit cannot be passed and the cheap wall clock will do.
+    const double wallAtEntry = WallSeconds();
+    const double usedAtEntry = (double(clock()) - start) / 1000000.0;
     for (;;) {
         if (cnf->stamp > 0xFFFFFFFDu) return algUnknownStamp;
-        if ((double(clock()) - start) / 1000000.0 > cutOff) return algTimeOut;
+        const double usedAtMost = usedAtEntry + (WallSeconds() - wallAtEntry) * 1.01 + 0.001;
+        if (usedAtMost > cutOff && (double(clock()) - start) / 1000000.0 > cutOff) return algTimeOut;
         CCBox *conflict = Imply(cnf);
         if (!conflict) {
             uint32_t assigned = cnf->ivs->num;

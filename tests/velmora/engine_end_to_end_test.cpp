@@ -5,6 +5,7 @@
 // accepted; only wrong answers fail.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -87,6 +88,42 @@ TEST(EngineRestartClauses, PremisesAreNegated) {
     CheckResult c = check_answer(f, OutputFormat::Velmora, r.out, r.status, Verdict::Sat);
     EXPECT_TRUE(c.consistent) << c.problem;
     EXPECT_EQ(c.verdict, Verdict::Sat);
+}
+
+// Ten pigeons in nine holes: far more search than the limits below allow.
+std::string WritePigeonhole() {
+    const int pigeons = 10, holes = 9;
+    auto var = [&](int p, int h) { return p * holes + h + 1; };
+    std::ostringstream body;
+    int clauses = 0;
+    for (int p = 0; p < pigeons; ++p, ++clauses) {
+        for (int h = 0; h < holes; ++h)
+            body << var(p, h) << ' ';
+        body << "0\n";
+    }
+    for (int h = 0; h < holes; ++h)
+        for (int p = 0; p < pigeons; ++p)
+            for (int q = p + 1; q < pigeons; ++q, ++clauses)
+                body << -var(p, h) << ' ' << -var(q, h) << " 0\n";
+    std::string path = ::testing::TempDir() + "velmora_pigeonhole_10_9.cnf";
+    std::ofstream(path) << "p cnf " << pigeons * holes << ' ' << clauses << '\n' << body.str();
+    return path;
+}
+
+// The limit stops the search with "s UNKNOWN" and exit status 0, and never
+// before the processor time used passes it: the reported time is at least
+// the limit.
+TEST(EngineTimeLimit, StopsTheSearchOnlyOncePassed) {
+    const std::string path = WritePigeonhole();
+    for (const char *limit : {"0", "1"}) {
+        VelmoraRun r = RunVelmora({path, "-cutOff", limit});
+        EXPECT_EQ(r.status, 0) << limit;
+        std::vector<std::string> lines = SplitLines(r.out);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "s UNKNOWN"), lines.end()) << r.out;
+        const size_t at = r.out.find("c Time=");
+        ASSERT_NE(at, std::string::npos) << r.out;
+        EXPECT_GE(std::stod(r.out.substr(at + 7)), std::stod(limit)) << r.out;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

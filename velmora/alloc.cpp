@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-[[noreturn]] static void OutOfMemory() {
+[[noreturn]] void OutOfMemory() {
     fputs("c Out of memory\ns UNKNOWN\n", stdout);
     fflush(stdout);
     exit(0);

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstddef>
 
+// Prints the unknown verdict and ends the run.
+[[noreturn]] void OutOfMemory();
 void *XMalloc(size_t bytes);
 void *XCalloc(size_t n, size_t size);
 void *XRealloc(void *p, size_t bytes);

@@ -1,3 +1,4 @@
+#include <climits>
 #include <cstdlib>
 
 #include "alloc.h"
@@ -74,7 +75,10 @@ PQ* PQCreate(Cnf* cnf, uint16_t qsNum, double maxInterval, uint8_t ifGetFirst, L
     pq->ifGetFirst = ifGetFirst;
     pq->qbWidth = maxInterval / pq->qsNum;
     pq->maxQ = -1;
-    // Nodes: 0 unused, the variables', then two sentinels per bucket and two spare.
+    // Nodes: 0 unused, the variables', then two sentinels per bucket and two
+    // spare. Their indexes are 32-bit; a variable count too close to 2^31 for
+    // them could not be held in memory anyway.
+    if (size_t(cnf->varsNum) + 3 + 2 * size_t(pq->qsNum) > size_t(INT32_MAX)) OutOfMemory();
     const int32_t varsNum = int32_t(cnf->varsNum);
     pq->nodes = static_cast<PQNode*>(XCalloc(size_t(varsNum) + 3 + 2 * size_t(pq->qsNum), sizeof(PQNode)));
     pq->qbs = static_cast<PQBucket*>(XMalloc(sizeof(PQBucket) * pq->qsNum));

@@ -289,14 +289,6 @@ void UnimplyOtherVars(Cnf *cnf, int32_t var) {
     Var *v = UnimplyCommon(cnf, var);
     v->confsInvolved = 0;
     switch (v->aisType) {
-    case 1:
-        break;
-    case 3:
-        PushIntoAddImplSt(cnf, var);
-        break;
-    case 4:
-        PushIntoAddImplSt(cnf, -var);
-        break;
     case 6:
         MoveRfaisRegistration(cnf, v);
         LinkAisNodeAtFront(cnf, var);
@@ -306,7 +298,7 @@ void UnimplyOtherVars(Cnf *cnf, int32_t var) {
         LinkAisNodeAtFront(cnf, var);
         break;
     default:
-        v->aisType = 0;
+        RelistOrForgetAis(cnf, v, var);
     }
     UnimplyLists(cnf, var);
 }

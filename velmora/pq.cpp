@@ -78,15 +78,17 @@ PQ* PQCreate(Cnf* cnf, uint16_t qsNum, double maxInterval, uint8_t ifGetFirst, L
     // Nodes: 0 unused, the variables', then two sentinels per bucket and two
     // spare. Their indexes are 32-bit; a variable count too close to 2^31 for
     // them could not be held in memory anyway.
-    if (size_t(cnf->varsNum) + 3 + 2 * size_t(pq->qsNum) > size_t(INT32_MAX)) OutOfMemory();
+    const size_t nodesNum = size_t(cnf->varsNum) + 3 + 2 * size_t(pq->qsNum);
+    if (nodesNum > size_t(INT32_MAX)) OutOfMemory();
     const int32_t varsNum = int32_t(cnf->varsNum);
-    pq->nodes = static_cast<PQNode*>(XCalloc(size_t(varsNum) + 3 + 2 * size_t(pq->qsNum), sizeof(PQNode)));
+    auto sentinels = [varsNum](int32_t i) { return PQBucket{varsNum + 1 + 2 * i, varsNum + 2 + 2 * i}; };
+    pq->nodes = static_cast<PQNode*>(XCalloc(nodesNum, sizeof(PQNode)));
     pq->qbs = static_cast<PQBucket*>(XMalloc(sizeof(PQBucket) * pq->qsNum));
     for (int32_t i = 0; i < pq->qsNum; i++) {
-        pq->qbs[i] = PQBucket{varsNum + 1 + 2 * i, varsNum + 2 + 2 * i};
+        pq->qbs[i] = sentinels(i);
         BucketInit(pq, &pq->qbs[i]);
     }
-    pq->spare = PQBucket{varsNum + 1 + 2 * pq->qsNum, varsNum + 2 + 2 * pq->qsNum};
+    pq->spare = sentinels(pq->qsNum);
 
     for (int32_t v = 1; v <= varsNum; v++) {
         cap(cnf, v, maxInterval);

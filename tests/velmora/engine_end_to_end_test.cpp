@@ -76,20 +76,6 @@ TEST_P(EngineEndToEnd, VerdictsMatchManifestAndModelsSatisfyInput) {
     EXPECT_GE(answered * 10, int(instances.size()) * 9);
 }
 
-// Clauses added at restarts negate every premise of a flipped decision,
-// replayed and active-implication literals included.
-TEST(EngineRestartClauses, PremisesAreNegated) {
-    std::string path = VelmoraFixture("restart_clause_premises_sat.cnf");
-    CnfFormula f;
-    std::string error;
-    ASSERT_TRUE(read_cnf_file(path.c_str(), &f, &error)) << error;
-    VelmoraRun r =
-        RunVelmora({path, "-restartsStrategy", "0", "-restartAft", "3", "-notCheckConfsFrom", "5"});
-    CheckResult c = check_answer(f, OutputFormat::Velmora, r.out, r.status, Verdict::Sat);
-    EXPECT_TRUE(c.consistent) << c.problem;
-    EXPECT_EQ(c.verdict, Verdict::Sat);
-}
-
 // Ten pigeons in nine holes: far more search than the limits below allow.
 std::string WritePigeonhole() {
     const int pigeons = 10, holes = 9;

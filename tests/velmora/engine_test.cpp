@@ -332,6 +332,37 @@ TEST_F(Engine, RestartIntervalByStrategy) {
     }
 }
 
+// The clause of a flipped decision negates every assignment its first branch
+// failed under. A replayed literal below it is such a premise: a clause that
+// kept it as assigned would not follow from the formula (taking it so made the
+// fixture restart_clause_premises_sat.cnf answer UNSATISFIABLE).
+TEST_F(Engine, RestartClauseNegatesReplayedPremises) {
+    Build(4, {});
+    const std::pair<int32_t, uint32_t> pushes[] = {{1, 0x15}, {-2, 0x29}, {3, 0x45}, {4, 0x25}};
+    for (auto [lit, stat] : pushes) {
+        PrepVarToImpl(cnf, lit, nullptr, stat, NextDecLayer(cnf));
+        ASSERT_EQ(Imply(cnf), nullptr);
+    }
+    for (int32_t v = 1; v <= 4; ++v)
+        V(v)->confsInvolved = 1;
+    RestartsClsManage(cnf);
+    EXPECT_EQ(cnf->ivs->num, 0u);
+    EXPECT_EQ(cnf->restartsClsAddNum, 2u);
+    // Both clauses hold -1, the oldest premise, in their watched last cell.
+    std::vector<std::vector<int32_t>> clauses;
+    for (CCBox *head = V(1)->wListNeg; head;) {
+        std::vector<int32_t> lits;
+        for (CCBox *c = FirstCell(head); c < FirstCell(head) + HeaderOf(head)->len; ++c)
+            lits.push_back(c->lit);
+        std::sort(lits.begin(), lits.end());
+        clauses.push_back(lits);
+        CCTrailer *tr = TrailerOf(head);
+        head = (head->lit == -1 ? tr->wchLink1 : tr->wchLink0).next;
+    }
+    std::sort(clauses.begin(), clauses.end());
+    EXPECT_EQ(clauses, (std::vector<std::vector<int32_t>>{{-3, -1, 2, 4}, {-2, -1}}));
+}
+
 TEST_F(Engine, SingleSecondBranchRestartLearnsItsLiteral) {
     // Only the flipped decision 2 was involved: it becomes a learned unit.
     Build(3, {});

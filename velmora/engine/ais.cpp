@@ -66,20 +66,14 @@ void RemFromAisOnUnimply(Cnf *cnf, int32_t var) {
         RemCCFromLst(cnf, &v->rfaisLst, el, RfaisFromCcBox);
         last->bits2 &= uint8_t(~ccInRfais);
         Var *a = VarOf(cnf, last->lit);
-        // A registration the asserting variable no longer uses leaves its
-        // current entry alone.
         CCBox *cur = a->aisCls;
         CCBox *prev = a->aisPrevCls;
-        if (cur == last || prev == last) {
-            UnlinkAisNode(cnf, LitVar(last->lit));
-            a->aisType = 0;
-            a->aisCls = a->aisPrevCls = nullptr;
-        }
+        UnlinkAisNode(cnf, LitVar(last->lit));
+        a->aisType = 0;
+        a->aisCls = a->aisPrevCls = nullptr;
         ReleaseIfUnheld(cnf, last);
-        if (cur == last || prev == last) {
-            if (cur && cur != last) ReleaseIfUnheld(cnf, cur);
-            if (prev && prev != last && prev != cur) ReleaseIfUnheld(cnf, prev);
-        }
+        if (cur && cur != last) ReleaseIfUnheld(cnf, cur);
+        if (prev && prev != last && prev != cur) ReleaseIfUnheld(cnf, prev);
     }
 }
 

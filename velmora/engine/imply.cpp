@@ -86,17 +86,6 @@ static inline int32_t Succ(const CCBox *first, int32_t i) {
     return (c->bits & ccLinkFlag) ? c->nextInd : i - 1;
 }
 
-// When the head moves, a list that keeps holding the clause swaps the element
-// in place: the link stays where it is, only the neighbours learn the new
-// handle. This spares the cold front of the list a removal and an insertion.
-static void ReplaceWatchElement(Cnf *cnf, int32_t lit, const CCLink *link, CCBox *newHead) {
-    if (link->prev)
-        WLinkIn(link->prev, lit)->next = newHead;
-    else
-        *WListOf(cnf, lit) = newHead;
-    if (link->next) WLinkIn(link->next, lit)->prev = newHead;
-}
-
 // Keeps the delClsLst element equal to the head cell when the head moves.
 static void ReplaceDelClsElement(Cnf *cnf, CCBox *last, CCBox *newHead) {
     if (!(last->bits & ccInDelCls)) return;
@@ -141,14 +130,14 @@ static CCBox *VisitClause(Cnf *cnf, CCBox *E, int32_t f, int32_t implyingLayer) 
             if (VarIsFree(wov) || !VarIsFree(cv)) {
                 // C replaces Wf as a watch.
                 if (Wf == E) {
-                    // Wo stays second, so its link is unchanged.
                     RemWCCBoxFromVarsWList(cnf, E, E);
-                    ReplaceWatchElement(cnf, Wo->lit, &TrailerOf(E)->wchLink0, C);
+                    RemWCCBoxFromVarsWList(cnf, Wo, E);
                     ReplaceDelClsElement(cnf, last, C);
                     F[pi].nextInd = succC;
                     E->nextInd = Wo->nextInd;
                     Wo->nextInd = E->ind;
                     C->nextInd = Wo->ind;
+                    InsWCCBoxIntoVarsWList(cnf, Wo, C);
                     InsWCCBoxIntoVarsWList(cnf, C, C);
                 } else {
                     RemWCCBoxFromVarsWList(cnf, Wf, E);
@@ -174,8 +163,9 @@ static CCBox *VisitClause(Cnf *cnf, CCBox *E, int32_t f, int32_t implyingLayer) 
                 Wo = C;
                 wov = cv;
             } else {
-                // Wf stays second, so its link is unchanged.
-                ReplaceWatchElement(cnf, f, &TrailerOf(E)->wchLink0, C);
+                // Wf goes back to the front of the list being walked, whose
+                // next element was read before.
+                RemWCCBoxFromVarsWList(cnf, Wf, E);
                 RemWCCBoxFromVarsWList(cnf, E, E);
                 ReplaceDelClsElement(cnf, last, C);
                 if (pi == Wf->ind) {
@@ -193,6 +183,7 @@ static CCBox *VisitClause(Cnf *cnf, CCBox *E, int32_t f, int32_t implyingLayer) 
                     if (ppi == Wf->ind) ppi = E->ind;
                 }
                 InsWCCBoxIntoVarsWList(cnf, C, C);
+                InsWCCBoxIntoVarsWList(cnf, Wf, C);
                 E = C;
                 Wo = C;
                 wov = cv;

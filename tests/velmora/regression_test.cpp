@@ -1,0 +1,62 @@
+// Reproducers of wrong answers and livelocks found by differential runs, each
+// with the options that showed it. Every answer must be the known verdict and
+// every model must satisfy the file's clauses.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "answer_check.h"
+#include "cnf_formula.h"
+#include "run_velmora.h"
+
+namespace {
+
+struct Reproducer {
+    const char *file;
+    Verdict expected;
+    std::vector<std::string> options;
+    const char *fault; // what went wrong before the mend
+};
+
+const Reproducer kReproducers[] = {
+    {"restart_clause_premises_sat.cnf",
+     Verdict::Sat,
+     {"-restartsStrategy", "0", "-restartAft", "3", "-notCheckConfsFrom", "5"},
+     "a restart clause kept a replayed premise as assigned: UNSATISFIABLE"},
+    // Intervals that never move past the conflict count restarted at every
+    // decision and never finished.
+    {"conditional_uip_r3-b.cnf",
+     Verdict::Sat,
+     {"-restartsStrategy", "7", "-restartAft", "1"},
+     "unknown strategy: restart at every decision"},
+    {"conditional_uip_r3-b.cnf",
+     Verdict::Sat,
+     {"-restartsStrategy", "2", "-restartAft", "0"},
+     "doubling a zero interval: restart at every decision"},
+    {"conditional_uip_r3-b.cnf",
+     Verdict::Sat,
+     {"-restartsStrategy", "6", "-restartAft", "0"},
+     "doubling a zero interval: restart at every decision"},
+};
+
+class Regression : public ::testing::TestWithParam<Reproducer> {};
+
+TEST_P(Regression, AnswersRightWithTheOptionsThatFailed) {
+    const Reproducer &r = GetParam();
+    const std::string path = VelmoraFixture(r.file);
+    CnfFormula f;
+    std::string error;
+    ASSERT_TRUE(read_cnf_file(path.c_str(), &f, &error)) << r.file << ": " << error;
+    // The limit only turns a livelock into a failure instead of a hang.
+    std::vector<std::string> args{path, "-cutOff", "10"};
+    args.insert(args.end(), r.options.begin(), r.options.end());
+    VelmoraRun run = RunVelmora(args);
+    CheckResult c = check_answer(f, OutputFormat::Velmora, run.out, run.status, r.expected);
+    EXPECT_TRUE(c.consistent) << r.file << " (" << r.fault << "): " << c.problem;
+    EXPECT_EQ(c.verdict, r.expected) << r.file << " (" << r.fault << ")";
+}
+
+INSTANTIATE_TEST_SUITE_P(Velmora, Regression, ::testing::ValuesIn(kReproducers));
+
+} // namespace

@@ -43,6 +43,17 @@ const Args kVelmoraConfigs[] = {
     {"-ifAdd1UipClause", "2", "-ifSortInImply", "1", "-restartsStrategy", "5", "-restartDelayTimes", "3", "-restartAft", "2"},
     {"-ifGetFirst", "0", "-ifLittleRand", "1", "-ifLessSign", "1", "-ifGetFirstBackAftRestart", "0"},
     {"-qsNum", "1", "-maxClsLen", "2", "-maxConfLen", "3", "-max1UIPLenToRec", "2", "-restartsMaxClssToRec", "1"},
+    // Conflict checking after every flip (a threshold no run reaches), with
+    // clauses recorded after the checks and the first-UIP and prepush variants.
+    {"-notCheckConfsFrom", "1e9"},
+    {"-notCheckConfsFrom", "1e9", "-ifAddClsAftConfChk", "1"},
+    {"-notCheckConfsFrom", "1e9", "-ifAddClsAftConfChk", "1", "-ifPrepush", "1"},
+    {"-notCheckConfsFrom", "1e9", "-ifAddClsAftConfChk", "1", "-ifAdd1UipClause", "2"},
+    {"-notCheckConfsFrom", "1e9", "-ifAddClsAftConfChk", "1", "-ifAdd1UipClause", "0"},
+    {"-notCheckConfsFrom", "1e9", "-ifAddClsAftConfChk", "1", "-clsDensity", "1000"},
+    {"-notCheckConfsFrom", "1e9", "-ifAddClsAftConfChk", "1", "-maxClsLen", "1000", "-maxConfLen", "1000", "-clsDensity", "1000"},
+    {"-notCheckConfsFrom", "1e9", "-ifAddClsAftConfChk", "1", "-restartsStrategy", "0", "-restartAft", "3"},
+    {"-notCheckConfsFrom", "1e9", "-ifPrepush", "1", "-ifAdd1UipClause", "2", "-ifSortInImply", "1"},
 };
 constexpr int kVelmoraConfigCount = sizeof kVelmoraConfigs / sizeof kVelmoraConfigs[0];
 

@@ -127,6 +127,11 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"-restartsStrategy", "6"},
                       std::vector<std::string>{"-restartDelayTimes", "1"},
                       // Frequent restarts and replays on these small instances.
-                      std::vector<std::string>{"-restartAft", "5", "-notCheckConfsFrom", "5"}));
+                      std::vector<std::string>{"-restartAft", "5", "-notCheckConfsFrom", "5"},
+                      // Replays after every flip, clauses recorded after them.
+                      std::vector<std::string>{"-notCheckConfsFrom", "1e9", "-ifAddClsAftConfChk",
+                                               "1"},
+                      std::vector<std::string>{"-notCheckConfsFrom", "1e9", "-ifAddClsAftConfChk",
+                                               "1", "-ifPrepush", "1", "-ifAdd1UipClause", "2"}));
 
 } // namespace

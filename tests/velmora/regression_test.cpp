@@ -19,7 +19,27 @@ struct Reproducer {
     const char *fault; // what went wrong before the mend
 };
 
+#define CONFLICT_CHECKS "-notCheckConfsFrom", "1e9", "-ifAddClsAftConfChk", "1"
+const char *const kConditionalUip = "a first-UIP clause resolved from a clause that holds only "
+                                    "while its owner stays was kept for good: UNSATISFIABLE";
+
 const Reproducer kReproducers[] = {
+    {"conditional_uip_r3-139v-a.cnf", Verdict::Sat, {CONFLICT_CHECKS}, kConditionalUip},
+    {"conditional_uip_r3-b.cnf", Verdict::Sat, {CONFLICT_CHECKS}, kConditionalUip},
+    {"conditional_uip_r3-c.cnf", Verdict::Sat, {CONFLICT_CHECKS}, kConditionalUip},
+    {"conditional_uip_r3-d.cnf", Verdict::Sat, {CONFLICT_CHECKS}, kConditionalUip},
+    {"conditional_uip_r3-d.cnf",
+     Verdict::Sat,
+     {CONFLICT_CHECKS, "-ifPrepush", "1"},
+     kConditionalUip},
+    {"conditional_uip_r3-e.cnf",
+     Verdict::Sat,
+     {"-maxClsLen", "1000", "-maxConfLen", "1000", "-clsDensity", "1000", CONFLICT_CHECKS},
+     kConditionalUip},
+    {"conditional_uip_r3-e-reduced.cnf",
+     Verdict::Sat,
+     {"-clsDensity", "1000", CONFLICT_CHECKS},
+     kConditionalUip},
     {"restart_clause_premises_sat.cnf",
      Verdict::Sat,
      {"-restartsStrategy", "0", "-restartAft", "3", "-notCheckConfsFrom", "5"},
@@ -56,6 +76,8 @@ TEST_P(Regression, AnswersRightWithTheOptionsThatFailed) {
     EXPECT_TRUE(c.consistent) << r.file << " (" << r.fault << "): " << c.problem;
     EXPECT_EQ(c.verdict, r.expected) << r.file << " (" << r.fault << ")";
 }
+
+#undef CONFLICT_CHECKS
 
 INSTANTIATE_TEST_SUITE_P(Velmora, Regression, ::testing::ValuesIn(kReproducers));
 

@@ -280,7 +280,9 @@ void AnalyzeNewConflict(Cnf *cnf, CCBox *conflict, int circ) {
     GetVarsInConf(cnf, conflict);
     bool ifCls;
     CCBox *rec = RecClsAndConf(cnf, &ifCls);
-    if (!ifCls) return;
+    // A record whose cone passed through a conditional clause holds only while
+    // its owner stays; as a learned unit or an AIS reason it would outlive that.
+    if (!ifCls || cnf->delClsOwnerVar != 0) return;
     if (rec)
         UpdateAddImplStInfo(cnf, rec, rec->lit);
     else

@@ -76,6 +76,11 @@ static void FillByLowList(Cnf *cnf, CCBox *first, int32_t n) {
     if (k >= 0) abort();
 }
 
+// A clause that holds only while its owner's part of the stack stays.
+static inline bool IsConditional(CCBox *cell) {
+    return (LastCell(cell)->bits & ccRecordBit) != 0;
+}
+
 CCBox *Add1UIPClause(Cnf *cnf, CCBox *conflict, int32_t *uipLit) {
     Ivs *ivs = cnf->ivs;
     const bool mode1 = cnf->ifAdd1UipClause == 1;
@@ -83,6 +88,7 @@ CCBox *Add1UIPClause(Cnf *cnf, CCBox *conflict, int32_t *uipLit) {
     cnf->uipLowLst = 0;
     int32_t curLvlNum = 0, resolved = 0;
     int32_t n = DistribClsToLayers(cnf, conflict, &curLvlNum);
+    bool conditional = IsConditional(conflict);
     int32_t uip = 0;
     while (d >= 0) {
         const int32_t head = cnf->layers[d];
@@ -98,7 +104,10 @@ CCBox *Add1UIPClause(Cnf *cnf, CCBox *conflict, int32_t *uipLit) {
         cnf->layers[d] = V->layerLink;
         V->uipMark = -V->uipMark;
         resolved++;
-        if (V->reason) n += DistribClsToLayers(cnf, V->reason, &curLvlNum);
+        if (V->reason) {
+            n += DistribClsToLayers(cnf, V->reason, &curLvlNum);
+            conditional = conditional || IsConditional(V->reason);
+        }
         curLvlNum--;
         if (cnf->incrHeur1UIP == 1) IncrHeur(cnf, V->ivsEntry->lit, 1);
     }
@@ -129,6 +138,14 @@ CCBox *Add1UIPClause(Cnf *cnf, CCBox *conflict, int32_t *uipLit) {
         cnf->layers[uipVar->layer] = 0;
         LayerPushFront(&cnf->uipLowLst, uipVar);
         FillByLowList(cnf, first, n);
+    }
+    // A clause resolved from a conditional one has no owner to delete it when
+    // that condition ends: it is derived (the heuristic and the layers move
+    // as usual) but not kept.
+    if (conditional) {
+        free(HeaderOf(last));
+        *uipLit = 0;
+        return nullptr;
     }
     last->bits |= ccKindNotConf;
     if (mode1) last->bits |= ccStampValid;

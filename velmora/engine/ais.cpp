@@ -5,6 +5,7 @@
 
 #include "imply.h"
 #include "ivs.h"
+#include "proof.h"
 
 static inline bool AisNodeLinked(const Cnf *cnf, int32_t var) {
     const AisNode *node = &cnf->vars[var].aisNode;
@@ -304,6 +305,7 @@ static void FreeRecordedCC(Cnf *cnf, CCBox *last) {
         if (cell->bits2 & ccInDelUsedLst) RemDelUsedMember(cnf, VarOf(cnf, cell->lit), cell);
     }
     if (cnf->keptAisConf == last) cnf->keptAisConf = nullptr;
+    if (cnf->proof) ProofDeleteRecorded(cnf, last);
     free(HeaderOf(last));
 }
 

@@ -8,6 +8,7 @@
 #include "heuristic.h"
 #include "imply.h"
 #include "ivs.h"
+#include "proof.h"
 #include "uip.h"
 
 CCBox *AllocRecordedCC(uint32_t n, uint32_t d1Slots) {
@@ -194,6 +195,9 @@ CCBox *RecClsAndConf_(Cnf *cnf, bool onlyConf, int32_t lit, bool *ifCls) {
             last->bits2 |= ccWatched | ccInBot2;
         }
     }
+    // A record is the negated decisions of a cone; through a conditional
+    // clause it holds only while that clause does.
+    if (cnf->proof && cnf->delClsOwnerVar == 0) ProofAddRecorded(cnf, last);
     cnf->stamp++;
     return last;
 }
@@ -223,6 +227,7 @@ void RecClsFromConfIVSVars(Cnf *cnf) {
     if (n < 2) {
         if (A) SetAisCls(cnf, A, nullptr);
         PushIntoAddImplSt(cnf, -st->arr[0]);
+        if (cnf->proof) ProofUnit(cnf->proof, -st->arr[0]);
         return;
     }
     CCBox *last = RecordedCCFromStack(st, n);
@@ -240,6 +245,8 @@ void RecClsFromConfIVSVars(Cnf *cnf) {
         last->bits |= ccInDelCls | ccRecordBit;
         InsCCIntoLstBeg(cnf, &W->delClsLst, last, GetDelCls);
         *GetDelClsLit(last) = int32_t(W - cnf->vars);
+    } else if (cnf->proof) {
+        ProofAddRecorded(cnf, last);
     }
 }
 
@@ -283,8 +290,11 @@ void AnalyzeNewConflict(Cnf *cnf, CCBox *conflict, int circ) {
     // A record whose cone passed through a conditional clause holds only while
     // its owner stays; as a learned unit or an AIS reason it would outlive that.
     if (!ifCls || cnf->delClsOwnerVar != 0) return;
-    if (rec)
+    if (rec) {
         UpdateAddImplStInfo(cnf, rec, rec->lit);
-    else
-        UpdateAddImplStInfo(cnf, nullptr, cnf->ivs->entries[cnf->ivs->lastDec].lit);
+    } else {
+        int32_t lit = cnf->ivs->entries[cnf->ivs->lastDec].lit;
+        if (cnf->proof) ProofUnit(cnf->proof, -lit);
+        UpdateAddImplStInfo(cnf, nullptr, lit);
+    }
 }

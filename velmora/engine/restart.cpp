@@ -3,6 +3,7 @@
 #include "ais.h"
 #include "imply.h"
 #include "ivs.h"
+#include "proof.h"
 #include "record.h"
 
 bool IfSingleD2Shape(Cnf *cnf) {
@@ -19,6 +20,7 @@ void AddClsOnRestart(Cnf *cnf) {
         int32_t l = Pop(st);
         SetAisCls(cnf, VarOf(cnf, l), nullptr);
         PushIntoAddImplSt(cnf, -l);
+        if (cnf->proof) ProofUnit(cnf->proof, -l);
         return;
     }
     CCBox *last = RecordedCCFromStack(st, n);
@@ -26,6 +28,7 @@ void AddClsOnRestart(Cnf *cnf) {
     last->bits2 = ccWatched;
     InsWCCBoxIntoVarsWList(cnf, last, last);
     InsWCCBoxIntoVarsWList(cnf, last - 1, last);
+    if (cnf->proof) ProofAddRecorded(cnf, last);
 }
 
 static void EmptyIvs(Cnf *cnf) {

@@ -8,6 +8,7 @@
 #include "heuristic.h"
 #include "imply.h"
 #include "ivs.h"
+#include "proof.h"
 #include "record.h"
 #include "restart.h"
 
@@ -43,12 +44,15 @@ static void BackUpToD(Cnf *cnf, bool clearStale) {
     }
 }
 
+// The newest D2 decision's branch is exhausted.
 static inline void UndoD(Cnf *cnf, UnimplyFn d2Fn) {
+    if (cnf->proof) ProofBranchLemma(cnf);
     IVSDelTillLastDecVar(cnf, cnf->ivs, nullptr, d2Fn, nullptr, nullptr, UnimplyOtherVars);
 }
 
 // The newest D1 decision takes its second branch.
 static void Flip(Cnf *cnf) {
+    if (cnf->proof) ProofBranchLemma(cnf);
     int32_t l = IVSDelTillLastDecVar(cnf, cnf->ivs, UnimplyChangeSide, nullptr, nullptr, nullptr,
                                      UnimplyOtherVars);
     PrepVarToImpl(cnf, -l, nullptr, -l > 0 ? 0x25 : 0x29, NextDecLayer(cnf));
@@ -150,6 +154,8 @@ static bool Backtrack(Cnf *cnf) {
         while (l && (l->stat & statConf)) {
             ClearStale(cnf, l);
             bool involved = l->confsInvolved != 0;
+            // The replayed assignments failed together: one lemma, at the newest.
+            if (involved && cnf->proof && IsEmpty(cnf->recClsSt)) ProofBranchLemma(cnf);
             int32_t lit = IVSDelTillLastConfPartVar(cnf, ivs, nullptr, nullptr, nullptr,
                                                     UnimplyConfVar, UnimplyOtherVars);
             if (involved) Push(cnf->recClsSt, lit);
@@ -244,7 +250,8 @@ int AlgMain(Cnf *cnf, double start, int32_t cutOff) {
     for (;;) {
         if (cnf->stamp > 0xFFFFFFFDu) return algUnknownStamp;
         const double usedAtMost = usedAtEntry + (WallSeconds() - wallAtEntry) * 1.01 + 0.001;
-        if (usedAtMost > cutOff && (double(clock()) - start) / 1000000.0 > cutOff) return algTimeOut;
+        if (usedAtMost > cutOff && (double(clock()) - start) / 1000000.0 > cutOff)
+            return algTimeOut;
         CCBox *conflict = Imply(cnf);
         if (!conflict) {
             uint32_t assigned = cnf->ivs->num;

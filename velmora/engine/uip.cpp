@@ -5,6 +5,7 @@
 #include "heuristic.h"
 #include "imply.h"
 #include "ivs.h"
+#include "proof.h"
 #include "record.h"
 
 static inline void LayerPushFront(int32_t *head, Var *V) {
@@ -164,6 +165,7 @@ CCBox *Add1UIPClause(Cnf *cnf, CCBox *conflict, int32_t *uipLit) {
         InsCCIntoLstBeg(cnf, &VarOf(cnf, el->lit)->bot2Lst, el, Bot2FromCcBox);
         last->bits2 |= ccInBot2;
     }
+    if (cnf->proof) ProofAddRecorded(cnf, last);
     *uipLit = last->lit;
     return last;
 }

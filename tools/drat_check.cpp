@@ -10,17 +10,21 @@ namespace {
 constexpr uint32_t kNone = UINT32_MAX;
 // The level of the check's own assignments, above every proof step.
 constexpr uint32_t kCheckLevel = UINT32_MAX;
+// Watches of two-literal clauses carry this bit in `ref`: the blocker is then
+// the other literal, and propagation needs nothing from the arena.
+constexpr uint32_t kBinaryBit = 1u << 31;
 
 struct Watch {
-    uint32_t clause;
     uint32_t blocker; // another literal of the clause: when true the clause needs no visit
+    uint32_t ref;     // the clause's place in the arena, with kBinaryBit
 };
 
+// In the arena a clause is its id, its size, then its literals, so that
+// propagation finds all it needs in one place.
 struct Clause {
-    uint32_t start; // literals are lits[start .. start + size)
-    uint32_t size;
-    uint64_t hash; // order-free, for finding the clause a deletion names
+    uint32_t ref;
     uint32_t nextInBucket;
+    uint64_t hash; // order-free, for finding the clause a deletion names
     bool live = false;
     bool core = false; // the final conflict depends on it
 };
@@ -31,7 +35,7 @@ enum class DeleteOutcome : uint8_t { Done, Ignored, Unmatched };
 struct Step {
     StepKind kind;
     DeleteOutcome outcome = DeleteOutcome::Done;
-    uint32_t start, size; // the literals as written (duplicates dropped)
+    uint32_t start, size; // the literals as written in stepLits (repeats dropped)
     uint32_t clause;      // Add: the new clause; Delete: the clause removed, when one was
     uint64_t where;       // line (text) or byte offset (binary) where the step starts
 };
@@ -39,14 +43,15 @@ struct Step {
 struct Checker {
     int vars = 0;
     bool binary = false;
-    std::vector<uint32_t> lits;
+    std::vector<uint32_t> arena;
     std::vector<Clause> clauses;
+    std::vector<uint32_t> stepLits;
     std::vector<Step> steps;
     int64_t additions = 0;
 
     std::vector<std::vector<Watch>> watches; // by the literal whose falsity visits them
     std::vector<int8_t> value;               // by literal: 1 true, -1 false, 0 open
-    std::vector<uint32_t> reason;            // by variable
+    std::vector<uint32_t> reason;            // by variable: a clause id
     std::vector<uint32_t> level;             // by variable: the proof step that assigned it
     std::vector<uint8_t> justified;          // by variable: its reasons are already marked core
     std::vector<uint32_t> trail;
@@ -65,11 +70,28 @@ int dimacs(uint32_t lit) {
     return (lit & 1) ? -static_cast<int>(lit >> 1) : static_cast<int>(lit >> 1);
 }
 
+uint32_t size_of(const Checker &k, uint32_t id) {
+    return k.arena[k.clauses[id].ref + 1];
+}
+uint32_t *lits_of(Checker &k, uint32_t id) {
+    return &k.arena[k.clauses[id].ref + 2];
+}
+const uint32_t *lits_of(const Checker &k, uint32_t id) {
+    return &k.arena[k.clauses[id].ref + 2];
+}
+
 uint64_t mix(uint64_t x) {
     x += 0x9e3779b97f4a7c15ULL;
     x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
     x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
     return x ^ (x >> 31);
+}
+
+uint64_t hash_of(const uint32_t *lits, uint32_t size) {
+    uint64_t h = 0;
+    for (uint32_t i = 0; i < size; ++i)
+        h += mix(lits[i]);
+    return h;
 }
 
 // ---------------------------------------------------------------------------
@@ -83,40 +105,47 @@ uint32_t next_stamp(Checker &k) {
     return k.stampNow;
 }
 
-// Appends a clause's literals to the arena, dropping repeats; returns its size.
-uint32_t push_literals(Checker &k, const uint32_t *codes, size_t n) {
+// Appends literals to `out`, dropping repeats; returns how many went in.
+uint32_t push_distinct(Checker &k, std::vector<uint32_t> &out, const uint32_t *codes, size_t n) {
     uint32_t s = next_stamp(k);
     uint32_t size = 0;
     for (size_t i = 0; i < n; ++i) {
         if (k.stamp[codes[i]] == s) continue;
         k.stamp[codes[i]] = s;
-        k.lits.push_back(codes[i]);
+        out.push_back(codes[i]);
         ++size;
     }
     return size;
 }
 
-uint64_t hash_of(const Checker &k, uint32_t start, uint32_t size) {
-    uint64_t h = 0;
-    for (uint32_t i = 0; i < size; ++i)
-        h += mix(k.lits[start + i]);
-    return h;
+// A new clause in the arena with the given (distinct) literals.
+bool new_clause(Checker &k, const uint32_t *lits, uint32_t size, std::string *error) {
+    if (k.arena.size() + size + 2 >= kBinaryBit || k.clauses.size() + 1 >= kNone) {
+        *error = "the formula and proof are too large for the checker";
+        return false;
+    }
+    uint32_t id = static_cast<uint32_t>(k.clauses.size());
+    uint32_t ref = static_cast<uint32_t>(k.arena.size());
+    k.arena.push_back(id);
+    k.arena.push_back(size);
+    k.arena.insert(k.arena.end(), lits, lits + size);
+    k.clauses.push_back(Clause{ref, kNone, hash_of(lits, size)});
+    return true;
 }
 
-void add_step(Checker &k, StepKind kind, const std::vector<uint32_t> &codes, uint64_t where) {
-    Step st{kind, DeleteOutcome::Done, static_cast<uint32_t>(k.lits.size()), 0, kNone, where};
-    st.size = push_literals(k, codes.data(), codes.size());
+bool add_step(Checker &k, StepKind kind, const std::vector<uint32_t> &codes, uint64_t where,
+              std::string *error) {
+    Step st{kind, DeleteOutcome::Done, static_cast<uint32_t>(k.stepLits.size()), 0, kNone, where};
+    st.size = push_distinct(k, k.stepLits, codes.data(), codes.size());
     if (kind == StepKind::Add) {
         // The clause gets its own copy: watching reorders it, and reports
         // show the lemma as written.
-        uint32_t start = static_cast<uint32_t>(k.lits.size());
-        for (uint32_t i = 0; i < st.size; ++i) k.lits.push_back(k.lits[st.start + i]);
         st.clause = static_cast<uint32_t>(k.clauses.size());
-        Clause c{start, st.size, hash_of(k, start, st.size), kNone};
-        k.clauses.push_back(c);
+        if (!new_clause(k, &k.stepLits[st.start], st.size, error)) return false;
         ++k.additions;
     }
     k.steps.push_back(st);
+    return true;
 }
 
 bool is_text_byte(unsigned char ch) {
@@ -128,18 +157,14 @@ bool is_space(char ch) {
     return ch == ' ' || ch == '\n' || ch == '\r' || ch == '\t' || ch == '\v' || ch == '\f';
 }
 
-std::string at_line(uint64_t line) {
-    return "proof line " + std::to_string(line);
-}
-std::string at_byte(uint64_t byte) {
-    return "proof byte " + std::to_string(byte);
+std::string place(bool binary, uint64_t where) {
+    return (binary ? "proof byte " : "proof line ") + std::to_string(where);
 }
 
-bool literal_code(Checker &k, long long lit, uint32_t *code, std::string *error,
-                  const std::string &where) {
+bool literal_code(Checker &k, long long lit, uint32_t *code, std::string *error, uint64_t where) {
     long long v = lit < 0 ? -lit : lit;
     if (v > k.vars) {
-        *error = where + ": literal " + std::to_string(lit) +
+        *error = place(k.binary, where) + ": literal " + std::to_string(lit) +
                  " exceeds the formula's variable count " + std::to_string(k.vars) +
                  " (new variables are not supported)";
         return false;
@@ -170,7 +195,7 @@ bool read_text_proof(Checker &k, std::string_view text, std::string *error) {
             kind = StepKind::Delete;
             ++pos;
             if (pos < n && !is_space(text[pos])) {
-                *error = at_line(line) + ": 'd' must be followed by a space";
+                *error = place(false, line) + ": 'd' must be followed by a space";
                 return false;
             }
         }
@@ -178,7 +203,7 @@ bool read_text_proof(Checker &k, std::string_view text, std::string *error) {
         for (;;) {
             skip_space();
             if (pos == n) {
-                *error = at_line(stepLine) + ": the last step has no terminating 0";
+                *error = place(false, stepLine) + ": the last step has no terminating 0";
                 return false;
             }
             size_t start = pos;
@@ -192,16 +217,16 @@ bool read_text_proof(Checker &k, std::string_view text, std::string *error) {
                 size_t end = start;
                 while (end < n && !is_space(text[end]))
                     ++end;
-                *error = at_line(line) + ": not a literal: " +
+                *error = place(false, line) + ": not a literal: " +
                          std::string(text.substr(start, std::min<size_t>(end - start, 40)));
                 return false;
             }
             if (v == 0) break;
             uint32_t code;
-            if (!literal_code(k, negative ? -v : v, &code, error, at_line(line))) return false;
+            if (!literal_code(k, negative ? -v : v, &code, error, line)) return false;
             clause.push_back(code);
         }
-        add_step(k, kind, clause, stepLine);
+        if (!add_step(k, kind, clause, stepLine, error)) return false;
     }
 }
 
@@ -214,7 +239,7 @@ bool read_binary_proof(Checker &k, std::string_view data, std::string *error) {
         if (tag != 'a' && tag != 'd') {
             char hex[8];
             std::snprintf(hex, sizeof hex, "0x%02x", tag);
-            *error = at_byte(stepPos) + ": a step starts with " + hex + ", not 'a' or 'd'";
+            *error = place(true, stepPos) + ": a step starts with " + hex + ", not 'a' or 'd'";
             return false;
         }
         clause.clear();
@@ -223,12 +248,12 @@ bool read_binary_proof(Checker &k, std::string_view data, std::string *error) {
             size_t litPos = pos;
             for (int shift = 0;; shift += 7) {
                 if (pos == n) {
-                    *error = at_byte(stepPos) + ": the last step has no terminating 0";
+                    *error = place(true, stepPos) + ": the last step has no terminating 0";
                     return false;
                 }
                 unsigned char b = static_cast<unsigned char>(data[pos++]);
                 if (shift > 28) {
-                    *error = at_byte(litPos) + ": literal too large";
+                    *error = place(true, litPos) + ": literal too large";
                     return false;
                 }
                 u |= static_cast<uint64_t>(b & 0x7f) << shift;
@@ -236,15 +261,16 @@ bool read_binary_proof(Checker &k, std::string_view data, std::string *error) {
             }
             if (u == 0) break;
             if (u == 1) {
-                *error = at_byte(litPos) + ": literal of variable 0";
+                *error = place(true, litPos) + ": literal of variable 0";
                 return false;
             }
             long long v = static_cast<long long>(u >> 1);
             uint32_t code;
-            if (!literal_code(k, (u & 1) ? -v : v, &code, error, at_byte(litPos))) return false;
+            if (!literal_code(k, (u & 1) ? -v : v, &code, error, litPos)) return false;
             clause.push_back(code);
         }
-        add_step(k, tag == 'a' ? StepKind::Add : StepKind::Delete, clause, stepPos);
+        if (!add_step(k, tag == 'a' ? StepKind::Add : StepKind::Delete, clause, stepPos, error))
+            return false;
     }
     return true;
 }
@@ -272,45 +298,60 @@ void backtrack(Checker &k, uint32_t lev) {
     k.head = std::min(k.head, k.trail.size());
 }
 
-// Returns the clause found false, or kNone at a fixpoint.
+// Returns the id of the clause found false, or kNone at a fixpoint.
 uint32_t propagate(Checker &k, uint32_t lev) {
+    uint32_t *arena = k.arena.data();
+    const int8_t *value = k.value.data();
     while (k.head < k.trail.size()) {
-        uint32_t falseLit = k.trail[k.head++] ^ 1;
+        const uint32_t falseLit = k.trail[k.head++] ^ 1;
         std::vector<Watch> &ws = k.watches[falseLit];
-        size_t i = 0, j = 0, n = ws.size();
-        while (i < n) {
-            Watch w = ws[i++];
-            if (k.value[w.blocker] == 1) {
-                ws[j++] = w;
+        Watch *w = ws.data();
+        Watch *keep = w;
+        Watch *const end = w + ws.size();
+        while (w != end) {
+            const Watch cur = *w++;
+            const int8_t blockerValue = value[cur.blocker];
+            if (blockerValue == 1) {
+                *keep++ = cur;
                 continue;
             }
-            uint32_t *c = &k.lits[k.clauses[w.clause].start];
-            uint32_t size = k.clauses[w.clause].size;
-            if (c[0] == falseLit) std::swap(c[0], c[1]);
-            if (k.value[c[0]] == 1) {
-                ws[j++] = Watch{w.clause, c[0]};
-                continue;
-            }
-            bool moved = false;
-            for (uint32_t m = 2; m < size; ++m) {
-                if (k.value[c[m]] != -1) {
-                    std::swap(c[1], c[m]);
-                    k.watches[c[1]].push_back(Watch{w.clause, c[0]});
-                    moved = true;
-                    break;
+            if (cur.ref & kBinaryBit) {
+                *keep++ = cur;
+                uint32_t id = arena[cur.ref & ~kBinaryBit];
+                if (blockerValue == 0) {
+                    assign(k, cur.blocker, id, lev);
+                    continue;
                 }
+                while (w != end)
+                    *keep++ = *w++;
+                ws.resize(keep - ws.data());
+                return id;
             }
-            if (moved) continue;
-            ws[j++] = Watch{w.clause, c[0]};
-            if (k.value[c[0]] == -1) {
-                while (i < n)
-                    ws[j++] = ws[i++];
-                ws.resize(j);
-                return w.clause;
+            uint32_t *c = arena + cur.ref + 2;
+            const uint32_t size = arena[cur.ref + 1];
+            if (c[0] == falseLit) std::swap(c[0], c[1]);
+            if (value[c[0]] == 1) {
+                *keep++ = Watch{c[0], cur.ref};
+                continue;
             }
-            assign(k, c[0], w.clause, lev);
+            uint32_t m = 2;
+            while (m < size && value[c[m]] == -1)
+                ++m;
+            if (m < size) {
+                std::swap(c[1], c[m]);
+                k.watches[c[1]].push_back(Watch{c[0], cur.ref});
+                continue;
+            }
+            *keep++ = Watch{c[0], cur.ref};
+            if (value[c[0]] == -1) {
+                while (w != end)
+                    *keep++ = *w++;
+                ws.resize(keep - ws.data());
+                return arena[cur.ref];
+            }
+            assign(k, c[0], arena[cur.ref], lev);
         }
-        ws.resize(j);
+        ws.resize(keep - ws.data());
     }
     return kNone;
 }
@@ -320,29 +361,30 @@ uint32_t propagate(Checker &k, uint32_t lev) {
 // watched false literal beside an open one. With `imply`, a clause that is
 // unit assigns its literal and one that is false is returned as the conflict.
 uint32_t attach(Checker &k, uint32_t id, uint32_t lev, bool imply) {
-    Clause &cl = k.clauses[id];
-    uint32_t *c = &k.lits[cl.start];
+    const uint32_t size = size_of(k, id);
+    uint32_t *c = lits_of(k, id);
     auto rank = [&](uint32_t lit) -> uint64_t {
         return k.value[lit] != -1 ? UINT64_MAX : k.level[var_of(lit)];
     };
-    if (cl.size == 0) return imply ? id : kNone;
-    for (uint32_t w = 0; w < std::min<uint32_t>(2, cl.size); ++w)
-        for (uint32_t m = w + 1; m < cl.size; ++m)
+    if (size == 0) return imply ? id : kNone;
+    for (uint32_t w = 0; w < std::min<uint32_t>(2, size); ++w)
+        for (uint32_t m = w + 1; m < size; ++m)
             if (rank(c[m]) > rank(c[w]) || (rank(c[m]) == rank(c[w]) && k.value[c[m]] == 1))
                 std::swap(c[w], c[m]);
-    if (cl.size >= 2) {
-        k.watches[c[0]].push_back(Watch{id, c[1]});
-        k.watches[c[1]].push_back(Watch{id, c[0]});
+    if (size >= 2) {
+        uint32_t ref = k.clauses[id].ref | (size == 2 ? kBinaryBit : 0);
+        k.watches[c[0]].push_back(Watch{c[1], ref});
+        k.watches[c[1]].push_back(Watch{c[0], ref});
     }
     if (!imply) return kNone;
     if (k.value[c[0]] == -1) return id;
-    if (k.value[c[0]] == 0 && (cl.size == 1 || k.value[c[1]] == -1)) assign(k, c[0], id, lev);
+    if (k.value[c[0]] == 0 && (size == 1 || k.value[c[1]] == -1)) assign(k, c[0], id, lev);
     return kNone;
 }
 
-void drop_watch(std::vector<Watch> &ws, uint32_t id) {
+void drop_watch(std::vector<Watch> &ws, uint32_t ref) {
     for (size_t i = 0; i < ws.size(); ++i) {
-        if (ws[i].clause == id) {
+        if ((ws[i].ref & ~kBinaryBit) == ref) {
             ws[i] = ws.back();
             ws.pop_back();
             return;
@@ -351,17 +393,18 @@ void drop_watch(std::vector<Watch> &ws, uint32_t id) {
 }
 
 void detach(Checker &k, uint32_t id) {
-    const Clause &cl = k.clauses[id];
-    if (cl.size < 2) return;
-    drop_watch(k.watches[k.lits[cl.start]], id);
-    drop_watch(k.watches[k.lits[cl.start + 1]], id);
+    if (size_of(k, id) < 2) return;
+    const uint32_t *c = lits_of(k, id);
+    drop_watch(k.watches[c[0]], k.clauses[id].ref);
+    drop_watch(k.watches[c[1]], k.clauses[id].ref);
 }
 
+// Is the clause the reason of one of its literals?
 bool is_reason(const Checker &k, uint32_t id) {
-    const Clause &cl = k.clauses[id];
-    if (cl.size == 0) return false;
-    uint32_t lit = k.lits[cl.start];
-    return k.value[lit] == 1 && k.reason[var_of(lit)] == id;
+    const uint32_t *c = lits_of(k, id);
+    for (uint32_t i = 0; i < size_of(k, id); ++i)
+        if (k.value[c[i]] == 1 && k.reason[var_of(c[i])] == id) return true;
+    return false;
 }
 
 // ---------------------------------------------------------------------------
@@ -377,20 +420,22 @@ void insert_live(Checker &k, uint32_t id) {
 
 // The live clause with the same literals as the step, unlinked; kNone if none.
 uint32_t take_live(Checker &k, const Step &st) {
-    uint64_t h = hash_of(k, st.start, st.size);
+    const uint32_t *lits = &k.stepLits[st.start];
+    uint64_t h = hash_of(lits, st.size);
     uint32_t s = next_stamp(k);
     for (uint32_t i = 0; i < st.size; ++i)
-        k.stamp[k.lits[st.start + i]] = s;
+        k.stamp[lits[i]] = s;
     uint32_t *link = &k.bucket[h & (k.bucket.size() - 1)];
     for (uint32_t id = *link; id != kNone; link = &k.clauses[id].nextInBucket, id = *link) {
-        const Clause &cl = k.clauses[id];
-        if (cl.hash != h || cl.size != st.size) continue;
+        Clause &cl = k.clauses[id];
+        if (cl.hash != h || size_of(k, id) != st.size) continue;
+        const uint32_t *c = lits_of(k, id);
         bool same = true;
-        for (uint32_t i = 0; i < cl.size && same; ++i)
-            same = k.stamp[k.lits[cl.start + i]] == s;
+        for (uint32_t i = 0; i < st.size && same; ++i)
+            same = k.stamp[c[i]] == s;
         if (!same) continue;
         *link = cl.nextInBucket;
-        k.clauses[id].live = false;
+        cl.live = false;
         return id;
     }
     return kNone;
@@ -406,48 +451,42 @@ void visit_var(Checker &k, uint32_t v) {
     k.pending.push_back(v);
 }
 
-void mark_core(Checker &k) {
+void mark_clause(Checker &k, uint32_t id) {
+    k.clauses[id].core = true;
+    const uint32_t *c = lits_of(k, id);
+    for (uint32_t i = 0, n = size_of(k, id); i < n; ++i)
+        visit_var(k, var_of(c[i]));
     while (!k.pending.empty()) {
         uint32_t v = k.pending.back();
         k.pending.pop_back();
         uint32_t r = k.reason[v];
         if (r == kNone) continue;
-        Clause &cl = k.clauses[r];
-        cl.core = true;
-        for (uint32_t i = 0; i < cl.size; ++i)
-            visit_var(k, var_of(k.lits[cl.start + i]));
+        k.clauses[r].core = true;
+        const uint32_t *rc = lits_of(k, r);
+        for (uint32_t i = 0, n = size_of(k, r); i < n; ++i)
+            visit_var(k, var_of(rc[i]));
     }
-}
-
-void mark_conflict(Checker &k, uint32_t conflict) {
-    Clause &cl = k.clauses[conflict];
-    cl.core = true;
-    for (uint32_t i = 0; i < cl.size; ++i)
-        visit_var(k, var_of(k.lits[cl.start + i]));
-    mark_core(k);
 }
 
 // Is the clause implied by unit propagation from the clauses attached now?
 // With `markCore`, the clauses that show it are marked.
 bool rup(Checker &k, uint32_t id, bool markCore) {
-    const Clause &cl = k.clauses[id];
-    bool implied = false;
-    for (uint32_t i = 0; i < cl.size && !implied; ++i) {
-        uint32_t lit = k.lits[cl.start + i];
-        if (k.value[lit] == 1) {
-            implied = true;
-            if (markCore) {
-                visit_var(k, var_of(lit));
-                mark_core(k);
-            }
-        } else if (k.value[lit] == 0) {
-            assign(k, lit ^ 1, kNone, kCheckLevel);
-        }
+    const uint32_t *c = lits_of(k, id);
+    const uint32_t size = size_of(k, id);
+    uint32_t satisfiedBy = kNone;
+    for (uint32_t i = 0; i < size && satisfiedBy == kNone; ++i) {
+        if (k.value[c[i]] == 1)
+            satisfiedBy = c[i];
+        else if (k.value[c[i]] == 0)
+            assign(k, c[i] ^ 1, kNone, kCheckLevel);
     }
+    bool implied = satisfiedBy != kNone;
+    if (implied && markCore && k.reason[var_of(satisfiedBy)] != kNone)
+        mark_clause(k, k.reason[var_of(satisfiedBy)]);
     if (!implied) {
         uint32_t conflict = propagate(k, kCheckLevel);
         implied = conflict != kNone;
-        if (implied && markCore) mark_conflict(k, conflict);
+        if (implied && markCore) mark_clause(k, conflict);
     }
     backtrack(k, kCheckLevel);
     return implied;
@@ -456,17 +495,13 @@ bool rup(Checker &k, uint32_t id, bool markCore) {
 // ---------------------------------------------------------------------------
 // Reports
 
-std::string clause_text(const Checker &k, uint32_t start, uint32_t size) {
+std::string clause_text(const uint32_t *lits, uint32_t size) {
     if (size == 0) return "the empty clause";
     std::string s;
     for (uint32_t i = 0; i < size && i < 30; ++i)
-        s += std::to_string(dimacs(k.lits[start + i])) + " ";
+        s += std::to_string(dimacs(lits[i])) + " ";
     if (size > 30) s += "... (" + std::to_string(size) + " literals) ";
     return s + "0";
-}
-
-std::string step_place(const Checker &k, const Step &st) {
-    return k.binary ? at_byte(st.where) : at_line(st.where);
 }
 
 std::string lemma_failure(const Checker &k, uint32_t stepIndex) {
@@ -474,8 +509,9 @@ std::string lemma_failure(const Checker &k, uint32_t stepIndex) {
     int64_t lemma = 0;
     for (uint32_t i = 0; i <= stepIndex; ++i)
         lemma += k.steps[i].kind == StepKind::Add;
-    return "lemma " + std::to_string(lemma) + " (" + step_place(k, st) +
-           "): " + clause_text(k, st.start, st.size) + " is not implied by unit propagation";
+    return "lemma " + std::to_string(lemma) + " (" + place(k.binary, st.where) +
+           "): " + clause_text(&k.stepLits[st.start], st.size) +
+           " is not implied by unit propagation";
 }
 
 } // namespace
@@ -494,22 +530,26 @@ DratResult check_drat(const CnfFormula &f, std::string_view proof, DratMode mode
     k.vars = f.varsNum;
     const size_t codes = 2 * static_cast<size_t>(f.varsNum) + 2;
     k.stamp.assign(codes, 0);
+    std::string error;
 
     // The formula's clauses first, then the proof's steps.
-    std::vector<uint32_t> buf;
+    k.arena.reserve(f.lits.size() + 2 * clause_count(f) + proof.size() / 2);
+    std::vector<uint32_t> buf, distinct;
     for (int c = 0; c < clause_count(f); ++c) {
         buf.clear();
+        distinct.clear();
         for (uint32_t i = f.clauseStart[c]; i < f.clauseStart[c + 1]; ++i) {
             int lit = f.lits[i];
             buf.push_back(static_cast<uint32_t>(2 * (lit < 0 ? -lit : lit) + (lit < 0)));
         }
-        uint32_t start = static_cast<uint32_t>(k.lits.size());
-        uint32_t size = push_literals(k, buf.data(), buf.size());
-        k.clauses.push_back(Clause{start, size, hash_of(k, start, size), kNone});
+        uint32_t size = push_distinct(k, distinct, buf.data(), buf.size());
+        if (!new_clause(k, distinct.data(), size, &error)) {
+            r.problem = error;
+            return r;
+        }
     }
     const uint32_t formulaClauses = static_cast<uint32_t>(k.clauses.size());
     k.binary = r.binary = drat_is_binary(proof);
-    std::string error;
     if (!(k.binary ? read_binary_proof(k, proof, &error) : read_text_proof(k, proof, &error))) {
         r.problem = error;
         return r;
@@ -536,7 +576,7 @@ DratResult check_drat(const CnfFormula &f, std::string_view proof, DratMode mode
         conflict = attach(k, id, 0, true);
     }
     if (conflict == kNone) conflict = propagate(k, 0);
-    uint32_t endStep = 0; // the step index + 1 that gave the conflict; 0 for the formula alone
+    uint32_t endStep = 0; // the level of the step that gave the conflict; 0 for the formula
     for (uint32_t s = 0; s < k.steps.size() && conflict == kNone; ++s) {
         Step &st = k.steps[s];
         const uint32_t lev = s + 1;
@@ -562,8 +602,8 @@ DratResult check_drat(const CnfFormula &f, std::string_view proof, DratMode mode
                 return r;
             }
         } else if (st.size == 0) {
-            // The lemma every backward check depends on: without a conflict
-            // here, nothing before it can make it hold.
+            // Every lemma after it would be checked in vain: with no
+            // conflict here, nothing before it can make it hold.
             ++r.checked;
             r.problem = lemma_failure(k, s);
             return r;
@@ -586,7 +626,7 @@ DratResult check_drat(const CnfFormula &f, std::string_view proof, DratMode mode
 
     // Backward: undo the steps last to first and check each lemma the
     // conflict rests on in the state just before it was added.
-    mark_conflict(k, conflict);
+    mark_clause(k, conflict);
     for (uint32_t lev = endStep; lev >= 1; --lev) {
         Step &st = k.steps[lev - 1];
         if (st.kind == StepKind::Delete) {

@@ -74,10 +74,10 @@ uint32_t size_of(const Checker &k, uint32_t id) {
     return k.arena[k.clauses[id].ref + 1];
 }
 uint32_t *lits_of(Checker &k, uint32_t id) {
-    return &k.arena[k.clauses[id].ref + 2];
+    return k.arena.data() + k.clauses[id].ref + 2;
 }
 const uint32_t *lits_of(const Checker &k, uint32_t id) {
-    return &k.arena[k.clauses[id].ref + 2];
+    return k.arena.data() + k.clauses[id].ref + 2;
 }
 
 uint64_t mix(uint64_t x) {
@@ -141,7 +141,7 @@ bool add_step(Checker &k, StepKind kind, const std::vector<uint32_t> &codes, uin
         // The clause gets its own copy: watching reorders it, and reports
         // show the lemma as written.
         st.clause = static_cast<uint32_t>(k.clauses.size());
-        if (!new_clause(k, &k.stepLits[st.start], st.size, error)) return false;
+        if (!new_clause(k, k.stepLits.data() + st.start, st.size, error)) return false;
         ++k.additions;
     }
     k.steps.push_back(st);
@@ -420,7 +420,7 @@ void insert_live(Checker &k, uint32_t id) {
 
 // The live clause with the same literals as the step, unlinked; kNone if none.
 uint32_t take_live(Checker &k, const Step &st) {
-    const uint32_t *lits = &k.stepLits[st.start];
+    const uint32_t *lits = k.stepLits.data() + st.start;
     uint64_t h = hash_of(lits, st.size);
     uint32_t s = next_stamp(k);
     for (uint32_t i = 0; i < st.size; ++i)
@@ -510,7 +510,7 @@ std::string lemma_failure(const Checker &k, uint32_t stepIndex) {
     for (uint32_t i = 0; i <= stepIndex; ++i)
         lemma += k.steps[i].kind == StepKind::Add;
     return "lemma " + std::to_string(lemma) + " (" + place(k.binary, st.where) +
-           "): " + clause_text(&k.stepLits[st.start], st.size) +
+           "): " + clause_text(k.stepLits.data() + st.start, st.size) +
            " is not implied by unit propagation";
 }
 

@@ -1,7 +1,6 @@
 // Proofs of UNSATISFIABLE answers: every addition must follow from the
-// formula and the earlier additions by unit propagation, and the proof must
-// end with the empty clause. The small forward checker below reads text and
-// binary DRAT; the formulas are small enough for its plain propagation.
+// formula and the earlier additions by unit propagation (the project's checker
+// in forward mode checks each one), and the proof must end in a conflict.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,113 +13,10 @@
 
 #include "answer_check.h"
 #include "cnf_formula.h"
+#include "drat_check.h"
 #include "run_velmora.h"
 
 namespace {
-
-using Clause = std::vector<int>;
-
-struct Step {
-    bool deletion;
-    Clause lits;
-};
-
-std::vector<Step> ReadTextProof(const std::string &bytes) {
-    std::vector<Step> steps;
-    std::istringstream in(bytes);
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream words(line);
-        std::string w;
-        if (!(words >> w)) continue;
-        Step s{w == "d", {}};
-        if (!s.deletion) words.seekg(0);
-        for (int lit; words >> lit && lit != 0;)
-            s.lits.push_back(lit);
-        steps.push_back(s);
-    }
-    return steps;
-}
-
-std::vector<Step> ReadBinaryProof(const std::string &bytes) {
-    std::vector<Step> steps;
-    for (size_t i = 0; i < bytes.size();) {
-        Step s{bytes[i++] == 'd', {}};
-        for (;;) {
-            uint32_t u = 0;
-            for (int shift = 0; i < bytes.size(); shift += 7) {
-                uint8_t b = uint8_t(bytes[i++]);
-                u |= uint32_t(b & 0x7f) << shift;
-                if (!(b & 0x80)) break;
-            }
-            if (u == 0) break;
-            s.lits.push_back(u & 1 ? -int(u >> 1) : int(u >> 1));
-        }
-        steps.push_back(s);
-    }
-    return steps;
-}
-
-// True when assigning the negation of c and propagating falsifies a clause.
-bool Rup(const std::vector<Clause> &db, int varsNum, const Clause &c) {
-    std::vector<int8_t> val(size_t(varsNum) + 1, 0);
-    auto value = [&](int l) { return l > 0 ? val[size_t(l)] : int8_t(-val[size_t(-l)]); };
-    for (int l : c) {
-        if (value(l) > 0) return true; // tautology
-        val[size_t(std::abs(l))] = int8_t(l > 0 ? -1 : 1);
-    }
-    for (bool changed = true; changed;) {
-        changed = false;
-        for (const Clause &d : db) {
-            int free = 0, unit = 0;
-            bool sat = false;
-            for (int l : d) {
-                int8_t v = value(l);
-                if (v > 0) {
-                    sat = true;
-                    break;
-                }
-                if (v == 0) {
-                    ++free;
-                    unit = l;
-                }
-            }
-            if (sat || free > 1) continue;
-            if (free == 0) return true;
-            val[size_t(std::abs(unit))] = int8_t(unit > 0 ? 1 : -1);
-            changed = true;
-        }
-    }
-    return false;
-}
-
-// Empty when the proof checks, else the first failing step.
-std::string CheckProof(const CnfFormula &f, const std::vector<Step> &steps) {
-    std::vector<Clause> db;
-    for (size_t i = 0; i + 1 < f.clauseStart.size(); ++i)
-        db.emplace_back(f.lits.begin() + f.clauseStart[i], f.lits.begin() + f.clauseStart[i + 1]);
-    for (size_t k = 0; k < steps.size(); ++k) {
-        Clause c = steps[k].lits;
-        for (int l : c)
-            if (std::abs(l) > f.varsNum)
-                return "step " + std::to_string(k + 1) + ": unknown variable";
-        if (steps[k].deletion) {
-            std::sort(c.begin(), c.end());
-            auto same = [&](Clause d) {
-                std::sort(d.begin(), d.end());
-                return d == c;
-            };
-            auto it = std::find_if(db.begin(), db.end(), same);
-            if (it == db.end())
-                return "step " + std::to_string(k + 1) + ": deletes an absent clause";
-            db.erase(it);
-            continue;
-        }
-        if (!Rup(db, f.varsNum, c)) return "step " + std::to_string(k + 1) + ": addition not RUP";
-        if (c.empty()) return "";
-        db.push_back(c);
-    }
-    return "no empty clause";
-}
 
 std::string ReadBytes(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
@@ -176,9 +72,10 @@ TEST_P(ProofOfUnsat, EveryUnsatAnswerHasAProofThatChecks) {
         ASSERT_TRUE(c.consistent) << file << ": " << c.problem;
         if (c.verdict != Verdict::Unsat) continue;
         ++unsat;
-        std::string bytes = ReadBytes(proofPath);
-        std::vector<Step> steps = binary ? ReadBinaryProof(bytes) : ReadTextProof(bytes);
-        EXPECT_EQ(CheckProof(f, steps), "") << file;
+        DratResult d = check_drat(f, ReadBytes(proofPath), DratMode::Forward);
+        EXPECT_TRUE(d.verified) << file << ": " << d.problem;
+        EXPECT_EQ(d.binary, binary) << file;
+        EXPECT_EQ(d.unmatchedDeletions, 0) << file;
     }
     EXPECT_GE(unsat, 10); // the random formulas are nearly all unsatisfiable
 }

@@ -99,6 +99,23 @@ static inline void SetKind(CCBox *last, uint8_t kind) {
     last->bits = uint8_t((last->bits & ~ccKindMask) | kind);
 }
 
+// A record cut short at maxConfLen is no clause; the proof gets the clause of
+// the whole cone instead: the record's literals and the negations of the
+// older marked decisions from entry e down.
+static void ProofWholeCone(Cnf *cnf, CCBox *last, int32_t e) {
+    Proof *p = cnf->proof;
+    Ivs *ivs = cnf->ivs;
+    ProofBegin(p, false);
+    for (CCBox *c = FirstCell(last); c <= last; ++c)
+        ProofLit(p, c->lit);
+    for (; e >= 0; e = ivs->entries[e].prevDec) {
+        Var *R = EntryVar(cnf, e);
+        if (R->ivsPos < cnf->confMinIvsPos) break;
+        if (ConfMarked(cnf, int32_t(R - cnf->vars))) ProofLit(p, -ivs->entries[e].lit);
+    }
+    ProofEnd(p);
+}
+
 CCBox *RecClsAndConf_(Cnf *cnf, bool onlyConf, int32_t lit, bool *ifCls) {
     Ivs *ivs = cnf->ivs;
     Stack *lits = cnf->clsLitsSt;
@@ -111,6 +128,7 @@ CCBox *RecClsAndConf_(Cnf *cnf, bool onlyConf, int32_t lit, bool *ifCls) {
     }
     int64_t deficit = 0; // sums up to maxClsLen per stack decision
     int32_t cnt = 0;
+    int32_t cutAt = -1; // newest decision entry of the cone left out, if any
     for (int32_t e = ivs->lastDec; e >= 0; e = ivs->entries[e].prevDec) {
         Var *R = EntryVar(cnf, e);
         if (R->ivsPos < cnf->confMinIvsPos) break;
@@ -132,7 +150,10 @@ CCBox *RecClsAndConf_(Cnf *cnf, bool onlyConf, int32_t lit, bool *ifCls) {
             cnt++;
         }
         if (n == cnf->maxClsLen && deficit < cnf->clsDensity) onlyConf = true;
-        if (onlyConf && n >= cnf->maxConfLen) break;
+        if (onlyConf && n >= cnf->maxConfLen) {
+            cutAt = ivs->entries[e].prevDec;
+            break;
+        }
     }
     if (!onlyConf && deficit < cnf->clsDensity) onlyConf = true;
     if (onlyConf) *ifCls = false;
@@ -195,9 +216,14 @@ CCBox *RecClsAndConf_(Cnf *cnf, bool onlyConf, int32_t lit, bool *ifCls) {
             last->bits2 |= ccWatched | ccInBot2;
         }
     }
-    // A record is the negated decisions of a cone; through a conditional
-    // clause it holds only while that clause does.
-    if (cnf->proof && cnf->delClsOwnerVar == 0) ProofAddRecorded(cnf, last);
+    // A record is the negated decisions of a cone: a clause when the whole
+    // cone is in it, and through a conditional clause only while that holds.
+    if (cnf->proof && cnf->delClsOwnerVar == 0) {
+        if (cutAt < 0)
+            ProofAddRecorded(cnf, last);
+        else
+            ProofWholeCone(cnf, last, cutAt);
+    }
     cnf->stamp++;
     return last;
 }

@@ -53,7 +53,7 @@ const OptionSpec kOptions[OPT_COUNT] = {
     {"t", "N", "stop once the processor time exceeds N seconds", 3600000, 0, INT32_MAX, 1,
      INT32_MAX, false, true},
     {"o", "N",
-     "output: 0 the report, 1 the report as c lines with s/v lines, 2 only s/v lines,"
+     "output: 0 the report, 1 the report as c lines and s/v lines, 2 s/v lines only,"
      " 3 s/v lines and the statistics as c lines",
      0, 0, 3, 0, 0, false, false},
     {"p", "FILE", "write a DRAT proof of an unsatisfiable answer to FILE", 0, 0, 0, 0, 0, true,
@@ -142,7 +142,7 @@ void print_help() {
         "Signals: SIGINT, SIGTERM and SIGXCPU stop the search at the next safe point;\n"
         "the run then reports as if a limit had stopped it. A second SIGINT ends it at once.\n"
         "Exit status: 10 satisfiable, 20 unsatisfiable, 0 no answer (a limit or a signal),\n"
-        "1 usage, input or memory error.\n",
+        "1 usage, input or memory error, or a proof file that could not be written.\n",
         stdout);
 }
 

@@ -531,8 +531,7 @@ bool read_level_section(Reader &r, unsigned char *&p) {
     char word[48];
     const Shown found = show_token(p);
     const bool literal_like = is_digit(*p) || *p == '-' || *p == '+';
-    if (!line_fresh || take_word(r, p, word, sizeof word) < 10 ||
-        std::memcmp(word, "cvar_level", 10) != 0) {
+    if (take_word(r, p, word, sizeof word) < 10 || std::memcmp(word, "cvar_level", 10) != 0) {
         if (literal_like) return format_error(r, "more clauses than the problem line announces");
         return format_error(r, "'%s' after the last clause", found.text);
     }

@@ -124,21 +124,17 @@ TEST(Cmdline, EveryOptionOfTheTableIsParsed) {
         memset(&p, 0, sizeof p);
         SetDefaultParams(&p);
         const char* argv[] = {"velmora", "f.cnf", opt.name, "3"};
+        testing::internal::CaptureStderr(); // 3 is out of range for some
         ParseOptions(&p, 4, const_cast<char**>(argv));
-        const char* field = reinterpret_cast<const char*>(&p) + opt.offset;
-        double got = 0;
-        switch (opt.kind) {
-        case ParseKind::Int32: got = *reinterpret_cast<const int32_t*>(field); break;
-        case ParseKind::Uint16: got = *reinterpret_cast<const uint16_t*>(field); break;
-        case ParseKind::Int8: got = *reinterpret_cast<const int8_t*>(field); break;
-        default: got = *reinterpret_cast<const double*>(field); break;
-        }
-        EXPECT_EQ(got, 3.0) << opt.name;
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(StoredValue(&p, opt), 3.0) << opt.name;
         // Every other byte of the record equals the defaults.
         char* a = reinterpret_cast<char*>(&p);
         char* b = reinterpret_cast<char*>(&defaults);
-        size_t width = opt.kind == ParseKind::Int32 ? 4 : opt.kind == ParseKind::Uint16 ? 2
-                       : opt.kind == ParseKind::Int8 ? 1 : 8;
+        size_t width = opt.kind == ParseKind::Int32 || opt.kind == ParseKind::Uint32 ? 4
+                       : opt.kind == ParseKind::Uint16                               ? 2
+                       : opt.kind == ParseKind::Int8                                 ? 1
+                                                                                     : 8;
         memcpy(a + opt.offset, b + opt.offset, width);
         EXPECT_EQ(memcmp(a, b, sizeof(Params)), 0) << opt.name << " changed another field";
     }
@@ -199,6 +195,138 @@ TEST(Cmdline, TraceFileIsCreatedAndStaysSilent) {
             EXPECT_EQ(a[i], b[i]);
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+struct WarningCase {
+    std::vector<std::string> options; // after the file
+    std::vector<std::string> warnings; // standard error, line by line
+};
+
+// Arguments that are ignored or misread keep their effect (the echo cases
+// above), and each gets one warning line; standard output has none.
+TEST(Cmdline, WarningsForIgnoredAndMisreadArguments) {
+    const WarningCase cases[] = {
+        {{"-restartAft", "abc"}, {"-restartAft 'abc' is not a whole number; read as 0"}},
+        {{"-clsDensity", " +12xyz"}, {"-clsDensity ' +12xyz' is not a whole number; read as 12"}},
+        {{"-maxConfLen", "3.7"}, {"-maxConfLen '3.7' is not a whole number; read as 3"}},
+        {{"-maxMinHeur", "0.5x"}, {"-maxMinHeur '0.5x' is not a number; read as 0.5"}},
+        {{"-restartDelayTimes", "99999999999999999999"},
+         {"-restartDelayTimes '99999999999999999999' is not a whole number; read as -1"}},
+        {{"-qsNum", "70000"}, {"-qsNum 70000 is out of range (1 to 65535); read as 4464"}},
+        {{"-restartAft", "-1"},
+         {"-restartAft -1 is out of range (0 to 4294967295); read as 4294967295"}},
+        {{"-ifPrepush", "255"}, {"-ifPrepush 255 is out of range (0 to 1); read as -1"}},
+        {{"-ifGetFirst", "2"}, {"-ifGetFirst 2 is out of range (0 to 1)"}},
+        {{"-maxClsLen", "2.5"}, {"-maxClsLen 2.5 is out of range (3 to 1073741824)"}},
+        {{"-maxInterval", "0"}, {"-maxInterval 0 is out of range (more than 0)"}},
+        {{"-maxMinHeur", "nan"}, {"-maxMinHeur nan is out of range (0 to 1)"}},
+        {{"-foo", "5", "-cutOff", "7"},
+         {"unknown argument '-foo' ignored", "unknown argument '5' ignored"}},
+        {{"-restartAft", "-ifLessSign", "1"},
+         {"-restartAft '-ifLessSign' is not a whole number; read as 0",
+          "unknown argument '1' ignored"}},
+        {{"-cutOff", "5", "-cutOff"}, {"-cutOff has no value and is ignored"}},
+        {{"--help"}, {"'--help' is read only in place of the file name; ignored here"}},
+        // Values in range, in every notation the parser takes, pass in silence.
+        {{"-restartAft", "3000000000", "-maxMinHeur", "2.5e-1", "-qsNum", "65535", "-cutOff",
+          " 5"},
+         {}},
+    };
+    for (const WarningCase& c : cases) {
+        std::vector<std::string> args = {VelmoraFixture("tiny.cnf")};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        VelmoraRun r = RunVelmora(args);
+        std::vector<std::string> expected;
+        for (const std::string& w : c.warnings) expected.push_back("velmora: warning: " + w);
+        EXPECT_EQ(SplitLines(r.err), expected) << c.options[0];
+        EXPECT_EQ(r.out.find("warning"), std::string::npos) << c.options[0];
+        EXPECT_EQ(r.status, 10) << c.options[0];
+    }
+}
+
+// The file name comes first: an option in its place is taken as a file name
+// as always, and says so.
+TEST(Cmdline, OptionsBeforeTheFile) {
+    std::string file = VelmoraFixture("tiny.cnf");
+    VelmoraRun r = RunVelmora({"-cutOff", "5", file});
+    EXPECT_EQ(r.status, 25);
+    EXPECT_EQ(r.out, "c Cannot open input File\n");
+    EXPECT_EQ(SplitLines(r.err),
+              (std::vector<std::string>{
+                  "velmora: warning: '-cutOff' is taken as the file name; options go after the file",
+                  "velmora: warning: unknown argument '5' ignored",
+                  "velmora: warning: unknown argument '" + file + "' ignored"}));
+}
+
+TEST(Cmdline, HelpListsEveryOptionOfTheTable) {
+    for (const char* flag : {"-h", "--help"}) {
+        VelmoraRun r = RunVelmora({flag});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        std::vector<std::string> lines = SplitLines(r.out);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0], "Usage: velmora FILE [-option value ...]");
+        // The option rows are the table, in its order, nothing else.
+        std::vector<std::string> rows;
+        for (const std::string& l : lines)
+            if (l.rfind("  -", 0) == 0) rows.push_back(l);
+        ASSERT_EQ(rows.size(), kOptionsNum) << r.out;
+        for (size_t i = 0; i < kOptionsNum; i++) {
+            const OptionSpec& opt = kOptions[i];
+            char def[32], range[64];
+            FormatDefault(opt, def, sizeof def);
+            FormatRange(opt, range, sizeof range);
+            std::string row = rows[i];
+            EXPECT_EQ(row.rfind(std::string("  ") + opt.name + " ", 0), 0u) << row;
+            EXPECT_NE(row.find(std::string("  ") + def + "  "), std::string::npos) << row;
+            EXPECT_NE(row.find(std::string("  ") + range + "  "), std::string::npos) << row;
+            EXPECT_NE(row.find(opt.help), std::string::npos) << row;
+        }
+    }
+    VelmoraRun v = RunVelmora({"--version"});
+    EXPECT_EQ(v.status, 0);
+    EXPECT_EQ(v.out, std::string("velmora ") + kVelmoraVersion + "\n");
+}
+
+// -quiet 1 leaves the s and v lines, -quiet 2 adds the statistics; error
+// messages then go to standard error.
+TEST(Cmdline, QuietOutput) {
+    std::string tiny = VelmoraFixture("tiny.cnf");
+    VelmoraRun full = RunVelmora({tiny});
+    std::vector<std::string> all = SplitLines(full.out);
+    std::vector<std::string> sv, svStats;
+    for (const std::string& l : all) {
+        bool isSv = l.rfind("s ", 0) == 0 || l.rfind("v ", 0) == 0;
+        bool isStats = l.rfind("c Time=", 0) == 0 || l.rfind("c D2ConfsChkMinImplLvl=", 0) == 0;
+        if (isSv) sv.push_back(l.substr(0, 2));
+        if (isSv || isStats) svStats.push_back(l.substr(0, 7));
+    }
+    auto kinds = [](const std::string& out, size_t len) {
+        std::vector<std::string> k;
+        for (const std::string& l : SplitLines(out)) k.push_back(l.substr(0, len));
+        return k;
+    };
+    VelmoraRun q1 = RunVelmora({tiny, "-quiet", "1"});
+    EXPECT_EQ(q1.status, 10);
+    EXPECT_EQ(kinds(q1.out, 2), sv) << q1.out;
+    VelmoraRun q2 = RunVelmora({tiny, "-quiet", "2"});
+    EXPECT_EQ(q2.status, 10);
+    EXPECT_EQ(kinds(q2.out, 7), svStats) << q2.out;
+    ASSERT_EQ(svStats.size(), 4u) << full.out;
+
+    std::string bad = VelmoraFixture("err_not_integer.cnf");
+    VelmoraRun e = RunVelmora({bad, "-quiet", "1"});
+    EXPECT_EQ(e.status, 25);
+    EXPECT_EQ(e.out, "");
+    EXPECT_EQ(e.err, "c " + bad + ":2: \"x\" is not an integer\n");
+    VelmoraRun missing = RunVelmora({VelmoraFixture("no_such_file.cnf"), "-quiet", "2"});
+    EXPECT_EQ(missing.status, 25);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_EQ(missing.err, "c Cannot open input File\n");
 }
 
 } // namespace

@@ -77,6 +77,9 @@ TEST(Reader, KeepsTheFormulaOfTheFile) {
         {"comment_inside_clause.cnf", 3, {{1, 2, 3}}},
         // "%" ends the clause section; the "0" after it is not an empty clause.
         {"percent_trailer.cnf", 3, {{1, 2}, {-3}}},
+        {"percent_trailer_blank_lines.cnf", 3, {{1, 2}, {-3}}},
+        // Blanks and tabs may stand before comments, the problem line and clauses.
+        {"leading_blanks.cnf", 3, {{1, -2}, {2, 3}}},
         {"empty_clause.cnf", 2, {{1, 2}, {}}},
         // Repeats count once; a clause with a literal and its complement is dropped.
         {"repeat_and_tautology.cnf", 3, {{2, 3}, {2}}},
@@ -149,6 +152,11 @@ TEST(Reader, RejectsMalformedInput) {
         {"err_minus_zero.cnf", "2: \"-0\" is not a literal"},
         {"err_no_terminating_zero.cnf", "3: last clause has no terminating 0"},
         {"err_open_clause_at_percent.cnf", "3: last clause has no terminating 0"},
+        // Clauses after the "%" end line would be lost.
+        {"err_clause_after_percent.cnf",
+         "4: \"-1 0\" after the \"%\" end line (only \"0\" and blank lines may follow it)"},
+        {"err_clause_after_percent_trailer.cnf",
+         "5: \"-1 0\" after the \"%\" end line (only \"0\" and blank lines may follow it)"},
         {"err_clause_before_problem_line.cnf", "2: clause before the problem line"},
         {"err_no_problem_line.cnf", "2: no problem line \"p cnf VARIABLES CLAUSES\" in the file"},
         {"err_negative_vars.cnf", "1: negative count on the problem line"},
@@ -184,7 +192,7 @@ TEST(Reader, UnreadableInput) {
     EXPECT_EQ(r.status, 25);
     std::vector<std::string> lines = SplitLines(r.out);
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back(), "c " + dir + ": read error");
+    EXPECT_EQ(lines.back(), "c " + dir + ": read error (Is a directory)");
 }
 
 } // namespace

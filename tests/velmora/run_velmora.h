@@ -1,7 +1,9 @@
-// Runs the velmora program and captures its standard output and exit status.
+// Runs the velmora program and captures its standard output, its standard
+// error and its exit status.
 #pragma once
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -10,6 +12,7 @@
 struct VelmoraRun {
     int status; // exit status, -1 when the program did not exit normally
     std::string out;
+    std::string err;
 };
 
 inline std::string ShellQuote(const std::string& s) {
@@ -31,13 +34,24 @@ inline VelmoraRun RunVelmora(const std::vector<std::string>& args, const std::st
         cmd.push_back(' ');
         cmd += ShellQuote(a);
     }
-    VelmoraRun r{-1, ""};
+    VelmoraRun r{-1, "", ""};
+    char errPath[] = "/tmp/velmora_stderr_XXXXXX";
+    int fd = mkstemp(errPath);
+    if (fd < 0) return r;
+    close(fd);
+    cmd += " 2>" + ShellQuote(errPath);
     FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char chunk[4096];
-    for (size_t n; (n = fread(chunk, 1, sizeof chunk, p)) > 0;) r.out.append(chunk, n);
-    int st = pclose(p);
-    if (WIFEXITED(st)) r.status = WEXITSTATUS(st);
+    if (p) {
+        char chunk[4096];
+        for (size_t n; (n = fread(chunk, 1, sizeof chunk, p)) > 0;) r.out.append(chunk, n);
+        int st = pclose(p);
+        if (WIFEXITED(st)) r.status = WEXITSTATUS(st);
+        if (FILE* e = fopen(errPath, "rb")) {
+            for (size_t n; (n = fread(chunk, 1, sizeof chunk, e)) > 0;) r.err.append(chunk, n);
+            fclose(e);
+        }
+    }
+    remove(errPath);
     return r;
 }
 

@@ -1,5 +1,7 @@
 #include "reader.h"
+
 #include "alloc.h"
+#include "input.h"
 
 #include <cstdarg>
 #include <cstdlib>
@@ -12,14 +14,13 @@ namespace {
 // Whole lines out of large buffered reads. A line longer than the buffer
 // makes the buffer grow, so no line is ever cut.
 struct LineSource {
-    FILE* in;
+    InputStream input;
     char* buf;
     size_t cap;
     size_t beg;  // start of the next line
     size_t end;  // end of the data read so far
     size_t scan; // where the search for '\n' resumes
     bool eof;
-    bool readError;
 };
 
 constexpr size_t kReadChunk = 1 << 20;
@@ -51,12 +52,11 @@ bool NextLine(LineSource* src, const char** s, const char** e) {
             src->cap *= 2;
             src->buf = static_cast<char*>(XRealloc(src->buf, src->cap));
         }
-        size_t got = fread(src->buf + src->end, 1, src->cap - src->end, src->in);
+        size_t got = ReadInputStream(&src->input, src->buf + src->end, src->cap - src->end);
         if (got == 0) {
             src->eof = true;
-            // Never parse a line cut short by a failed read.
-            src->readError = ferror(src->in) != 0;
-            if (src->readError) return false;
+            // Never parse a line cut short by a failed read or a damaged stream.
+            if (src->input.error[0]) return false;
         }
         src->end += got;
     }
@@ -69,6 +69,7 @@ inline bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
 struct Reader {
     const char* fileName;
+    char message[320]; // the first fault found, "file:line: what"
     uint64_t lineNo;
     ClsList* list;
     int32_t varsNum;
@@ -84,13 +85,14 @@ struct Reader {
     uint64_t gen;
 };
 
-void Fail(const Reader* rd, const char* fmt, ...) {
-    printf("c %s:%llu: ", rd->fileName, (unsigned long long)rd->lineNo);
+void Fail(Reader* rd, const char* fmt, ...) {
+    int n = snprintf(rd->message, sizeof rd->message, "%s:%llu: ", rd->fileName,
+                     (unsigned long long)rd->lineNo);
+    if (n < 0 || size_t(n) >= sizeof rd->message) return;
     va_list ap;
     va_start(ap, fmt);
-    vprintf(fmt, ap);
+    vsnprintf(rd->message + n, sizeof rd->message - size_t(n), fmt, ap);
     va_end(ap);
-    putchar('\n');
 }
 
 const char* SkipSeps(const char* p, const char* e) {
@@ -257,18 +259,41 @@ bool ReadProblemLine(Reader* rd, const char* p, const char* e) {
     return true;
 }
 
+// The SATLIB end line "%" may be followed only by a line "0" and blank lines;
+// anything else would be clauses the formula silently loses.
+bool ReadAfterEndLine(Reader* rd, const char* p, const char* e) {
+    const char* t = TokenEnd(p, e);
+    if (t - p == 1 && *p == '0' && SkipSeps(t, e) == e) return true;
+    while (IsSep(e[-1])) e--;
+    Fail(rd, "\"%.*s\" after the \"%%\" end line (only \"0\" and blank lines may follow it)",
+         ShownLen(p, e), p);
+    return false;
+}
+
 bool ReadLines(Reader* rd, LineSource* src) {
     const char* s;
     const char* e;
+    bool afterEndLine = false;
     while (NextLine(src, &s, &e)) {
         rd->lineNo++;
-        if (s == e || *s == 'c') continue;
-        if (*s == '%') return true; // trailer of many benchmark files
-        if (*s == 'p') {
-            if (!ReadProblemLine(rd, s, e)) return false;
+        // Leading blanks are allowed before every kind of line.
+        const char* p = SkipSeps(s, e);
+        if (p == e) continue;
+        if (afterEndLine) {
+            if (!ReadAfterEndLine(rd, p, e)) return false;
+        } else if (*p == 'c') {
+            continue;
+        } else if (*p == '%') {
+            if (rd->clsOpen) {
+                Fail(rd, "last clause has no terminating 0");
+                return false;
+            }
+            afterEndLine = true;
+        } else if (*p == 'p') {
+            if (!ReadProblemLine(rd, p, e)) return false;
         } else if (rd->seenProblemLine) {
-            if (!ReadClauseLine(rd, s, e)) return false;
-        } else if (SkipSeps(s, e) != e) {
+            if (!ReadClauseLine(rd, p, e)) return false;
+        } else {
             Fail(rd, "clause before the problem line");
             return false;
         }
@@ -276,12 +301,18 @@ bool ReadLines(Reader* rd, LineSource* src) {
     return true;
 }
 
+// Reads a damaged compressed stream to its end, so that its own fault is
+// reported rather than the garbage it decoded to.
+void DrainInput(LineSource* src) {
+    while (ReadInputStream(&src->input, src->buf, src->cap) > 0) {
+    }
+}
+
 } // namespace
 
-bool ReadFromFileNoTcl(FILE* in, const char* fileName, ClsList* list) {
+bool ReadFromFileNoTcl(FILE* in, const char* fileName, ClsList* list, FILE* messages) {
     *list = ClsList{};
     LineSource src{};
-    src.in = in;
     src.cap = kReadChunk;
     src.buf = static_cast<char*>(XMalloc(src.cap));
     Reader rd{};
@@ -289,9 +320,10 @@ bool ReadFromFileNoTcl(FILE* in, const char* fileName, ClsList* list) {
     rd.list = list;
     rd.gen = 1;
 
-    bool ok = ReadLines(&rd, &src);
-    if (ok && src.readError) {
-        printf("c %s: read error\n", fileName);
+    bool ok = OpenInputStream(&src.input, in) && ReadLines(&rd, &src);
+    if (!ok && !src.input.error[0] && src.input.format != InputFormat::Plain) DrainInput(&src);
+    if (src.input.error[0]) {
+        snprintf(rd.message, sizeof rd.message, "%s: %s", fileName, src.input.error);
         ok = false;
     } else if (ok && !rd.seenProblemLine) {
         Fail(&rd, "no problem line \"p cnf VARIABLES CLAUSES\" in the file");
@@ -300,6 +332,8 @@ bool ReadFromFileNoTcl(FILE* in, const char* fileName, ClsList* list) {
         Fail(&rd, "last clause has no terminating 0");
         ok = false;
     }
+    if (!ok) fprintf(messages, "c %s\n", rd.message);
+    CloseInputStream(&src.input);
     free(src.buf);
     free(rd.marks);
     if (!ok) FreeClsList(list);

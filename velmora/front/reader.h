@@ -18,8 +18,10 @@ struct ClsList {
     bool hasEmptyCls;
 };
 
-// Reads the whole stream. On malformed input prints one "c " line naming the
-// line and the fault to standard output and returns false; the list is then
-// empty. fileName only labels that message.
-bool ReadFromFileNoTcl(FILE* in, const char* fileName, ClsList* list);
+// Reads the whole stream, plain or compressed (gzip, bzip2, xz, lzma, told by
+// the first bytes). On malformed input, a damaged compressed stream or a read
+// error prints one "c " line naming the file (and the line) and the fault to
+// messages and returns false; the list is then empty. fileName only labels
+// that message.
+bool ReadFromFileNoTcl(FILE* in, const char* fileName, ClsList* list, FILE* messages = stdout);
 void FreeClsList(ClsList* list);

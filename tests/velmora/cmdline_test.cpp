@@ -7,6 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <tuple>
 
 #include "params.h"
 #include "run_velmora.h"
@@ -327,6 +331,39 @@ TEST(Cmdline, QuietOutput) {
     EXPECT_EQ(missing.status, 25);
     EXPECT_EQ(missing.out, "");
     EXPECT_EQ(missing.err, "c Cannot open input File\n");
+}
+
+} // namespace
+
+namespace {
+
+using OptionRow = std::tuple<std::string, std::string, std::string>; // option, default, range
+
+// The README's options reference (the table of its velmora section) and
+// --help list the same options, in the same order, with the same defaults
+// and ranges.
+TEST(Cmdline, ReadmeOptionsTableMatchesHelp) {
+    std::vector<OptionRow> help;
+    const std::regex columns("  +");
+    for (const std::string& l : SplitLines(RunVelmora({"--help"}).out)) {
+        if (l.rfind("  -", 0) != 0) continue;
+        std::vector<std::string> cells(
+            std::sregex_token_iterator(l.begin() + 2, l.end(), columns, -1), {});
+        ASSERT_EQ(cells.size(), 4u) << l;
+        help.emplace_back(cells[0], cells[1], cells[2]);
+    }
+    std::ifstream readme(std::string(FIXTURES_DIR) + "/../../README.md");
+    ASSERT_TRUE(readme.good());
+    std::vector<OptionRow> table;
+    const std::regex row("^\\| `(-[^`]+)` \\| ([^|]+) \\| ([^|]+) \\|.*");
+    bool inSection = false;
+    for (std::string l; std::getline(readme, l);) {
+        if (l.rfind("## ", 0) == 0) inSection = l == "## velmora";
+        std::smatch m;
+        if (inSection && std::regex_match(l, m, row)) table.emplace_back(m[1], m[2], m[3]);
+    }
+    EXPECT_EQ(help.size(), kOptionsNum);
+    EXPECT_EQ(table, help);
 }
 
 } // namespace

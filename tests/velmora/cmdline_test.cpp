@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <tuple>
 
@@ -339,28 +338,47 @@ namespace {
 
 using OptionRow = std::tuple<std::string, std::string, std::string>; // option, default, range
 
+// The cells of a --help row: columns are separated by two blanks or more.
+std::vector<std::string> HelpCells(const std::string& row) {
+    std::vector<std::string> cells;
+    size_t at = row.find_first_not_of(' ');
+    while (at != std::string::npos) {
+        size_t gap = row.find("  ", at);
+        cells.push_back(row.substr(at, gap - at));
+        at = gap == std::string::npos ? gap : row.find_first_not_of(' ', gap);
+    }
+    return cells;
+}
+
+// The cells of a Markdown table row "| a | b | c |".
+std::vector<std::string> TableCells(const std::string& row) {
+    std::vector<std::string> cells;
+    for (size_t at = 2, bar; (bar = row.find(" |", at)) != std::string::npos; at = bar + 3)
+        cells.push_back(row.substr(at, bar - at));
+    return cells;
+}
+
 // The README's options reference (the table of its velmora section) and
 // --help list the same options, in the same order, with the same defaults
 // and ranges.
 TEST(Cmdline, ReadmeOptionsTableMatchesHelp) {
     std::vector<OptionRow> help;
-    const std::regex columns("  +");
     for (const std::string& l : SplitLines(RunVelmora({"--help"}).out)) {
         if (l.rfind("  -", 0) != 0) continue;
-        std::vector<std::string> cells(
-            std::sregex_token_iterator(l.begin() + 2, l.end(), columns, -1), {});
+        std::vector<std::string> cells = HelpCells(l);
         ASSERT_EQ(cells.size(), 4u) << l;
         help.emplace_back(cells[0], cells[1], cells[2]);
     }
     std::ifstream readme(std::string(FIXTURES_DIR) + "/../../README.md");
     ASSERT_TRUE(readme.good());
     std::vector<OptionRow> table;
-    const std::regex row("^\\| `(-[^`]+)` \\| ([^|]+) \\| ([^|]+) \\|.*");
     bool inSection = false;
     for (std::string l; std::getline(readme, l);) {
         if (l.rfind("## ", 0) == 0) inSection = l == "## velmora";
-        std::smatch m;
-        if (inSection && std::regex_match(l, m, row)) table.emplace_back(m[1], m[2], m[3]);
+        if (!inSection || l.rfind("| `-", 0) != 0) continue;
+        std::vector<std::string> cells = TableCells(l);
+        ASSERT_GE(cells.size(), 3u) << l;
+        table.emplace_back(cells[0].substr(1, cells[0].size() - 2), cells[1], cells[2]);
     }
     EXPECT_EQ(help.size(), kOptionsNum);
     EXPECT_EQ(table, help);

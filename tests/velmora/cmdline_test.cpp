@@ -27,7 +27,7 @@ const std::vector<std::string> kDefaultEcho = {
 };
 
 // The six parameter lines follow the input-file line and the banner.
-std::vector<std::string> EchoOf(const std::vector<std::string>& options) {
+std::vector<std::string> EchoOf(const std::vector<std::string> &options) {
     std::vector<std::string> args = {VelmoraFixture("tiny.cnf")};
     args.insert(args.end(), options.begin(), options.end());
     std::vector<std::string> lines = SplitLines(RunVelmora(args).out);
@@ -55,9 +55,11 @@ TEST(Cmdline, EchoAfterParsing) {
     const EchoCase cases[] = {
         // Real values truncate towards zero in the echo.
         {{"-maxClsLen", "2.5"}, {{0, "c maxClsLen=2; clsDensity=6; qsNum=20; maxInterval=20.00"}}},
-        {{"-maxClsLen", "-7.9"}, {{0, "c maxClsLen=-7; clsDensity=6; qsNum=20; maxInterval=20.00"}}},
+        {{"-maxClsLen", "-7.9"},
+         {{0, "c maxClsLen=-7; clsDensity=6; qsNum=20; maxInterval=20.00"}}},
         {{"-maxClsLen", "nan"}, {{0, "c maxClsLen=0; clsDensity=6; qsNum=20; maxInterval=20.00"}}},
-        {{"-maxInterval", "1e1"}, {{0, "c maxClsLen=7; clsDensity=6; qsNum=20; maxInterval=10.00"}}},
+        {{"-maxInterval", "1e1"},
+         {{0, "c maxClsLen=7; clsDensity=6; qsNum=20; maxInterval=10.00"}}},
         // maxConfLen is read as an integer: "3.7" stops at the dot.
         {{"-maxConfLen", "3.7"},
          {{3, "c ifLessSign=0; notCheckConfsFrom=0.10; ifAddClsAftConfChk=0; maxConfLen=3"}}},
@@ -106,11 +108,13 @@ TEST(Cmdline, EchoAfterParsing) {
          {{5, "c restartsStrategy=1; restartDelayTimes=0; restartsMaxClssToRec=-3; "
               "ifGetFirstBackAftRestart=0"}}},
     };
-    for (const EchoCase& c : cases) {
+    for (const EchoCase &c : cases) {
         std::vector<std::string> expected = kDefaultEcho;
-        for (const auto& [line, text] : c.changed) expected[line] = text;
+        for (const auto &[line, text] : c.changed)
+            expected[line] = text;
         std::string label;
-        for (const std::string& o : c.options) label += o + " ";
+        for (const std::string &o : c.options)
+            label += o + " ";
         EXPECT_EQ(EchoOf(c.options), expected) << "options: " << label;
     }
 }
@@ -121,19 +125,19 @@ TEST(Cmdline, EveryOptionOfTheTableIsParsed) {
     memset(&defaults, 0, sizeof defaults); // padding too, for the byte comparison
     SetDefaultParams(&defaults);
     for (size_t i = 0; i < kOptionsNum; i++) {
-        const OptionSpec& opt = kOptions[i];
+        const OptionSpec &opt = kOptions[i];
         if (opt.kind == ParseKind::FileName) continue;
         Params p;
         memset(&p, 0, sizeof p);
         SetDefaultParams(&p);
-        const char* argv[] = {"velmora", "f.cnf", opt.name, "3"};
+        const char *argv[] = {"velmora", "f.cnf", opt.name, "3"};
         testing::internal::CaptureStderr(); // 3 is out of range for some
-        ParseOptions(&p, 4, const_cast<char**>(argv));
+        ParseOptions(&p, 4, const_cast<char **>(argv));
         testing::internal::GetCapturedStderr();
         EXPECT_EQ(StoredValue(&p, opt), 3.0) << opt.name;
         // Every other byte of the record equals the defaults.
-        char* a = reinterpret_cast<char*>(&p);
-        char* b = reinterpret_cast<char*>(&defaults);
+        char *a = reinterpret_cast<char *>(&p);
+        char *b = reinterpret_cast<char *>(&defaults);
         size_t width = opt.kind == ParseKind::Int32 || opt.kind == ParseKind::Uint32 ? 4
                        : opt.kind == ParseKind::Uint16                               ? 2
                        : opt.kind == ParseKind::Int8                                 ? 1
@@ -177,7 +181,7 @@ TEST(Cmdline, TraceFileIsCreatedAndStaysSilent) {
         SplitLines(RunVelmora({VelmoraFixture("tiny.cnf"), "-outFile", path}).out);
     ASSERT_GE(lines.size(), 8u);
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.begin() + 8), kDefaultEcho);
-    FILE* f = fopen(path, "r");
+    FILE *f = fopen(path, "r");
     ASSERT_NE(f, nullptr) << "trace file not created";
     EXPECT_EQ(fgetc(f), EOF) << "trace file not empty";
     fclose(f);
@@ -205,7 +209,7 @@ TEST(Cmdline, TraceFileIsCreatedAndStaysSilent) {
 namespace {
 
 struct WarningCase {
-    std::vector<std::string> options; // after the file
+    std::vector<std::string> options;  // after the file
     std::vector<std::string> warnings; // standard error, line by line
 };
 
@@ -235,16 +239,16 @@ TEST(Cmdline, WarningsForIgnoredAndMisreadArguments) {
         {{"-cutOff", "5", "-cutOff"}, {"-cutOff has no value and is ignored"}},
         {{"--help"}, {"'--help' is read only in place of the file name; ignored here"}},
         // Values in range, in every notation the parser takes, pass in silence.
-        {{"-restartAft", "3000000000", "-maxMinHeur", "2.5e-1", "-qsNum", "65535", "-cutOff",
-          " 5"},
+        {{"-restartAft", "3000000000", "-maxMinHeur", "2.5e-1", "-qsNum", "65535", "-cutOff", " 5"},
          {}},
     };
-    for (const WarningCase& c : cases) {
+    for (const WarningCase &c : cases) {
         std::vector<std::string> args = {VelmoraFixture("tiny.cnf")};
         args.insert(args.end(), c.options.begin(), c.options.end());
         VelmoraRun r = RunVelmora(args);
         std::vector<std::string> expected;
-        for (const std::string& w : c.warnings) expected.push_back("velmora: warning: " + w);
+        for (const std::string &w : c.warnings)
+            expected.push_back("velmora: warning: " + w);
         EXPECT_EQ(SplitLines(r.err), expected) << c.options[0];
         EXPECT_EQ(r.out.find("warning"), std::string::npos) << c.options[0];
         EXPECT_EQ(r.status, 10) << c.options[0];
@@ -258,15 +262,16 @@ TEST(Cmdline, OptionsBeforeTheFile) {
     VelmoraRun r = RunVelmora({"-cutOff", "5", file});
     EXPECT_EQ(r.status, 25);
     EXPECT_EQ(r.out, "c Cannot open input File\n");
-    EXPECT_EQ(SplitLines(r.err),
-              (std::vector<std::string>{
-                  "velmora: warning: '-cutOff' is taken as the file name; options go after the file",
-                  "velmora: warning: unknown argument '5' ignored",
-                  "velmora: warning: unknown argument '" + file + "' ignored"}));
+    EXPECT_EQ(
+        SplitLines(r.err),
+        (std::vector<std::string>{
+            "velmora: warning: '-cutOff' is taken as the file name; options go after the file",
+            "velmora: warning: unknown argument '5' ignored",
+            "velmora: warning: unknown argument '" + file + "' ignored"}));
 }
 
 TEST(Cmdline, HelpListsEveryOptionOfTheTable) {
-    for (const char* flag : {"-h", "--help"}) {
+    for (const char *flag : {"-h", "--help"}) {
         VelmoraRun r = RunVelmora({flag});
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.err, "");
@@ -275,11 +280,11 @@ TEST(Cmdline, HelpListsEveryOptionOfTheTable) {
         EXPECT_EQ(lines[0], "Usage: velmora FILE [-option value ...]");
         // The option rows are the table, in its order, nothing else.
         std::vector<std::string> rows;
-        for (const std::string& l : lines)
+        for (const std::string &l : lines)
             if (l.rfind("  -", 0) == 0) rows.push_back(l);
         ASSERT_EQ(rows.size(), kOptionsNum) << r.out;
         for (size_t i = 0; i < kOptionsNum; i++) {
-            const OptionSpec& opt = kOptions[i];
+            const OptionSpec &opt = kOptions[i];
             char def[32], range[64];
             FormatDefault(opt, def, sizeof def);
             FormatRange(opt, range, sizeof range);
@@ -302,15 +307,16 @@ TEST(Cmdline, QuietOutput) {
     VelmoraRun full = RunVelmora({tiny});
     std::vector<std::string> all = SplitLines(full.out);
     std::vector<std::string> sv, svStats;
-    for (const std::string& l : all) {
+    for (const std::string &l : all) {
         bool isSv = l.rfind("s ", 0) == 0 || l.rfind("v ", 0) == 0;
         bool isStats = l.rfind("c Time=", 0) == 0 || l.rfind("c D2ConfsChkMinImplLvl=", 0) == 0;
         if (isSv) sv.push_back(l.substr(0, 2));
         if (isSv || isStats) svStats.push_back(l.substr(0, 7));
     }
-    auto kinds = [](const std::string& out, size_t len) {
+    auto kinds = [](const std::string &out, size_t len) {
         std::vector<std::string> k;
-        for (const std::string& l : SplitLines(out)) k.push_back(l.substr(0, len));
+        for (const std::string &l : SplitLines(out))
+            k.push_back(l.substr(0, len));
         return k;
     };
     VelmoraRun q1 = RunVelmora({tiny, "-quiet", "1"});
@@ -339,7 +345,7 @@ namespace {
 using OptionRow = std::tuple<std::string, std::string, std::string>; // option, default, range
 
 // The cells of a --help row: columns are separated by two blanks or more.
-std::vector<std::string> HelpCells(const std::string& row) {
+std::vector<std::string> HelpCells(const std::string &row) {
     std::vector<std::string> cells;
     size_t at = row.find_first_not_of(' ');
     while (at != std::string::npos) {
@@ -351,7 +357,7 @@ std::vector<std::string> HelpCells(const std::string& row) {
 }
 
 // The cells of a Markdown table row "| a | b | c |".
-std::vector<std::string> TableCells(const std::string& row) {
+std::vector<std::string> TableCells(const std::string &row) {
     std::vector<std::string> cells;
     for (size_t at = 2, bar; (bar = row.find(" |", at)) != std::string::npos; at = bar + 3)
         cells.push_back(row.substr(at, bar - at));
@@ -363,7 +369,7 @@ std::vector<std::string> TableCells(const std::string& row) {
 // and ranges.
 TEST(Cmdline, ReadmeOptionsTableMatchesHelp) {
     std::vector<OptionRow> help;
-    for (const std::string& l : SplitLines(RunVelmora({"--help"}).out)) {
+    for (const std::string &l : SplitLines(RunVelmora({"--help"}).out)) {
         if (l.rfind("  -", 0) != 0) continue;
         std::vector<std::string> cells = HelpCells(l);
         ASSERT_EQ(cells.size(), 4u) << l;

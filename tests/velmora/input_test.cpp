@@ -22,17 +22,17 @@ namespace {
 const InputFormat kCompressed[] = {InputFormat::Gzip, InputFormat::Bzip2, InputFormat::Xz,
                                    InputFormat::Lzma};
 
-std::string Lzma(const std::string& data, bool alone) {
+std::string Lzma(const std::string &data, bool alone) {
     lzma_stream s = LZMA_STREAM_INIT;
     lzma_options_lzma opt;
     lzma_lzma_preset(&opt, 1);
-    lzma_ret ret = alone ? lzma_alone_encoder(&s, &opt)
-                         : lzma_easy_encoder(&s, 1, LZMA_CHECK_CRC64);
+    lzma_ret ret =
+        alone ? lzma_alone_encoder(&s, &opt) : lzma_easy_encoder(&s, 1, LZMA_CHECK_CRC64);
     EXPECT_EQ(ret, LZMA_OK);
     std::string out(data.size() + data.size() / 2 + 1024, '\0');
-    s.next_in = reinterpret_cast<const uint8_t*>(data.data());
+    s.next_in = reinterpret_cast<const uint8_t *>(data.data());
     s.avail_in = data.size();
-    s.next_out = reinterpret_cast<uint8_t*>(out.data());
+    s.next_out = reinterpret_cast<uint8_t *>(out.data());
     s.avail_out = out.size();
     EXPECT_EQ(lzma_code(&s, LZMA_FINISH), LZMA_STREAM_END);
     out.resize(s.total_out);
@@ -41,16 +41,16 @@ std::string Lzma(const std::string& data, bool alone) {
 }
 
 // The data as one stream of the format, made by the format's own library.
-std::string Compress(InputFormat f, const std::string& data) {
+std::string Compress(InputFormat f, const std::string &data) {
     std::string out;
     switch (f) {
     case InputFormat::Gzip: {
         z_stream z{};
         EXPECT_EQ(deflateInit2(&z, 1, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);
         out.resize(deflateBound(&z, data.size()));
-        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+        z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.data()));
         z.avail_in = uInt(data.size());
-        z.next_out = reinterpret_cast<Bytef*>(out.data());
+        z.next_out = reinterpret_cast<Bytef *>(out.data());
         z.avail_out = uInt(out.size());
         EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
         out.resize(z.total_out);
@@ -60,23 +60,29 @@ std::string Compress(InputFormat f, const std::string& data) {
     case InputFormat::Bzip2: {
         out.resize(data.size() + data.size() / 100 + 601);
         unsigned len = unsigned(out.size());
-        EXPECT_EQ(BZ2_bzBuffToBuffCompress(out.data(), &len, const_cast<char*>(data.data()),
+        EXPECT_EQ(BZ2_bzBuffToBuffCompress(out.data(), &len, const_cast<char *>(data.data()),
                                            unsigned(data.size()), 1, 0, 0),
                   BZ_OK);
         out.resize(len);
         break;
     }
-    case InputFormat::Xz: out = Lzma(data, false); break;
-    case InputFormat::Lzma: out = Lzma(data, true); break;
-    case InputFormat::Plain: out = data; break;
+    case InputFormat::Xz:
+        out = Lzma(data, false);
+        break;
+    case InputFormat::Lzma:
+        out = Lzma(data, true);
+        break;
+    case InputFormat::Plain:
+        out = data;
+        break;
     }
     return out;
 }
 
-std::string WriteTemp(const std::string& data) {
+std::string WriteTemp(const std::string &data) {
     char path[] = "/tmp/velmora_input_XXXXXX";
     int fd = mkstemp(path);
-    FILE* f = fdopen(fd, "wb");
+    FILE *f = fdopen(fd, "wb");
     fwrite(data.data(), 1, data.size(), f);
     fclose(f);
     return path;
@@ -91,10 +97,10 @@ struct Read {
     std::string message;
 };
 
-Read ReadThroughReader(const std::string& bytes) {
+Read ReadThroughReader(const std::string &bytes) {
     std::string path = WriteTemp(bytes);
-    FILE* f = fopen(path.c_str(), "rb");
-    FILE* messages = tmpfile();
+    FILE *f = fopen(path.c_str(), "rb");
+    FILE *messages = tmpfile();
     ClsList list;
     Read r{};
     r.ok = ReadFromFileNoTcl(f, "f", &list, messages);
@@ -107,12 +113,13 @@ Read ReadThroughReader(const std::string& bytes) {
     FreeClsList(&list);
     rewind(messages);
     char buf[512];
-    while (fgets(buf, sizeof buf, messages)) r.message += buf;
+    while (fgets(buf, sizeof buf, messages))
+        r.message += buf;
     fclose(messages);
     return r;
 }
 
-void ExpectSameList(const Read& a, const Read& b, const std::string& label) {
+void ExpectSameList(const Read &a, const Read &b, const std::string &label) {
     ASSERT_TRUE(b.ok) << label << ": " << b.message;
     EXPECT_EQ(a.varsNum, b.varsNum) << label;
     EXPECT_EQ(a.clsNum, b.clsNum) << label;
@@ -124,8 +131,8 @@ void ExpectSameList(const Read& a, const Read& b, const std::string& label) {
 // decoders and of the reader, with long lines and comments among the clauses.
 std::string BigFormula() {
     const int clauses = 80000;
-    std::string t = "c a formula larger than the read buffers\np cnf 50000 " +
-                    std::to_string(clauses) + "\n";
+    std::string t =
+        "c a formula larger than the read buffers\np cnf 50000 " + std::to_string(clauses) + "\n";
     uint64_t x = 88172645463325252ull;
     auto next = [&x] {
         x ^= x << 13;
@@ -173,9 +180,8 @@ TEST(VelmoraInput, CompressedAndPipedFilesGetTheAnswersOfThePlainFile) {
         GeneratedCnf g = generate_cnf(seed, false);
         std::string plainPath = WriteTemp(g.text);
         RunOutcome plain = run_program({bin, plainPath}, 60);
-        CheckResult pc =
-            check_answer(g.formula, OutputFormat::Velmora, plain.out, plain.exitStatus,
-                         Verdict::Unknown);
+        CheckResult pc = check_answer(g.formula, OutputFormat::Velmora, plain.out, plain.exitStatus,
+                                      Verdict::Unknown);
         ASSERT_TRUE(pc.consistent) << pc.problem;
         std::vector<std::pair<std::string, std::vector<std::string>>> runs;
         std::vector<std::string> temps = {plainPath};
@@ -183,14 +189,14 @@ TEST(VelmoraInput, CompressedAndPipedFilesGetTheAnswersOfThePlainFile) {
             temps.push_back(WriteTemp(Compress(f, g.text)));
             runs.push_back({InputFormatName(f), {bin, temps.back()}});
         }
+        runs.push_back({"stdin", {"sh", "-c", ShellQuote(bin) + " - < " + ShellQuote(plainPath)}});
         runs.push_back(
-            {"stdin", {"sh", "-c", ShellQuote(bin) + " - < " + ShellQuote(plainPath)}});
-        runs.push_back(
-            {"gzip stdin", {"sh", "-c", "cat " + ShellQuote(temps[1]) + " | " + ShellQuote(bin) + " -"}});
-        for (const auto& [label, argv] : runs) {
+            {"gzip stdin",
+             {"sh", "-c", "cat " + ShellQuote(temps[1]) + " | " + ShellQuote(bin) + " -"}});
+        for (const auto &[label, argv] : runs) {
             RunOutcome r = run_program(argv, 60);
-            CheckResult c = check_answer(g.formula, OutputFormat::Velmora, r.out, r.exitStatus,
-                                         pc.verdict);
+            CheckResult c =
+                check_answer(g.formula, OutputFormat::Velmora, r.out, r.exitStatus, pc.verdict);
             EXPECT_TRUE(c.consistent) << label << " seed " << seed << ": " << c.problem;
             EXPECT_EQ(c.verdict, pc.verdict) << label << " seed " << seed;
             EXPECT_EQ(r.exitStatus, plain.exitStatus) << label << " seed " << seed;
@@ -198,14 +204,15 @@ TEST(VelmoraInput, CompressedAndPipedFilesGetTheAnswersOfThePlainFile) {
                 EXPECT_EQ(r.out.rfind("c Input File : <stdin>\n", 0), 0u) << r.out;
             }
         }
-        for (const std::string& t : temps) remove(t.c_str());
+        for (const std::string &t : temps)
+            remove(t.c_str());
     }
 }
 
 struct Damage {
-    const char* what;
-    std::string (*apply)(const std::string& compressed);
-    const char* message; // after "c <file>: "; "" when only the error status is certain
+    const char *what;
+    std::string (*apply)(const std::string &compressed);
+    const char *message; // after "c <file>: "; "" when only the error status is certain
 };
 
 // Damaged compressed input is an input error that names the file and the
@@ -214,16 +221,16 @@ TEST(VelmoraInput, DamagedStreamsAreInputErrors) {
     std::string text = BigFormula();
     text.resize(text.find('\n', 200000) + 1);
     const Damage damages[] = {
-        {"cut in half", [](const std::string& z) { return z.substr(0, z.size() / 2); },
+        {"cut in half", [](const std::string &z) { return z.substr(0, z.size() / 2); },
          "truncated %s data: the file ends inside the compressed stream"},
-        {"last byte missing", [](const std::string& z) { return z.substr(0, z.size() - 1); },
+        {"last byte missing", [](const std::string &z) { return z.substr(0, z.size() - 1); },
          "truncated %s data: the file ends inside the compressed stream"},
-        {"trailing garbage", [](const std::string& z) { return z + "trailing garbage"; },
+        {"trailing garbage", [](const std::string &z) { return z + "trailing garbage"; },
          "unexpected data after the end of the %s stream"},
         // A bit flipped in the data: the checksums catch it (lzma files carry
         // none, so there only the error status is certain).
         {"flipped bit",
-         [](const std::string& z) {
+         [](const std::string &z) {
              std::string d = z;
              d[d.size() / 2] ^= 0x10;
              return d;
@@ -232,7 +239,7 @@ TEST(VelmoraInput, DamagedStreamsAreInputErrors) {
     };
     for (InputFormat f : kCompressed) {
         const std::string z = Compress(f, text);
-        for (const Damage& d : damages) {
+        for (const Damage &d : damages) {
             std::string label = std::string(InputFormatName(f)) + ", " + d.what;
             std::string path = WriteTemp(d.apply(z));
             VelmoraRun r = RunVelmora({path});

@@ -28,7 +28,8 @@ TEST(VelmoraMemory, OutOfMemoryWhileReadingEndsUnknown) {
     ASSERT_GE(fd, 0);
     gzFile z = gzdopen(fd, "wb1");
     gzprintf(z, "p cnf 3 %d\n", clauses);
-    for (int i = 0; i < clauses; i++) gzputs(z, "1 2 3 0\n");
+    for (int i = 0; i < clauses; i++)
+        gzputs(z, "1 2 3 0\n");
     gzclose(z);
     VelmoraRun r = RunVelmora({path}, "ulimit -v 60000; exec ");
     remove(path);

@@ -23,9 +23,9 @@ struct ReadResult {
     Clauses clauses;
 };
 
-ReadResult ReadFile(const std::string& path) {
+ReadResult ReadFile(const std::string &path) {
     ReadResult r{};
-    FILE* f = fopen(path.c_str(), "rb");
+    FILE *f = fopen(path.c_str(), "rb");
     if (!f) {
         ADD_FAILURE() << "cannot open " << path;
         return r;
@@ -51,15 +51,15 @@ ReadResult ReadFile(const std::string& path) {
     return r;
 }
 
-size_t PoolSizeOf(const Clauses& cls) {
+size_t PoolSizeOf(const Clauses &cls) {
     size_t size = 0;
-    for (const auto& c : cls)
+    for (const auto &c : cls)
         if (c.size() >= 2) size += InputCCBlockSize(uint32_t(c.size()));
     return size;
 }
 
 struct KeptCase {
-    const char* file;
+    const char *file;
     int32_t varsNum;
     Clauses clauses;
 };
@@ -95,7 +95,7 @@ TEST(Reader, KeepsTheFormulaOfTheFile) {
         {"more_clauses_than_declared.cnf", 3, {{1, 2}, {-1, -2}, {3}}},
         {"no_final_newline.cnf", 2, {{1, 2}}},
     };
-    for (const KeptCase& c : cases) {
+    for (const KeptCase &c : cases) {
         ReadResult r = ReadFile(VelmoraFixture(c.file));
         ASSERT_TRUE(r.ok) << c.file;
         EXPECT_EQ(r.varsNum, c.varsNum) << c.file;
@@ -103,7 +103,8 @@ TEST(Reader, KeepsTheFormulaOfTheFile) {
         EXPECT_EQ(r.clsNum, c.clauses.size()) << c.file;
         EXPECT_EQ(r.poolSize, PoolSizeOf(c.clauses)) << c.file;
         bool hasEmpty = false;
-        for (const auto& cl : c.clauses) hasEmpty |= cl.empty();
+        for (const auto &cl : c.clauses)
+            hasEmpty |= cl.empty();
         EXPECT_EQ(r.hasEmptyCls, hasEmpty) << c.file;
     }
 }
@@ -114,7 +115,7 @@ TEST(Reader, LongClausesAndLinesAreReadWhole) {
     char path[] = "/tmp/velmora_long_XXXXXX";
     int fd = mkstemp(path);
     ASSERT_GE(fd, 0);
-    FILE* f = fdopen(fd, "w");
+    FILE *f = fdopen(fd, "w");
     const int32_t n = 400000; // about 3 MB on one line
     fprintf(f, "p cnf %d 3\n", n);
     Clauses expected(3);
@@ -138,8 +139,8 @@ TEST(Reader, LongClausesAndLinesAreReadWhole) {
 }
 
 struct ErrorCase {
-    const char* file;
-    const char* message; // after "c <path>:"
+    const char *file;
+    const char *message; // after "c <path>:"
 };
 
 // Malformed input: one "c file:line: fault" line after the parameter echo, no
@@ -165,16 +166,17 @@ TEST(Reader, RejectsMalformedInput) {
          "1: malformed problem line, expected \"p cnf VARIABLES CLAUSES\""},
         {"err_second_problem_line.cnf", "3: second problem line"},
     };
-    for (const ErrorCase& c : cases) {
+    for (const ErrorCase &c : cases) {
         std::string path = VelmoraFixture(c.file);
         VelmoraRun r = RunVelmora({path});
         EXPECT_EQ(r.status, 25) << c.file;
         std::vector<std::string> lines = SplitLines(r.out);
         ASSERT_EQ(lines.size(), 9u) << c.file << "\n" << r.out;
         EXPECT_EQ(lines[8], "c " + path + ":" + c.message) << c.file;
-        for (const std::string& l : lines) EXPECT_NE(l.rfind("s ", 0), 0u) << c.file;
+        for (const std::string &l : lines)
+            EXPECT_NE(l.rfind("s ", 0), 0u) << c.file;
         // The library routine agrees and leaves no list behind.
-        FILE* f = fopen(path.c_str(), "rb");
+        FILE *f = fopen(path.c_str(), "rb");
         ClsList list;
         testing::internal::CaptureStdout();
         EXPECT_FALSE(ReadFromFileNoTcl(f, path.c_str(), &list)) << c.file;

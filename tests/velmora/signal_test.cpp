@@ -28,7 +28,7 @@ struct Child {
 
 // Starts velmora with args; its standard error is dropped. cpuSoftLimit > 0
 // sets a soft processor-time limit, as `ulimit -S -t` does.
-Child Spawn(const std::vector<std::string>& args, bool pipeStdin, int cpuSoftLimit = 0) {
+Child Spawn(const std::vector<std::string> &args, bool pipeStdin, int cpuSoftLimit = 0) {
     int out[2], in[2] = {-1, -1};
     if (pipe(out) != 0 || (pipeStdin && pipe(in) != 0)) return {-1, -1, -1};
     pid_t pid = fork();
@@ -43,8 +43,9 @@ Child Spawn(const std::vector<std::string>& args, bool pipeStdin, int cpuSoftLim
             rlimit lim{rlim_t(cpuSoftLimit), RLIM_INFINITY};
             setrlimit(RLIMIT_CPU, &lim);
         }
-        std::vector<char*> argv = {const_cast<char*>(VELMORA_BIN)};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        std::vector<char *> argv = {const_cast<char *>(VELMORA_BIN)};
+        for (const std::string &a : args)
+            argv.push_back(const_cast<char *>(a.c_str()));
         argv.push_back(nullptr);
         execv(VELMORA_BIN, argv.data());
         _exit(127);
@@ -56,7 +57,7 @@ Child Spawn(const std::vector<std::string>& args, bool pipeStdin, int cpuSoftLim
 
 // Waits up to 60 s for the child to end (killing it after that, which fails
 // the test), then collects its output; small enough to wait in the pipe.
-int Finish(const Child& child, std::string* out) {
+int Finish(const Child &child, std::string *out) {
     int st = 0;
     for (int i = 0; i < 6000 && waitpid(child.pid, &st, WNOHANG) == 0; i++)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -66,7 +67,8 @@ int Finish(const Child& child, std::string* out) {
         waitpid(child.pid, &st, 0);
     }
     char buf[4096];
-    for (ssize_t n; (n = read(child.out, buf, sizeof buf)) > 0;) out->append(buf, size_t(n));
+    for (ssize_t n; (n = read(child.out, buf, sizeof buf)) > 0;)
+        out->append(buf, size_t(n));
     close(child.out);
     if (child.in >= 0) close(child.in);
     return st;
@@ -82,7 +84,9 @@ unsigned long long CaughtSignals(pid_t pid) {
     return 0;
 }
 
-constexpr unsigned long long Bit(int sig) { return 1ull << (sig - 1); }
+constexpr unsigned long long Bit(int sig) {
+    return 1ull << (sig - 1);
+}
 
 // Waits up to 60 s for the caught-signal mask to have (or lack) the bits.
 bool WaitForCaught(pid_t pid, unsigned long long bits, bool present) {
@@ -98,25 +102,28 @@ bool WaitForCaught(pid_t pid, unsigned long long bits, bool present) {
 std::string WritePigeonhole(int holes) {
     char path[] = "/tmp/velmora_php_XXXXXX";
     int fd = mkstemp(path);
-    FILE* f = fdopen(fd, "w");
+    FILE *f = fdopen(fd, "w");
     const int pigeons = holes + 1;
     auto var = [holes](int p, int h) { return p * holes + h + 1; };
     fprintf(f, "p cnf %d %d\n", pigeons * holes, pigeons + holes * pigeons * (pigeons - 1) / 2);
     for (int p = 0; p < pigeons; p++) {
-        for (int h = 0; h < holes; h++) fprintf(f, "%d ", var(p, h));
+        for (int h = 0; h < holes; h++)
+            fprintf(f, "%d ", var(p, h));
         fprintf(f, "0\n");
     }
     for (int h = 0; h < holes; h++)
         for (int a = 0; a < pigeons; a++)
-            for (int b = a + 1; b < pigeons; b++) fprintf(f, "-%d -%d 0\n", var(a, h), var(b, h));
+            for (int b = a + 1; b < pigeons; b++)
+                fprintf(f, "-%d -%d 0\n", var(a, h), var(b, h));
     fclose(f);
     return path;
 }
 
 // Each line up to its first '=': what is printed, without the figures.
-std::vector<std::string> Shape(const std::string& out) {
+std::vector<std::string> Shape(const std::string &out) {
     std::vector<std::string> shape;
-    for (const std::string& l : SplitLines(out)) shape.push_back(l.substr(0, l.find('=')));
+    for (const std::string &l : SplitLines(out))
+        shape.push_back(l.substr(0, l.find('=')));
     return shape;
 }
 

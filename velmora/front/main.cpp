@@ -13,7 +13,7 @@
 #include "search.h"
 #include "signals.h"
 
-int main(int argc, char** argv) {
+int main(int argc, char **argv) {
     InstallStopHandlers();
     if (argc < 2) {
         printf("c Usage: velmora FILE.cnf [-option value ...]\n");
@@ -28,8 +28,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     const bool fromStdin = !strcmp(argv[1], "-");
-    const char* fileName = fromStdin ? "<stdin>" : argv[1];
-    FILE* inFile = fromStdin ? stdin : fopen(argv[1], "rb");
+    const char *fileName = fromStdin ? "<stdin>" : argv[1];
+    FILE *inFile = fromStdin ? stdin : fopen(argv[1], "rb");
     if (!inFile && argv[1][0] == '-')
         Warn("'%s' is taken as the file name; options go after the file", argv[1]);
     Params params;
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     // the statistics); their error messages go to standard error.
     const bool comments = params.quiet != 1 && params.quiet != 2;
     const bool statistics = params.quiet != 1;
-    FILE* messages = comments ? stdout : stderr;
+    FILE *messages = comments ? stdout : stderr;
     outOfMemoryMessages = messages;
     if (!inFile) {
         fprintf(messages, "c Cannot open input File\n");
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     if (!fromStdin) fclose(inFile);
     if (!readOk) return 25;
 
-    Cnf* cnf = BuildClausesNoTcl(&list, &params);
+    Cnf *cnf = BuildClausesNoTcl(&list, &params);
     FreeClsList(&list);
     if (!cnf) OutOfMemory(); // the context itself could not be allocated
     double start = double(clock());

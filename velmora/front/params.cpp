@@ -7,16 +7,16 @@
 #include <cstdlib>
 #include <cstring>
 
-const char* const kVelmoraVersion = "1.3";
+const char *const kVelmoraVersion = "1.3";
 
 constexpr double kNoMax = HUGE_VAL;
 constexpr double kLenMax = 1 << 30; // the build caps clause lengths there
 
 #define OPT(name, kind, def, lo, hi, help)                                                         \
-    {"-" #name, ParseKind::kind, def, offsetof(Params, name), lo, hi, false, help}
+    { "-" #name, ParseKind::kind, def, offsetof(Params, name), lo, hi, false, help }
 // Options whose range excludes its lower end.
 #define OPT_ABOVE(name, kind, def, lo, hi, help)                                                   \
-    {"-" #name, ParseKind::kind, def, offsetof(Params, name), lo, hi, true, help}
+    { "-" #name, ParseKind::kind, def, offsetof(Params, name), lo, hi, true, help }
 const OptionSpec kOptions[] = {
     OPT(outFile, FileName, 0, 0, 0,
         "append the diagnostic trace to FILE (standard output if it cannot be opened)"),
@@ -47,7 +47,7 @@ const OptionSpec kOptions[] = {
     OPT(restartAft, Uint32, 1000, 0, 4294967295.0,
         "conflicts before the first restart, and the base interval of restart strategies 0 and 1"),
     OPT(restartAdd, Uint32, 0, 0, 4294967295.0,
-        "growth of the restart interval at each restart (strategies 0, 1 and 5)"),
+        "growth of the restart interval at each restart (0, 1); added to every interval (5, 6)"),
     OPT(maxMinHeur, Real, 0.5, 0, 1,
         "weight of the larger of a variable's two literal scores in its decision value"),
     OPT(ifLessSign, Int8, 0, 0, 1, "1: decide on the sign with the smaller score, 0: the larger"),
@@ -78,43 +78,60 @@ const OptionSpec kOptions[] = {
 #undef OPT_ABOVE
 const size_t kOptionsNum = sizeof(kOptions) / sizeof(kOptions[0]);
 
-static char* FieldOf(Params* p, const OptionSpec& opt) {
-    return reinterpret_cast<char*>(p) + opt.offset;
+static char *FieldOf(Params *p, const OptionSpec &opt) {
+    return reinterpret_cast<char *>(p) + opt.offset;
 }
 
 // Stores an integer in a field of the option's width, keeping the low bits.
-static void StoreInt(Params* p, const OptionSpec& opt, long long v) {
-    char* field = FieldOf(p, opt);
+static void StoreInt(Params *p, const OptionSpec &opt, long long v) {
+    char *field = FieldOf(p, opt);
     switch (opt.kind) {
-    case ParseKind::Int32: *reinterpret_cast<int32_t*>(field) = int32_t(v); break;
-    case ParseKind::Uint32: *reinterpret_cast<uint32_t*>(field) = uint32_t(v); break;
-    case ParseKind::Uint16: *reinterpret_cast<uint16_t*>(field) = uint16_t(v); break;
-    case ParseKind::Int8: *reinterpret_cast<int8_t*>(field) = int8_t(v); break;
-    case ParseKind::IntAsReal: *reinterpret_cast<double*>(field) = double(v); break;
-    default: break;
+    case ParseKind::Int32:
+        *reinterpret_cast<int32_t *>(field) = int32_t(v);
+        break;
+    case ParseKind::Uint32:
+        *reinterpret_cast<uint32_t *>(field) = uint32_t(v);
+        break;
+    case ParseKind::Uint16:
+        *reinterpret_cast<uint16_t *>(field) = uint16_t(v);
+        break;
+    case ParseKind::Int8:
+        *reinterpret_cast<int8_t *>(field) = int8_t(v);
+        break;
+    case ParseKind::IntAsReal:
+        *reinterpret_cast<double *>(field) = double(v);
+        break;
+    default:
+        break;
     }
 }
 
-double StoredValue(const Params* p, const OptionSpec& opt) {
-    const char* field = reinterpret_cast<const char*>(p) + opt.offset;
+double StoredValue(const Params *p, const OptionSpec &opt) {
+    const char *field = reinterpret_cast<const char *>(p) + opt.offset;
     switch (opt.kind) {
-    case ParseKind::Int32: return *reinterpret_cast<const int32_t*>(field);
-    case ParseKind::Uint32: return *reinterpret_cast<const uint32_t*>(field);
-    case ParseKind::Uint16: return *reinterpret_cast<const uint16_t*>(field);
-    case ParseKind::Int8: return *reinterpret_cast<const int8_t*>(field);
+    case ParseKind::Int32:
+        return *reinterpret_cast<const int32_t *>(field);
+    case ParseKind::Uint32:
+        return *reinterpret_cast<const uint32_t *>(field);
+    case ParseKind::Uint16:
+        return *reinterpret_cast<const uint16_t *>(field);
+    case ParseKind::Int8:
+        return *reinterpret_cast<const int8_t *>(field);
     case ParseKind::Real:
-    case ParseKind::IntAsReal: return *reinterpret_cast<const double*>(field);
-    case ParseKind::FileName: break;
+    case ParseKind::IntAsReal:
+        return *reinterpret_cast<const double *>(field);
+    case ParseKind::FileName:
+        break;
     }
     return 0;
 }
 
-static bool InRange(const OptionSpec& opt, double v) {
+static bool InRange(const OptionSpec &opt, double v) {
     bool aboveMin = opt.minExcluded ? v > opt.minValue : v >= opt.minValue;
     return aboveMin && v <= opt.maxValue;
 }
 
-void Warn(const char* fmt, ...) {
+void Warn(const char *fmt, ...) {
     fputs("velmora: warning: ", stderr);
     va_list ap;
     va_start(ap, fmt);
@@ -125,17 +142,17 @@ void Warn(const char* fmt, ...) {
 
 // Parses as far as the text goes, as always; a value that is not all number,
 // or lies outside the option's range, is stored all the same but warned about.
-static void SetOption(Params* p, const OptionSpec& opt, const char* text) {
+static void SetOption(Params *p, const OptionSpec &opt, const char *text) {
     if (opt.kind == ParseKind::FileName) {
-        *reinterpret_cast<const char**>(FieldOf(p, opt)) = text;
+        *reinterpret_cast<const char **>(FieldOf(p, opt)) = text;
         return;
     }
-    char* end;
+    char *end;
     errno = 0;
     double given;
     if (opt.kind == ParseKind::Real) {
         given = strtod(text, &end);
-        *reinterpret_cast<double*>(FieldOf(p, opt)) = given;
+        *reinterpret_cast<double *>(FieldOf(p, opt)) = given;
     } else {
         long long v = strtoll(text, &end, 10); // stops at the first non-digit
         StoreInt(p, opt, v);
@@ -153,21 +170,21 @@ static void SetOption(Params* p, const OptionSpec& opt, const char* text) {
         Warn("%s %s is out of range (%s)", opt.name, text, range);
 }
 
-void SetDefaultParams(Params* p) {
-    for (const OptionSpec& opt : kOptions) {
+void SetDefaultParams(Params *p) {
+    for (const OptionSpec &opt : kOptions) {
         if (opt.kind == ParseKind::FileName)
-            *reinterpret_cast<const char**>(FieldOf(p, opt)) = nullptr;
+            *reinterpret_cast<const char **>(FieldOf(p, opt)) = nullptr;
         else if (opt.kind == ParseKind::Real)
-            *reinterpret_cast<double*>(FieldOf(p, opt)) = opt.defaultValue;
+            *reinterpret_cast<double *>(FieldOf(p, opt)) = opt.defaultValue;
         else
             StoreInt(p, opt, static_cast<long long>(opt.defaultValue));
     }
 }
 
-void ParseOptions(Params* p, int argc, char** argv) {
+void ParseOptions(Params *p, int argc, char **argv) {
     for (int i = 2; i < argc; i++) {
-        const OptionSpec* found = nullptr;
-        for (const OptionSpec& opt : kOptions)
+        const OptionSpec *found = nullptr;
+        for (const OptionSpec &opt : kOptions)
             if (strcmp(argv[i], opt.name) == 0) found = &opt;
         if (!found) {
             bool help = !strcmp(argv[i], "-h") || !strcmp(argv[i], "--help") ||
@@ -183,14 +200,14 @@ void ParseOptions(Params* p, int argc, char** argv) {
     }
 }
 
-void FormatDefault(const OptionSpec& opt, char* out, size_t size) {
+void FormatDefault(const OptionSpec &opt, char *out, size_t size) {
     if (opt.kind == ParseKind::FileName)
         snprintf(out, size, "none");
     else
         snprintf(out, size, "%.15g", opt.defaultValue);
 }
 
-void FormatRange(const OptionSpec& opt, char* out, size_t size) {
+void FormatRange(const OptionSpec &opt, char *out, size_t size) {
     if (opt.kind == ParseKind::FileName)
         snprintf(out, size, "a file name");
     else if (opt.minExcluded && opt.maxValue == kNoMax)
@@ -201,11 +218,14 @@ void FormatRange(const OptionSpec& opt, char* out, size_t size) {
         snprintf(out, size, "%.15g to %.15g", opt.minValue, opt.maxValue);
 }
 
-static const char* ValueName(ParseKind kind) {
+static const char *ValueName(ParseKind kind) {
     switch (kind) {
-    case ParseKind::FileName: return "FILE";
-    case ParseKind::Real: return "REAL";
-    default: return "INT";
+    case ParseKind::FileName:
+        return "FILE";
+    case ParseKind::Real:
+        return "REAL";
+    default:
+        return "INT";
     }
 }
 
@@ -223,7 +243,7 @@ void PrintHelp() {
            "Options (each followed by its value; a later one overrides an earlier one):\n"
            "  %-30s  %-10s  %-15s  %s\n",
            "option", "default", "range", "meaning");
-    for (const OptionSpec& opt : kOptions) {
+    for (const OptionSpec &opt : kOptions) {
         char flag[64], def[32], range[64];
         snprintf(flag, sizeof flag, "%s %s", opt.name, ValueName(opt.kind));
         FormatDefault(opt, def, sizeof def);
@@ -232,14 +252,16 @@ void PrintHelp() {
     }
 }
 
-void PrintVersion() { printf("velmora %s\n", kVelmoraVersion); }
+void PrintVersion() {
+    printf("velmora %s\n", kVelmoraVersion);
+}
 
-int IfClsOnRestart(const Params* p) {
+int IfClsOnRestart(const Params *p) {
     int s = p->restartsStrategy;
     return s == 0 || s == 2 || s == 6 ? 0 : 1;
 }
 
-uint32_t FlagWord(const Params* p) {
+uint32_t FlagWord(const Params *p) {
     uint32_t f = 1u << 2;
     if (p->ifGetFirst) f |= 1u << 0;
     if (p->ifLittleRand) f |= 1u << 1;
@@ -259,17 +281,16 @@ static long TruncToLong(double x) {
     return long(x);
 }
 
-void PrintParams(const Params* p) {
+void PrintParams(const Params *p) {
     printf("c maxClsLen=%ld; clsDensity=%ld; qsNum=%hu; maxInterval=%2.2f\n",
            TruncToLong(p->maxClsLen), long(p->clsDensity), p->qsNum, p->maxInterval);
     printf("c ifGetFirst=%d; ifLittleRand=%d; ifSortInImply=%d; ifPrepush=%d\n", p->ifGetFirst,
            p->ifLittleRand, p->ifSortInImply, p->ifPrepush);
     printf("c restartAft=%lu; restartAdd=%lu; ifClsOnRestart=%d; maxMinHeur=%2.2f\n",
-           (unsigned long)p->restartAft, (unsigned long)p->restartAdd,
-           IfClsOnRestart(p), p->maxMinHeur);
+           (unsigned long)p->restartAft, (unsigned long)p->restartAdd, IfClsOnRestart(p),
+           p->maxMinHeur);
     printf("c ifLessSign=%d; notCheckConfsFrom=%2.2f; ifAddClsAftConfChk=%d; maxConfLen=%ld\n",
-           p->ifLessSign, p->notCheckConfsFrom, p->ifAddClsAftConfChk,
-           TruncToLong(p->maxConfLen));
+           p->ifLessSign, p->notCheckConfsFrom, p->ifAddClsAftConfChk, TruncToLong(p->maxConfLen));
     printf("c ifAdd1UipClause=%d; max1UIPLenToRec=%ld; incrHeur1UIP=%d; cutOff=%ld\n",
            p->ifAdd1UipClause, long(p->max1UIPLenToRec), p->incrHeur1UIP, long(p->cutOff));
     printf("c restartsStrategy=%d; restartDelayTimes=%d; restartsMaxClssToRec=%ld; "

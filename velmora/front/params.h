@@ -6,7 +6,7 @@
 #include <cstdint>
 
 struct Params {
-    const char* outFile;
+    const char *outFile;
     int32_t max1UIPLenToRec;
     int32_t incrHeur1UIP;
     double maxClsLen;
@@ -44,7 +44,7 @@ enum class ParseKind : uint8_t {
 };
 
 struct OptionSpec {
-    const char* name;
+    const char *name;
     ParseKind kind;
     double defaultValue;
     size_t offset; // of the destination field in Params
@@ -53,29 +53,29 @@ struct OptionSpec {
     double minValue;
     double maxValue;
     bool minExcluded; // the range is minValue < x, not minValue <= x
-    const char* help; // one line for --help
+    const char *help; // one line for --help
 };
 
 extern const OptionSpec kOptions[];
 extern const size_t kOptionsNum;
-extern const char* const kVelmoraVersion;
+extern const char *const kVelmoraVersion;
 
-void SetDefaultParams(Params* p);
+void SetDefaultParams(Params *p);
 // Scans argv from index 2: "-name value" pairs; unknown arguments are
 // skipped one by one; an option with no value after it is ignored. Each
 // argument ignored or misread (not a number, outside the option's range) gets
 // a one-line warning on standard error.
-void ParseOptions(Params* p, int argc, char** argv);
+void ParseOptions(Params *p, int argc, char **argv);
 // The value the option's field holds now, as the echo and the run see it.
-double StoredValue(const Params* p, const OptionSpec& opt);
+double StoredValue(const Params *p, const OptionSpec &opt);
 // "7", "0.5", "none" (the default) and "3 to 1073741824", "more than 0" (the range).
-void FormatDefault(const OptionSpec& opt, char* out, size_t size);
-void FormatRange(const OptionSpec& opt, char* out, size_t size);
+void FormatDefault(const OptionSpec &opt, char *out, size_t size);
+void FormatRange(const OptionSpec &opt, char *out, size_t size);
 // A one-line "velmora: warning: ..." on standard error.
-void Warn(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void Warn(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 void PrintHelp();
 void PrintVersion();
 // ifClsOnRestart: 0 for restartsStrategy 0, 2 and 6, else 1.
-int IfClsOnRestart(const Params* p);
-uint32_t FlagWord(const Params* p);
-void PrintParams(const Params* p);
+int IfClsOnRestart(const Params *p);
+uint32_t FlagWord(const Params *p);
+void PrintParams(const Params *p);

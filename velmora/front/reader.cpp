@@ -15,7 +15,7 @@ namespace {
 // makes the buffer grow, so no line is ever cut.
 struct LineSource {
     InputStream input;
-    char* buf;
+    char *buf;
     size_t cap;
     size_t beg;  // start of the next line
     size_t end;  // end of the data read so far
@@ -25,9 +25,9 @@ struct LineSource {
 
 constexpr size_t kReadChunk = 1 << 20;
 
-bool NextLine(LineSource* src, const char** s, const char** e) {
+bool NextLine(LineSource *src, const char **s, const char **e) {
     for (;;) {
-        char* nl = static_cast<char*>(memchr(src->buf + src->scan, '\n', src->end - src->scan));
+        char *nl = static_cast<char *>(memchr(src->buf + src->scan, '\n', src->end - src->scan));
         if (nl) {
             *s = src->buf + src->beg;
             *e = nl;
@@ -50,7 +50,7 @@ bool NextLine(LineSource* src, const char** s, const char** e) {
         }
         if (src->end == src->cap) {
             src->cap *= 2;
-            src->buf = static_cast<char*>(XRealloc(src->buf, src->cap));
+            src->buf = static_cast<char *>(XRealloc(src->buf, src->cap));
         }
         size_t got = ReadInputStream(&src->input, src->buf + src->end, src->cap - src->end);
         if (got == 0) {
@@ -64,14 +64,18 @@ bool NextLine(LineSource* src, const char** s, const char** e) {
 
 // Carriage return, vertical tab and form feed separate tokens too, so CR LF
 // files read like LF files.
-inline bool IsSep(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
-inline bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+inline bool IsSep(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+inline bool IsDigit(char c) {
+    return static_cast<unsigned char>(c - '0') < 10;
+}
 
 struct Reader {
-    const char* fileName;
+    const char *fileName;
     char message[320]; // the first fault found, "file:line: what"
     uint64_t lineNo;
-    ClsList* list;
+    ClsList *list;
     int32_t varsNum;
     bool seenProblemLine;
     // The clause being gathered; it may span lines.
@@ -80,12 +84,12 @@ struct Reader {
     bool clsTautology;
     // Per variable: (clause generation << 1) | sign of its literal in the
     // clause of that generation; finds repeats and complements in O(1).
-    uint64_t* marks;
+    uint64_t *marks;
     size_t marksCap;
     uint64_t gen;
 };
 
-void Fail(Reader* rd, const char* fmt, ...) {
+void Fail(Reader *rd, const char *fmt, ...) {
     int n = snprintf(rd->message, sizeof rd->message, "%s:%llu: ", rd->fileName,
                      (unsigned long long)rd->lineNo);
     if (n < 0 || size_t(n) >= sizeof rd->message) return;
@@ -95,24 +99,28 @@ void Fail(Reader* rd, const char* fmt, ...) {
     va_end(ap);
 }
 
-const char* SkipSeps(const char* p, const char* e) {
-    while (p < e && IsSep(*p)) p++;
+const char *SkipSeps(const char *p, const char *e) {
+    while (p < e && IsSep(*p))
+        p++;
     return p;
 }
 
-const char* TokenEnd(const char* p, const char* e) {
-    while (p < e && !IsSep(*p)) p++;
+const char *TokenEnd(const char *p, const char *e) {
+    while (p < e && !IsSep(*p))
+        p++;
     return p;
 }
 
 // Long tokens are shortened in messages.
-int ShownLen(const char* s, const char* e) { return e - s > 40 ? 40 : int(e - s); }
+int ShownLen(const char *s, const char *e) {
+    return e - s > 40 ? 40 : int(e - s);
+}
 
 // Parses a whole token as a decimal integer: optional '-', then digits only.
 // Magnitudes beyond 2^32 saturate, which every caller rejects.
-bool ParseInt(const char* s, const char* e, bool* neg, uint64_t* mag) {
+bool ParseInt(const char *s, const char *e, bool *neg, uint64_t *mag) {
     *neg = s < e && *s == '-';
-    const char* p = s + (*neg ? 1 : 0);
+    const char *p = s + (*neg ? 1 : 0);
     if (p == e) return false;
     uint64_t v = 0;
     for (; p < e; p++) {
@@ -123,24 +131,24 @@ bool ParseInt(const char* s, const char* e, bool* neg, uint64_t* mag) {
     return true;
 }
 
-void AppendLit(ClsList* list, int32_t lit) {
+void AppendLit(ClsList *list, int32_t lit) {
     if (list->litsLen == list->litsCap) {
         list->litsCap = list->litsCap ? list->litsCap * 2 : 1 << 16;
-        list->lits = static_cast<int32_t*>(XRealloc(list->lits, list->litsCap * sizeof(int32_t)));
+        list->lits = static_cast<int32_t *>(XRealloc(list->lits, list->litsCap * sizeof(int32_t)));
     }
     list->lits[list->litsLen++] = lit;
 }
 
-void GrowMarks(Reader* rd, uint32_t var) {
+void GrowMarks(Reader *rd, uint32_t var) {
     size_t cap = rd->marksCap ? rd->marksCap * 2 : 1024;
     if (cap <= var) cap = size_t(var) + 1;
     if (cap > size_t(rd->varsNum) + 1) cap = size_t(rd->varsNum) + 1;
-    rd->marks = static_cast<uint64_t*>(XRealloc(rd->marks, cap * sizeof(uint64_t)));
+    rd->marks = static_cast<uint64_t *>(XRealloc(rd->marks, cap * sizeof(uint64_t)));
     memset(rd->marks + rd->marksCap, 0, (cap - rd->marksCap) * sizeof(uint64_t));
     rd->marksCap = cap;
 }
 
-void MarkLit(Reader* rd, int32_t lit) {
+void MarkLit(Reader *rd, int32_t lit) {
     uint32_t var = uint32_t(LitVar(lit));
     if (var >= rd->marksCap) GrowMarks(rd, var);
     rd->marks[var] = (rd->gen << 1) | uint64_t(lit < 0);
@@ -152,13 +160,13 @@ void MarkLit(Reader* rd, int32_t lit) {
 // literal; a clause that grows long switches to the marks.
 constexpr size_t kShortClause = 16;
 
-void AddLit(Reader* rd, uint32_t var, bool neg) {
-    ClsList* list = rd->list;
+void AddLit(Reader *rd, uint32_t var, bool neg) {
+    ClsList *list = rd->list;
     int32_t lit = neg ? -int32_t(var) : int32_t(var);
     size_t n = list->litsLen - rd->clsStart;
     rd->clsOpen = true;
     if (n < kShortClause) {
-        for (const int32_t* p = list->lits + rd->clsStart; p < list->lits + list->litsLen; p++) {
+        for (const int32_t *p = list->lits + rd->clsStart; p < list->lits + list->litsLen; p++) {
             if (*p == lit) return;
             if (*p == -lit) {
                 rd->clsTautology = true;
@@ -180,8 +188,8 @@ void AddLit(Reader* rd, uint32_t var, bool neg) {
     AppendLit(list, lit);
 }
 
-void EndClause(Reader* rd) {
-    ClsList* list = rd->list;
+void EndClause(Reader *rd) {
+    ClsList *list = rd->list;
     size_t n = list->litsLen - rd->clsStart;
     if (rd->clsTautology) {
         list->litsLen = rd->clsStart;
@@ -197,9 +205,9 @@ void EndClause(Reader* rd) {
     rd->gen++;
 }
 
-bool ReadClauseLine(Reader* rd, const char* p, const char* e) {
+bool ReadClauseLine(Reader *rd, const char *p, const char *e) {
     for (p = SkipSeps(p, e); p < e; p = SkipSeps(p, e)) {
-        const char* s = p;
+        const char *s = p;
         p = TokenEnd(p, e);
         bool neg;
         uint64_t mag;
@@ -214,8 +222,7 @@ bool ReadClauseLine(Reader* rd, const char* p, const char* e) {
             }
             EndClause(rd);
         } else if (mag > uint64_t(rd->varsNum)) {
-            Fail(rd, "literal %.*s exceeds the variable count %d", ShownLen(s, p), s,
-                 rd->varsNum);
+            Fail(rd, "literal %.*s exceeds the variable count %d", ShownLen(s, p), s, rd->varsNum);
             return false;
         } else {
             AddLit(rd, uint32_t(mag), neg);
@@ -224,13 +231,13 @@ bool ReadClauseLine(Reader* rd, const char* p, const char* e) {
     return true;
 }
 
-bool ReadProblemLine(Reader* rd, const char* p, const char* e) {
+bool ReadProblemLine(Reader *rd, const char *p, const char *e) {
     if (rd->seenProblemLine) {
         Fail(rd, "second problem line");
         return false;
     }
-    const char* tok[4];
-    const char* tokEnd[4];
+    const char *tok[4];
+    const char *tokEnd[4];
     int n = 0;
     for (p = SkipSeps(p, e); p < e && n < 4; p = SkipSeps(p, e)) {
         tok[n] = p;
@@ -261,23 +268,24 @@ bool ReadProblemLine(Reader* rd, const char* p, const char* e) {
 
 // The SATLIB end line "%" may be followed only by a line "0" and blank lines;
 // anything else would be clauses the formula silently loses.
-bool ReadAfterEndLine(Reader* rd, const char* p, const char* e) {
-    const char* t = TokenEnd(p, e);
+bool ReadAfterEndLine(Reader *rd, const char *p, const char *e) {
+    const char *t = TokenEnd(p, e);
     if (t - p == 1 && *p == '0' && SkipSeps(t, e) == e) return true;
-    while (IsSep(e[-1])) e--;
+    while (IsSep(e[-1]))
+        e--;
     Fail(rd, "\"%.*s\" after the \"%%\" end line (only \"0\" and blank lines may follow it)",
          ShownLen(p, e), p);
     return false;
 }
 
-bool ReadLines(Reader* rd, LineSource* src) {
-    const char* s;
-    const char* e;
+bool ReadLines(Reader *rd, LineSource *src) {
+    const char *s;
+    const char *e;
     bool afterEndLine = false;
     while (NextLine(src, &s, &e)) {
         rd->lineNo++;
         // Leading blanks are allowed before every kind of line.
-        const char* p = SkipSeps(s, e);
+        const char *p = SkipSeps(s, e);
         if (p == e) continue;
         if (afterEndLine) {
             if (!ReadAfterEndLine(rd, p, e)) return false;
@@ -303,18 +311,18 @@ bool ReadLines(Reader* rd, LineSource* src) {
 
 // Reads a damaged compressed stream to its end, so that its own fault is
 // reported rather than the garbage it decoded to.
-void DrainInput(LineSource* src) {
+void DrainInput(LineSource *src) {
     while (ReadInputStream(&src->input, src->buf, src->cap) > 0) {
     }
 }
 
 } // namespace
 
-bool ReadFromFileNoTcl(FILE* in, const char* fileName, ClsList* list, FILE* messages) {
+bool ReadFromFileNoTcl(FILE *in, const char *fileName, ClsList *list, FILE *messages) {
     *list = ClsList{};
     LineSource src{};
     src.cap = kReadChunk;
-    src.buf = static_cast<char*>(XMalloc(src.cap));
+    src.buf = static_cast<char *>(XMalloc(src.cap));
     Reader rd{};
     rd.fileName = fileName;
     rd.list = list;
@@ -340,7 +348,7 @@ bool ReadFromFileNoTcl(FILE* in, const char* fileName, ClsList* list, FILE* mess
     return ok;
 }
 
-void FreeClsList(ClsList* list) {
+void FreeClsList(ClsList *list) {
     free(list->lits);
     *list = ClsList{};
 }

@@ -9,12 +9,12 @@
 // followed by 0. A lone 0 is the empty clause. Repeated literals appear once;
 // tautologies are not in the list.
 struct ClsList {
-    int32_t* lits;
+    int32_t *lits;
     size_t litsLen; // entries used, terminators included
     size_t litsCap;
-    int32_t varsNum;  // from the problem line
-    uint32_t clsNum;  // clauses kept, unit and empty clauses included
-    size_t poolSize;  // bytes of the input clause blocks of 2+ literals
+    int32_t varsNum; // from the problem line
+    uint32_t clsNum; // clauses kept, unit and empty clauses included
+    size_t poolSize; // bytes of the input clause blocks of 2+ literals
     bool hasEmptyCls;
 };
 
@@ -23,5 +23,5 @@ struct ClsList {
 // error prints one "c " line naming the file (and the line) and the fault to
 // messages and returns false; the list is then empty. fileName only labels
 // that message.
-bool ReadFromFileNoTcl(FILE* in, const char* fileName, ClsList* list, FILE* messages = stdout);
-void FreeClsList(ClsList* list);
+bool ReadFromFileNoTcl(FILE *in, const char *fileName, ClsList *list, FILE *messages = stdout);
+void FreeClsList(ClsList *list);

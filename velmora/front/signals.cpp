@@ -5,7 +5,9 @@
 #include "search.h"
 
 // A handler may only touch a sig_atomic_t; the search polls the flag.
-static void RequestStop(int) { searchStopRequested = 1; }
+static void RequestStop(int) {
+    searchStopRequested = 1;
+}
 
 void InstallStopHandlers() {
     struct sigaction sa = {};

@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
+#include <tuple>
 
 #include "params.h"
 #include "run_velmora.h"
@@ -24,7 +27,7 @@ const std::vector<std::string> kDefaultEcho = {
 };
 
 // The six parameter lines follow the input-file line and the banner.
-std::vector<std::string> EchoOf(const std::vector<std::string>& options) {
+std::vector<std::string> EchoOf(const std::vector<std::string> &options) {
     std::vector<std::string> args = {VelmoraFixture("tiny.cnf")};
     args.insert(args.end(), options.begin(), options.end());
     std::vector<std::string> lines = SplitLines(RunVelmora(args).out);
@@ -52,9 +55,11 @@ TEST(Cmdline, EchoAfterParsing) {
     const EchoCase cases[] = {
         // Real values truncate towards zero in the echo.
         {{"-maxClsLen", "2.5"}, {{0, "c maxClsLen=2; clsDensity=6; qsNum=20; maxInterval=20.00"}}},
-        {{"-maxClsLen", "-7.9"}, {{0, "c maxClsLen=-7; clsDensity=6; qsNum=20; maxInterval=20.00"}}},
+        {{"-maxClsLen", "-7.9"},
+         {{0, "c maxClsLen=-7; clsDensity=6; qsNum=20; maxInterval=20.00"}}},
         {{"-maxClsLen", "nan"}, {{0, "c maxClsLen=0; clsDensity=6; qsNum=20; maxInterval=20.00"}}},
-        {{"-maxInterval", "1e1"}, {{0, "c maxClsLen=7; clsDensity=6; qsNum=20; maxInterval=10.00"}}},
+        {{"-maxInterval", "1e1"},
+         {{0, "c maxClsLen=7; clsDensity=6; qsNum=20; maxInterval=10.00"}}},
         // maxConfLen is read as an integer: "3.7" stops at the dot.
         {{"-maxConfLen", "3.7"},
          {{3, "c ifLessSign=0; notCheckConfsFrom=0.10; ifAddClsAftConfChk=0; maxConfLen=3"}}},
@@ -103,11 +108,13 @@ TEST(Cmdline, EchoAfterParsing) {
          {{5, "c restartsStrategy=1; restartDelayTimes=0; restartsMaxClssToRec=-3; "
               "ifGetFirstBackAftRestart=0"}}},
     };
-    for (const EchoCase& c : cases) {
+    for (const EchoCase &c : cases) {
         std::vector<std::string> expected = kDefaultEcho;
-        for (const auto& [line, text] : c.changed) expected[line] = text;
+        for (const auto &[line, text] : c.changed)
+            expected[line] = text;
         std::string label;
-        for (const std::string& o : c.options) label += o + " ";
+        for (const std::string &o : c.options)
+            label += o + " ";
         EXPECT_EQ(EchoOf(c.options), expected) << "options: " << label;
     }
 }
@@ -118,27 +125,23 @@ TEST(Cmdline, EveryOptionOfTheTableIsParsed) {
     memset(&defaults, 0, sizeof defaults); // padding too, for the byte comparison
     SetDefaultParams(&defaults);
     for (size_t i = 0; i < kOptionsNum; i++) {
-        const OptionSpec& opt = kOptions[i];
+        const OptionSpec &opt = kOptions[i];
         if (opt.kind == ParseKind::FileName) continue;
         Params p;
         memset(&p, 0, sizeof p);
         SetDefaultParams(&p);
-        const char* argv[] = {"velmora", "f.cnf", opt.name, "3"};
-        ParseOptions(&p, 4, const_cast<char**>(argv));
-        const char* field = reinterpret_cast<const char*>(&p) + opt.offset;
-        double got = 0;
-        switch (opt.kind) {
-        case ParseKind::Int32: got = *reinterpret_cast<const int32_t*>(field); break;
-        case ParseKind::Uint16: got = *reinterpret_cast<const uint16_t*>(field); break;
-        case ParseKind::Int8: got = *reinterpret_cast<const int8_t*>(field); break;
-        default: got = *reinterpret_cast<const double*>(field); break;
-        }
-        EXPECT_EQ(got, 3.0) << opt.name;
+        const char *argv[] = {"velmora", "f.cnf", opt.name, "3"};
+        testing::internal::CaptureStderr(); // 3 is out of range for some
+        ParseOptions(&p, 4, const_cast<char **>(argv));
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(StoredValue(&p, opt), 3.0) << opt.name;
         // Every other byte of the record equals the defaults.
-        char* a = reinterpret_cast<char*>(&p);
-        char* b = reinterpret_cast<char*>(&defaults);
-        size_t width = opt.kind == ParseKind::Int32 ? 4 : opt.kind == ParseKind::Uint16 ? 2
-                       : opt.kind == ParseKind::Int8 ? 1 : 8;
+        char *a = reinterpret_cast<char *>(&p);
+        char *b = reinterpret_cast<char *>(&defaults);
+        size_t width = opt.kind == ParseKind::Int32 || opt.kind == ParseKind::Uint32 ? 4
+                       : opt.kind == ParseKind::Uint16                               ? 2
+                       : opt.kind == ParseKind::Int8                                 ? 1
+                                                                                     : 8;
         memcpy(a + opt.offset, b + opt.offset, width);
         EXPECT_EQ(memcmp(a, b, sizeof(Params)), 0) << opt.name << " changed another field";
     }
@@ -178,7 +181,7 @@ TEST(Cmdline, TraceFileIsCreatedAndStaysSilent) {
         SplitLines(RunVelmora({VelmoraFixture("tiny.cnf"), "-outFile", path}).out);
     ASSERT_GE(lines.size(), 8u);
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.begin() + 8), kDefaultEcho);
-    FILE* f = fopen(path, "r");
+    FILE *f = fopen(path, "r");
     ASSERT_NE(f, nullptr) << "trace file not created";
     EXPECT_EQ(fgetc(f), EOF) << "trace file not empty";
     fclose(f);
@@ -199,6 +202,192 @@ TEST(Cmdline, TraceFileIsCreatedAndStaysSilent) {
             EXPECT_EQ(a[i], b[i]);
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+struct WarningCase {
+    std::vector<std::string> options;  // after the file
+    std::vector<std::string> warnings; // standard error, line by line
+};
+
+// Arguments that are ignored or misread keep their effect (the echo cases
+// above), and each gets one warning line; standard output has none.
+TEST(Cmdline, WarningsForIgnoredAndMisreadArguments) {
+    const WarningCase cases[] = {
+        {{"-restartAft", "abc"}, {"-restartAft 'abc' is not a whole number; read as 0"}},
+        {{"-clsDensity", " +12xyz"}, {"-clsDensity ' +12xyz' is not a whole number; read as 12"}},
+        {{"-maxConfLen", "3.7"}, {"-maxConfLen '3.7' is not a whole number; read as 3"}},
+        {{"-maxMinHeur", "0.5x"}, {"-maxMinHeur '0.5x' is not a number; read as 0.5"}},
+        {{"-restartDelayTimes", "99999999999999999999"},
+         {"-restartDelayTimes '99999999999999999999' is not a whole number; read as -1"}},
+        {{"-qsNum", "70000"}, {"-qsNum 70000 is out of range (1 to 65535); read as 4464"}},
+        {{"-restartAft", "-1"},
+         {"-restartAft -1 is out of range (0 to 4294967295); read as 4294967295"}},
+        {{"-ifPrepush", "255"}, {"-ifPrepush 255 is out of range (0 to 1); read as -1"}},
+        {{"-ifGetFirst", "2"}, {"-ifGetFirst 2 is out of range (0 to 1)"}},
+        {{"-maxClsLen", "2.5"}, {"-maxClsLen 2.5 is out of range (3 to 1073741824)"}},
+        {{"-maxInterval", "0"}, {"-maxInterval 0 is out of range (more than 0)"}},
+        {{"-maxMinHeur", "nan"}, {"-maxMinHeur nan is out of range (0 to 1)"}},
+        {{"-foo", "5", "-cutOff", "7"},
+         {"unknown argument '-foo' ignored", "unknown argument '5' ignored"}},
+        {{"-restartAft", "-ifLessSign", "1"},
+         {"-restartAft '-ifLessSign' is not a whole number; read as 0",
+          "unknown argument '1' ignored"}},
+        {{"-cutOff", "5", "-cutOff"}, {"-cutOff has no value and is ignored"}},
+        {{"--help"}, {"'--help' is read only in place of the file name; ignored here"}},
+        // Values in range, in every notation the parser takes, pass in silence.
+        {{"-restartAft", "3000000000", "-maxMinHeur", "2.5e-1", "-qsNum", "65535", "-cutOff", " 5"},
+         {}},
+    };
+    for (const WarningCase &c : cases) {
+        std::vector<std::string> args = {VelmoraFixture("tiny.cnf")};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        VelmoraRun r = RunVelmora(args);
+        std::vector<std::string> expected;
+        for (const std::string &w : c.warnings)
+            expected.push_back("velmora: warning: " + w);
+        EXPECT_EQ(SplitLines(r.err), expected) << c.options[0];
+        EXPECT_EQ(r.out.find("warning"), std::string::npos) << c.options[0];
+        EXPECT_EQ(r.status, 10) << c.options[0];
+    }
+}
+
+// The file name comes first: an option in its place is taken as a file name
+// as always, and says so.
+TEST(Cmdline, OptionsBeforeTheFile) {
+    std::string file = VelmoraFixture("tiny.cnf");
+    VelmoraRun r = RunVelmora({"-cutOff", "5", file});
+    EXPECT_EQ(r.status, 25);
+    EXPECT_EQ(r.out, "c Cannot open input File\n");
+    EXPECT_EQ(
+        SplitLines(r.err),
+        (std::vector<std::string>{
+            "velmora: warning: '-cutOff' is taken as the file name; options go after the file",
+            "velmora: warning: unknown argument '5' ignored",
+            "velmora: warning: unknown argument '" + file + "' ignored"}));
+}
+
+TEST(Cmdline, HelpListsEveryOptionOfTheTable) {
+    for (const char *flag : {"-h", "--help"}) {
+        VelmoraRun r = RunVelmora({flag});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        std::vector<std::string> lines = SplitLines(r.out);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0], "Usage: velmora FILE [-option value ...]");
+        // The option rows are the table, in its order, nothing else.
+        std::vector<std::string> rows;
+        for (const std::string &l : lines)
+            if (l.rfind("  -", 0) == 0) rows.push_back(l);
+        ASSERT_EQ(rows.size(), kOptionsNum) << r.out;
+        for (size_t i = 0; i < kOptionsNum; i++) {
+            const OptionSpec &opt = kOptions[i];
+            char def[32], range[64];
+            FormatDefault(opt, def, sizeof def);
+            FormatRange(opt, range, sizeof range);
+            std::string row = rows[i];
+            EXPECT_EQ(row.rfind(std::string("  ") + opt.name + " ", 0), 0u) << row;
+            EXPECT_NE(row.find(std::string("  ") + def + "  "), std::string::npos) << row;
+            EXPECT_NE(row.find(std::string("  ") + range + "  "), std::string::npos) << row;
+            EXPECT_NE(row.find(opt.help), std::string::npos) << row;
+        }
+    }
+    VelmoraRun v = RunVelmora({"--version"});
+    EXPECT_EQ(v.status, 0);
+    EXPECT_EQ(v.out, std::string("velmora ") + kVelmoraVersion + "\n");
+}
+
+// -quiet 1 leaves the s and v lines, -quiet 2 adds the statistics; error
+// messages then go to standard error.
+TEST(Cmdline, QuietOutput) {
+    std::string tiny = VelmoraFixture("tiny.cnf");
+    VelmoraRun full = RunVelmora({tiny});
+    std::vector<std::string> all = SplitLines(full.out);
+    std::vector<std::string> sv, svStats;
+    for (const std::string &l : all) {
+        bool isSv = l.rfind("s ", 0) == 0 || l.rfind("v ", 0) == 0;
+        bool isStats = l.rfind("c Time=", 0) == 0 || l.rfind("c D2ConfsChkMinImplLvl=", 0) == 0;
+        if (isSv) sv.push_back(l.substr(0, 2));
+        if (isSv || isStats) svStats.push_back(l.substr(0, 7));
+    }
+    auto kinds = [](const std::string &out, size_t len) {
+        std::vector<std::string> k;
+        for (const std::string &l : SplitLines(out))
+            k.push_back(l.substr(0, len));
+        return k;
+    };
+    VelmoraRun q1 = RunVelmora({tiny, "-quiet", "1"});
+    EXPECT_EQ(q1.status, 10);
+    EXPECT_EQ(kinds(q1.out, 2), sv) << q1.out;
+    VelmoraRun q2 = RunVelmora({tiny, "-quiet", "2"});
+    EXPECT_EQ(q2.status, 10);
+    EXPECT_EQ(kinds(q2.out, 7), svStats) << q2.out;
+    ASSERT_EQ(svStats.size(), 4u) << full.out;
+
+    std::string bad = VelmoraFixture("err_not_integer.cnf");
+    VelmoraRun e = RunVelmora({bad, "-quiet", "1"});
+    EXPECT_EQ(e.status, 25);
+    EXPECT_EQ(e.out, "");
+    EXPECT_EQ(e.err, "c " + bad + ":2: \"x\" is not an integer\n");
+    VelmoraRun missing = RunVelmora({VelmoraFixture("no_such_file.cnf"), "-quiet", "2"});
+    EXPECT_EQ(missing.status, 25);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_EQ(missing.err, "c Cannot open input File\n");
+}
+
+} // namespace
+
+namespace {
+
+using OptionRow = std::tuple<std::string, std::string, std::string>; // option, default, range
+
+// The cells of a --help row: columns are separated by two blanks or more.
+std::vector<std::string> HelpCells(const std::string &row) {
+    std::vector<std::string> cells;
+    size_t at = row.find_first_not_of(' ');
+    while (at != std::string::npos) {
+        size_t gap = row.find("  ", at);
+        cells.push_back(row.substr(at, gap - at));
+        at = gap == std::string::npos ? gap : row.find_first_not_of(' ', gap);
+    }
+    return cells;
+}
+
+// The cells of a Markdown table row "| a | b | c |".
+std::vector<std::string> TableCells(const std::string &row) {
+    std::vector<std::string> cells;
+    for (size_t at = 2, bar; (bar = row.find(" |", at)) != std::string::npos; at = bar + 3)
+        cells.push_back(row.substr(at, bar - at));
+    return cells;
+}
+
+// The README's options reference (the table of its velmora section) and
+// --help list the same options, in the same order, with the same defaults
+// and ranges.
+TEST(Cmdline, ReadmeOptionsTableMatchesHelp) {
+    std::vector<OptionRow> help;
+    for (const std::string &l : SplitLines(RunVelmora({"--help"}).out)) {
+        if (l.rfind("  -", 0) != 0) continue;
+        std::vector<std::string> cells = HelpCells(l);
+        ASSERT_EQ(cells.size(), 4u) << l;
+        help.emplace_back(cells[0], cells[1], cells[2]);
+    }
+    std::ifstream readme(std::string(FIXTURES_DIR) + "/../../README.md");
+    ASSERT_TRUE(readme.good());
+    std::vector<OptionRow> table;
+    bool inSection = false;
+    for (std::string l; std::getline(readme, l);) {
+        if (l.rfind("## ", 0) == 0) inSection = l == "## velmora";
+        if (!inSection || l.rfind("| `-", 0) != 0) continue;
+        std::vector<std::string> cells = TableCells(l);
+        ASSERT_GE(cells.size(), 3u) << l;
+        table.emplace_back(cells[0].substr(1, cells[0].size() - 2), cells[1], cells[2]);
+    }
+    EXPECT_EQ(help.size(), kOptionsNum);
+    EXPECT_EQ(table, help);
 }
 
 } // namespace

@@ -23,9 +23,9 @@ struct ReadResult {
     Clauses clauses;
 };
 
-ReadResult ReadFile(const std::string& path) {
+ReadResult ReadFile(const std::string &path) {
     ReadResult r{};
-    FILE* f = fopen(path.c_str(), "rb");
+    FILE *f = fopen(path.c_str(), "rb");
     if (!f) {
         ADD_FAILURE() << "cannot open " << path;
         return r;
@@ -51,15 +51,15 @@ ReadResult ReadFile(const std::string& path) {
     return r;
 }
 
-size_t PoolSizeOf(const Clauses& cls) {
+size_t PoolSizeOf(const Clauses &cls) {
     size_t size = 0;
-    for (const auto& c : cls)
+    for (const auto &c : cls)
         if (c.size() >= 2) size += InputCCBlockSize(uint32_t(c.size()));
     return size;
 }
 
 struct KeptCase {
-    const char* file;
+    const char *file;
     int32_t varsNum;
     Clauses clauses;
 };
@@ -77,6 +77,9 @@ TEST(Reader, KeepsTheFormulaOfTheFile) {
         {"comment_inside_clause.cnf", 3, {{1, 2, 3}}},
         // "%" ends the clause section; the "0" after it is not an empty clause.
         {"percent_trailer.cnf", 3, {{1, 2}, {-3}}},
+        {"percent_trailer_blank_lines.cnf", 3, {{1, 2}, {-3}}},
+        // Blanks and tabs may stand before comments, the problem line and clauses.
+        {"leading_blanks.cnf", 3, {{1, -2}, {2, 3}}},
         {"empty_clause.cnf", 2, {{1, 2}, {}}},
         // Repeats count once; a clause with a literal and its complement is dropped.
         {"repeat_and_tautology.cnf", 3, {{2, 3}, {2}}},
@@ -92,7 +95,7 @@ TEST(Reader, KeepsTheFormulaOfTheFile) {
         {"more_clauses_than_declared.cnf", 3, {{1, 2}, {-1, -2}, {3}}},
         {"no_final_newline.cnf", 2, {{1, 2}}},
     };
-    for (const KeptCase& c : cases) {
+    for (const KeptCase &c : cases) {
         ReadResult r = ReadFile(VelmoraFixture(c.file));
         ASSERT_TRUE(r.ok) << c.file;
         EXPECT_EQ(r.varsNum, c.varsNum) << c.file;
@@ -100,7 +103,8 @@ TEST(Reader, KeepsTheFormulaOfTheFile) {
         EXPECT_EQ(r.clsNum, c.clauses.size()) << c.file;
         EXPECT_EQ(r.poolSize, PoolSizeOf(c.clauses)) << c.file;
         bool hasEmpty = false;
-        for (const auto& cl : c.clauses) hasEmpty |= cl.empty();
+        for (const auto &cl : c.clauses)
+            hasEmpty |= cl.empty();
         EXPECT_EQ(r.hasEmptyCls, hasEmpty) << c.file;
     }
 }
@@ -111,7 +115,7 @@ TEST(Reader, LongClausesAndLinesAreReadWhole) {
     char path[] = "/tmp/velmora_long_XXXXXX";
     int fd = mkstemp(path);
     ASSERT_GE(fd, 0);
-    FILE* f = fdopen(fd, "w");
+    FILE *f = fdopen(fd, "w");
     const int32_t n = 400000; // about 3 MB on one line
     fprintf(f, "p cnf %d 3\n", n);
     Clauses expected(3);
@@ -135,8 +139,8 @@ TEST(Reader, LongClausesAndLinesAreReadWhole) {
 }
 
 struct ErrorCase {
-    const char* file;
-    const char* message; // after "c <path>:"
+    const char *file;
+    const char *message; // after "c <path>:"
 };
 
 // Malformed input: one "c file:line: fault" line after the parameter echo, no
@@ -149,6 +153,11 @@ TEST(Reader, RejectsMalformedInput) {
         {"err_minus_zero.cnf", "2: \"-0\" is not a literal"},
         {"err_no_terminating_zero.cnf", "3: last clause has no terminating 0"},
         {"err_open_clause_at_percent.cnf", "3: last clause has no terminating 0"},
+        // Clauses after the "%" end line would be lost.
+        {"err_clause_after_percent.cnf",
+         "4: \"-1 0\" after the \"%\" end line (only \"0\" and blank lines may follow it)"},
+        {"err_clause_after_percent_trailer.cnf",
+         "5: \"-1 0\" after the \"%\" end line (only \"0\" and blank lines may follow it)"},
         {"err_clause_before_problem_line.cnf", "2: clause before the problem line"},
         {"err_no_problem_line.cnf", "2: no problem line \"p cnf VARIABLES CLAUSES\" in the file"},
         {"err_negative_vars.cnf", "1: negative count on the problem line"},
@@ -157,16 +166,17 @@ TEST(Reader, RejectsMalformedInput) {
          "1: malformed problem line, expected \"p cnf VARIABLES CLAUSES\""},
         {"err_second_problem_line.cnf", "3: second problem line"},
     };
-    for (const ErrorCase& c : cases) {
+    for (const ErrorCase &c : cases) {
         std::string path = VelmoraFixture(c.file);
         VelmoraRun r = RunVelmora({path});
         EXPECT_EQ(r.status, 25) << c.file;
         std::vector<std::string> lines = SplitLines(r.out);
         ASSERT_EQ(lines.size(), 9u) << c.file << "\n" << r.out;
         EXPECT_EQ(lines[8], "c " + path + ":" + c.message) << c.file;
-        for (const std::string& l : lines) EXPECT_NE(l.rfind("s ", 0), 0u) << c.file;
+        for (const std::string &l : lines)
+            EXPECT_NE(l.rfind("s ", 0), 0u) << c.file;
         // The library routine agrees and leaves no list behind.
-        FILE* f = fopen(path.c_str(), "rb");
+        FILE *f = fopen(path.c_str(), "rb");
         ClsList list;
         testing::internal::CaptureStdout();
         EXPECT_FALSE(ReadFromFileNoTcl(f, path.c_str(), &list)) << c.file;
@@ -184,7 +194,7 @@ TEST(Reader, UnreadableInput) {
     EXPECT_EQ(r.status, 25);
     std::vector<std::string> lines = SplitLines(r.out);
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back(), "c " + dir + ": read error");
+    EXPECT_EQ(lines.back(), "c " + dir + ": read error (Is a directory)");
 }
 
 } // namespace

@@ -3,8 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+FILE *outOfMemoryMessages = stdout;
+
 [[noreturn]] void OutOfMemory() {
-    fputs("c Out of memory\ns UNKNOWN\n", stdout);
+    fputs("c Out of memory\n", outOfMemoryMessages);
+    fputs("s UNKNOWN\n", stdout);
     fflush(stdout);
     exit(0);
 }

@@ -3,6 +3,11 @@
 // block.
 #pragma once
 #include <cstddef>
+#include <cstdio>
+
+// Where the "c Out of memory" line goes: standard output, or standard error
+// when the run prints only its s and v lines.
+extern FILE *outOfMemoryMessages;
 
 // Prints the unknown verdict and ends the run.
 [[noreturn]] void OutOfMemory();

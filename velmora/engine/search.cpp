@@ -237,6 +237,8 @@ static double WallSeconds() {
     return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
+volatile sig_atomic_t searchStopRequested = 0;
+
 int AlgMain(Cnf *cnf, double start, int32_t cutOff) {
     if (ifUnsAftBuildCnf) return algUnsat;
     cnf->short1UIPNum = cnf->long1UIPNum = 0;
@@ -249,6 +251,7 @@ int AlgMain(Cnf *cnf, double start, int32_t cutOff) {
     const double usedAtEntry = (double(clock()) - start) / 1000000.0;
     for (;;) {
         if (cnf->stamp > 0xFFFFFFFDu) return algUnknownStamp;
+        if (searchStopRequested) return algTimeOut;
         const double usedAtMost = usedAtEntry + (WallSeconds() - wallAtEntry) * 1.01 + 0.001;
         if (usedAtMost > cutOff && (double(clock()) - start) / 1000000.0 > cutOff)
             return algTimeOut;

@@ -1,7 +1,13 @@
 // The main search loop.
 #pragma once
 
+#include <csignal>
+
 #include "cnf.h"
+
+// Set by the stop signals (SIGINT, SIGTERM, SIGXCPU); the search then ends as
+// when its time limit passes.
+extern volatile sig_atomic_t searchStopRequested;
 
 // Results of AlgMain.
 enum : int { algUnknownStamp = 0, algSat = 1, algUnsat = 2, algTimeOut = 3 };

@@ -1,8 +1,10 @@
 // Entry routine of velmora: file, banner, parameters, reading, search,
 // verdict and statistics, in that order.
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
+#include "alloc.h"
 #include "build.h"
 #include "containers.h"
 #include "output.h"
@@ -10,65 +12,83 @@
 #include "proof.h"
 #include "reader.h"
 #include "search.h"
+#include "signals.h"
 
-int main(int argc, char** argv) {
+int main(int argc, char **argv) {
+    InstallStopHandlers();
     if (argc < 2) {
         printf("c Usage: velmora FILE.cnf [-option value ...]\n");
         return 25;
     }
-    FILE* inFile = fopen(argv[1], "rb");
-    if (!inFile) {
-        printf("c Cannot open input File\n");
-        return 25;
+    if (!strcmp(argv[1], "-h") || !strcmp(argv[1], "--help")) {
+        PrintHelp();
+        return 0;
     }
-    printf("c Input File : %s\n", argv[1]);
+    if (!strcmp(argv[1], "--version")) {
+        PrintVersion();
+        return 0;
+    }
+    const bool fromStdin = !strcmp(argv[1], "-");
+    const char *fileName = fromStdin ? "<stdin>" : argv[1];
+    FILE *inFile = fromStdin ? stdin : fopen(argv[1], "rb");
+    if (!inFile && argv[1][0] == '-')
+        Warn("'%s' is taken as the file name; options go after the file", argv[1]);
     Params params;
     SetDefaultParams(&params);
-    printf("c Velmora 1.3; the velmora developers, 2025-2026\n");
     ParseOptions(&params, argc, argv);
+    // Quiet runs keep standard output to the s and v lines (and, at level 2,
+    // the statistics); their error messages go to standard error.
+    const bool comments = params.quiet != 1 && params.quiet != 2;
+    const bool statistics = params.quiet != 1;
+    FILE *messages = comments ? stdout : stderr;
+    outOfMemoryMessages = messages;
+    if (!inFile) {
+        fprintf(messages, "c Cannot open input File\n");
+        return 25;
+    }
+    if (comments) {
+        printf("c Input File : %s\n", fileName);
+        printf("c Velmora %s; the velmora developers, 2025-2026\n", kVelmoraVersion);
+    }
     if (params.outFile) {
         outFile = fopen(params.outFile, "a");
         if (!outFile) outFile = stdout;
     }
-    PrintParams(&params);
-    Proof* proof = nullptr;
+    if (comments) PrintParams(&params);
+    Proof *proof = nullptr;
     if (params.proof) {
         proof = ProofOpen(params.proof, params.proofBinary != 0);
         if (!proof) {
-            printf("c Cannot open proof File\n");
-            fclose(inFile);
+            fprintf(messages, "c Cannot open proof File\n");
+            if (!fromStdin) fclose(inFile);
             return 25;
         }
-        printf("c Proof File : %s\n", params.proof);
+        if (comments) printf("c Proof File : %s\n", params.proof);
     }
 
     ClsList list;
-    bool readOk = ReadFromFileNoTcl(inFile, argv[1], &list);
-    fclose(inFile);
+    bool readOk = ReadFromFileNoTcl(inFile, fileName, &list, messages);
+    if (!fromStdin) fclose(inFile);
     if (!readOk) {
         ProofClose(proof);
         return 25;
     }
 
-    Cnf* cnf = BuildClausesNoTcl(&list, &params);
+    Cnf *cnf = BuildClausesNoTcl(&list, &params);
     FreeClsList(&list);
-    int status = 0;
-    if (cnf) {
-        cnf->proof = proof;
-        double start = double(clock());
-        int result = AlgMain(cnf, start, cnf->cutOff);
-        status = PrintStatusLine(result);
-        double end = double(clock());
-        if (result == algSat) ModelPrint(cnf);
-        if (proof && result == algUnsat) {
-            ProofBegin(proof, false);
-            ProofEnd(proof);
-        }
-        PrintStatistics(cnf, (end - start) / 1000000.0);
-        FreeCnf(cnf);
-    } else {
-        status = PrintStatusLine(algUnknownStamp);
+    if (!cnf) OutOfMemory(); // the context itself could not be allocated
+    cnf->proof = proof;
+    double start = double(clock());
+    int result = AlgMain(cnf, start, cnf->cutOff);
+    int status = PrintStatusLine(result);
+    double end = double(clock());
+    if (result == algSat) ModelPrint(cnf);
+    if (proof && result == algUnsat) {
+        ProofBegin(proof, false);
+        ProofEnd(proof);
     }
+    if (statistics) PrintStatistics(cnf, (end - start) / 1000000.0);
+    FreeCnf(cnf);
     if (!ProofClose(proof)) fprintf(stderr, "velmora: writing the proof failed\n");
     if (outFile && outFile != stdout) fclose(outFile);
     return status;

@@ -1,5 +1,7 @@
 #include "reader.h"
+
 #include "alloc.h"
+#include "input.h"
 
 #include <cstdarg>
 #include <cstdlib>
@@ -12,21 +14,20 @@ namespace {
 // Whole lines out of large buffered reads. A line longer than the buffer
 // makes the buffer grow, so no line is ever cut.
 struct LineSource {
-    FILE* in;
-    char* buf;
+    InputStream input;
+    char *buf;
     size_t cap;
     size_t beg;  // start of the next line
     size_t end;  // end of the data read so far
     size_t scan; // where the search for '\n' resumes
     bool eof;
-    bool readError;
 };
 
 constexpr size_t kReadChunk = 1 << 20;
 
-bool NextLine(LineSource* src, const char** s, const char** e) {
+bool NextLine(LineSource *src, const char **s, const char **e) {
     for (;;) {
-        char* nl = static_cast<char*>(memchr(src->buf + src->scan, '\n', src->end - src->scan));
+        char *nl = static_cast<char *>(memchr(src->buf + src->scan, '\n', src->end - src->scan));
         if (nl) {
             *s = src->buf + src->beg;
             *e = nl;
@@ -49,14 +50,13 @@ bool NextLine(LineSource* src, const char** s, const char** e) {
         }
         if (src->end == src->cap) {
             src->cap *= 2;
-            src->buf = static_cast<char*>(XRealloc(src->buf, src->cap));
+            src->buf = static_cast<char *>(XRealloc(src->buf, src->cap));
         }
-        size_t got = fread(src->buf + src->end, 1, src->cap - src->end, src->in);
+        size_t got = ReadInputStream(&src->input, src->buf + src->end, src->cap - src->end);
         if (got == 0) {
             src->eof = true;
-            // Never parse a line cut short by a failed read.
-            src->readError = ferror(src->in) != 0;
-            if (src->readError) return false;
+            // Never parse a line cut short by a failed read or a damaged stream.
+            if (src->input.error[0]) return false;
         }
         src->end += got;
     }
@@ -64,13 +64,18 @@ bool NextLine(LineSource* src, const char** s, const char** e) {
 
 // Carriage return, vertical tab and form feed separate tokens too, so CR LF
 // files read like LF files.
-inline bool IsSep(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
-inline bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+inline bool IsSep(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+inline bool IsDigit(char c) {
+    return static_cast<unsigned char>(c - '0') < 10;
+}
 
 struct Reader {
-    const char* fileName;
+    const char *fileName;
+    char message[320]; // the first fault found, "file:line: what"
     uint64_t lineNo;
-    ClsList* list;
+    ClsList *list;
     int32_t varsNum;
     bool seenProblemLine;
     // The clause being gathered; it may span lines.
@@ -79,38 +84,43 @@ struct Reader {
     bool clsTautology;
     // Per variable: (clause generation << 1) | sign of its literal in the
     // clause of that generation; finds repeats and complements in O(1).
-    uint64_t* marks;
+    uint64_t *marks;
     size_t marksCap;
     uint64_t gen;
 };
 
-void Fail(const Reader* rd, const char* fmt, ...) {
-    printf("c %s:%llu: ", rd->fileName, (unsigned long long)rd->lineNo);
+void Fail(Reader *rd, const char *fmt, ...) {
+    int n = snprintf(rd->message, sizeof rd->message, "%s:%llu: ", rd->fileName,
+                     (unsigned long long)rd->lineNo);
+    if (n < 0 || size_t(n) >= sizeof rd->message) return;
     va_list ap;
     va_start(ap, fmt);
-    vprintf(fmt, ap);
+    vsnprintf(rd->message + n, sizeof rd->message - size_t(n), fmt, ap);
     va_end(ap);
-    putchar('\n');
 }
 
-const char* SkipSeps(const char* p, const char* e) {
-    while (p < e && IsSep(*p)) p++;
+const char *SkipSeps(const char *p, const char *e) {
+    while (p < e && IsSep(*p))
+        p++;
     return p;
 }
 
-const char* TokenEnd(const char* p, const char* e) {
-    while (p < e && !IsSep(*p)) p++;
+const char *TokenEnd(const char *p, const char *e) {
+    while (p < e && !IsSep(*p))
+        p++;
     return p;
 }
 
 // Long tokens are shortened in messages.
-int ShownLen(const char* s, const char* e) { return e - s > 40 ? 40 : int(e - s); }
+int ShownLen(const char *s, const char *e) {
+    return e - s > 40 ? 40 : int(e - s);
+}
 
 // Parses a whole token as a decimal integer: optional '-', then digits only.
 // Magnitudes beyond 2^32 saturate, which every caller rejects.
-bool ParseInt(const char* s, const char* e, bool* neg, uint64_t* mag) {
+bool ParseInt(const char *s, const char *e, bool *neg, uint64_t *mag) {
     *neg = s < e && *s == '-';
-    const char* p = s + (*neg ? 1 : 0);
+    const char *p = s + (*neg ? 1 : 0);
     if (p == e) return false;
     uint64_t v = 0;
     for (; p < e; p++) {
@@ -121,24 +131,24 @@ bool ParseInt(const char* s, const char* e, bool* neg, uint64_t* mag) {
     return true;
 }
 
-void AppendLit(ClsList* list, int32_t lit) {
+void AppendLit(ClsList *list, int32_t lit) {
     if (list->litsLen == list->litsCap) {
         list->litsCap = list->litsCap ? list->litsCap * 2 : 1 << 16;
-        list->lits = static_cast<int32_t*>(XRealloc(list->lits, list->litsCap * sizeof(int32_t)));
+        list->lits = static_cast<int32_t *>(XRealloc(list->lits, list->litsCap * sizeof(int32_t)));
     }
     list->lits[list->litsLen++] = lit;
 }
 
-void GrowMarks(Reader* rd, uint32_t var) {
+void GrowMarks(Reader *rd, uint32_t var) {
     size_t cap = rd->marksCap ? rd->marksCap * 2 : 1024;
     if (cap <= var) cap = size_t(var) + 1;
     if (cap > size_t(rd->varsNum) + 1) cap = size_t(rd->varsNum) + 1;
-    rd->marks = static_cast<uint64_t*>(XRealloc(rd->marks, cap * sizeof(uint64_t)));
+    rd->marks = static_cast<uint64_t *>(XRealloc(rd->marks, cap * sizeof(uint64_t)));
     memset(rd->marks + rd->marksCap, 0, (cap - rd->marksCap) * sizeof(uint64_t));
     rd->marksCap = cap;
 }
 
-void MarkLit(Reader* rd, int32_t lit) {
+void MarkLit(Reader *rd, int32_t lit) {
     uint32_t var = uint32_t(LitVar(lit));
     if (var >= rd->marksCap) GrowMarks(rd, var);
     rd->marks[var] = (rd->gen << 1) | uint64_t(lit < 0);
@@ -150,13 +160,13 @@ void MarkLit(Reader* rd, int32_t lit) {
 // literal; a clause that grows long switches to the marks.
 constexpr size_t kShortClause = 16;
 
-void AddLit(Reader* rd, uint32_t var, bool neg) {
-    ClsList* list = rd->list;
+void AddLit(Reader *rd, uint32_t var, bool neg) {
+    ClsList *list = rd->list;
     int32_t lit = neg ? -int32_t(var) : int32_t(var);
     size_t n = list->litsLen - rd->clsStart;
     rd->clsOpen = true;
     if (n < kShortClause) {
-        for (const int32_t* p = list->lits + rd->clsStart; p < list->lits + list->litsLen; p++) {
+        for (const int32_t *p = list->lits + rd->clsStart; p < list->lits + list->litsLen; p++) {
             if (*p == lit) return;
             if (*p == -lit) {
                 rd->clsTautology = true;
@@ -178,8 +188,8 @@ void AddLit(Reader* rd, uint32_t var, bool neg) {
     AppendLit(list, lit);
 }
 
-void EndClause(Reader* rd) {
-    ClsList* list = rd->list;
+void EndClause(Reader *rd) {
+    ClsList *list = rd->list;
     size_t n = list->litsLen - rd->clsStart;
     if (rd->clsTautology) {
         list->litsLen = rd->clsStart;
@@ -195,9 +205,9 @@ void EndClause(Reader* rd) {
     rd->gen++;
 }
 
-bool ReadClauseLine(Reader* rd, const char* p, const char* e) {
+bool ReadClauseLine(Reader *rd, const char *p, const char *e) {
     for (p = SkipSeps(p, e); p < e; p = SkipSeps(p, e)) {
-        const char* s = p;
+        const char *s = p;
         p = TokenEnd(p, e);
         bool neg;
         uint64_t mag;
@@ -212,8 +222,7 @@ bool ReadClauseLine(Reader* rd, const char* p, const char* e) {
             }
             EndClause(rd);
         } else if (mag > uint64_t(rd->varsNum)) {
-            Fail(rd, "literal %.*s exceeds the variable count %d", ShownLen(s, p), s,
-                 rd->varsNum);
+            Fail(rd, "literal %.*s exceeds the variable count %d", ShownLen(s, p), s, rd->varsNum);
             return false;
         } else {
             AddLit(rd, uint32_t(mag), neg);
@@ -222,13 +231,13 @@ bool ReadClauseLine(Reader* rd, const char* p, const char* e) {
     return true;
 }
 
-bool ReadProblemLine(Reader* rd, const char* p, const char* e) {
+bool ReadProblemLine(Reader *rd, const char *p, const char *e) {
     if (rd->seenProblemLine) {
         Fail(rd, "second problem line");
         return false;
     }
-    const char* tok[4];
-    const char* tokEnd[4];
+    const char *tok[4];
+    const char *tokEnd[4];
     int n = 0;
     for (p = SkipSeps(p, e); p < e && n < 4; p = SkipSeps(p, e)) {
         tok[n] = p;
@@ -257,18 +266,42 @@ bool ReadProblemLine(Reader* rd, const char* p, const char* e) {
     return true;
 }
 
-bool ReadLines(Reader* rd, LineSource* src) {
-    const char* s;
-    const char* e;
+// The SATLIB end line "%" may be followed only by a line "0" and blank lines;
+// anything else would be clauses the formula silently loses.
+bool ReadAfterEndLine(Reader *rd, const char *p, const char *e) {
+    const char *t = TokenEnd(p, e);
+    if (t - p == 1 && *p == '0' && SkipSeps(t, e) == e) return true;
+    while (IsSep(e[-1]))
+        e--;
+    Fail(rd, "\"%.*s\" after the \"%%\" end line (only \"0\" and blank lines may follow it)",
+         ShownLen(p, e), p);
+    return false;
+}
+
+bool ReadLines(Reader *rd, LineSource *src) {
+    const char *s;
+    const char *e;
+    bool afterEndLine = false;
     while (NextLine(src, &s, &e)) {
         rd->lineNo++;
-        if (s == e || *s == 'c') continue;
-        if (*s == '%') return true; // trailer of many benchmark files
-        if (*s == 'p') {
-            if (!ReadProblemLine(rd, s, e)) return false;
+        // Leading blanks are allowed before every kind of line.
+        const char *p = SkipSeps(s, e);
+        if (p == e) continue;
+        if (afterEndLine) {
+            if (!ReadAfterEndLine(rd, p, e)) return false;
+        } else if (*p == 'c') {
+            continue;
+        } else if (*p == '%') {
+            if (rd->clsOpen) {
+                Fail(rd, "last clause has no terminating 0");
+                return false;
+            }
+            afterEndLine = true;
+        } else if (*p == 'p') {
+            if (!ReadProblemLine(rd, p, e)) return false;
         } else if (rd->seenProblemLine) {
-            if (!ReadClauseLine(rd, s, e)) return false;
-        } else if (SkipSeps(s, e) != e) {
+            if (!ReadClauseLine(rd, p, e)) return false;
+        } else {
             Fail(rd, "clause before the problem line");
             return false;
         }
@@ -276,22 +309,29 @@ bool ReadLines(Reader* rd, LineSource* src) {
     return true;
 }
 
+// Reads a damaged compressed stream to its end, so that its own fault is
+// reported rather than the garbage it decoded to.
+void DrainInput(LineSource *src) {
+    while (ReadInputStream(&src->input, src->buf, src->cap) > 0) {
+    }
+}
+
 } // namespace
 
-bool ReadFromFileNoTcl(FILE* in, const char* fileName, ClsList* list) {
+bool ReadFromFileNoTcl(FILE *in, const char *fileName, ClsList *list, FILE *messages) {
     *list = ClsList{};
     LineSource src{};
-    src.in = in;
     src.cap = kReadChunk;
-    src.buf = static_cast<char*>(XMalloc(src.cap));
+    src.buf = static_cast<char *>(XMalloc(src.cap));
     Reader rd{};
     rd.fileName = fileName;
     rd.list = list;
     rd.gen = 1;
 
-    bool ok = ReadLines(&rd, &src);
-    if (ok && src.readError) {
-        printf("c %s: read error\n", fileName);
+    bool ok = OpenInputStream(&src.input, in) && ReadLines(&rd, &src);
+    if (!ok && !src.input.error[0] && src.input.format != InputFormat::Plain) DrainInput(&src);
+    if (src.input.error[0]) {
+        snprintf(rd.message, sizeof rd.message, "%s: %s", fileName, src.input.error);
         ok = false;
     } else if (ok && !rd.seenProblemLine) {
         Fail(&rd, "no problem line \"p cnf VARIABLES CLAUSES\" in the file");
@@ -300,13 +340,15 @@ bool ReadFromFileNoTcl(FILE* in, const char* fileName, ClsList* list) {
         Fail(&rd, "last clause has no terminating 0");
         ok = false;
     }
+    if (!ok) fprintf(messages, "c %s\n", rd.message);
+    CloseInputStream(&src.input);
     free(src.buf);
     free(rd.marks);
     if (!ok) FreeClsList(list);
     return ok;
 }
 
-void FreeClsList(ClsList* list) {
+void FreeClsList(ClsList *list) {
     free(list->lits);
     *list = ClsList{};
 }

@@ -9,17 +9,19 @@
 // followed by 0. A lone 0 is the empty clause. Repeated literals appear once;
 // tautologies are not in the list.
 struct ClsList {
-    int32_t* lits;
+    int32_t *lits;
     size_t litsLen; // entries used, terminators included
     size_t litsCap;
-    int32_t varsNum;  // from the problem line
-    uint32_t clsNum;  // clauses kept, unit and empty clauses included
-    size_t poolSize;  // bytes of the input clause blocks of 2+ literals
+    int32_t varsNum; // from the problem line
+    uint32_t clsNum; // clauses kept, unit and empty clauses included
+    size_t poolSize; // bytes of the input clause blocks of 2+ literals
     bool hasEmptyCls;
 };
 
-// Reads the whole stream. On malformed input prints one "c " line naming the
-// line and the fault to standard output and returns false; the list is then
-// empty. fileName only labels that message.
-bool ReadFromFileNoTcl(FILE* in, const char* fileName, ClsList* list);
-void FreeClsList(ClsList* list);
+// Reads the whole stream, plain or compressed (gzip, bzip2, xz, lzma, told by
+// the first bytes). On malformed input, a damaged compressed stream or a read
+// error prints one "c " line naming the file (and the line) and the fault to
+// messages and returns false; the list is then empty. fileName only labels
+// that message.
+bool ReadFromFileNoTcl(FILE *in, const char *fileName, ClsList *list, FILE *messages = stdout);
+void FreeClsList(ClsList *list);

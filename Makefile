@@ -6,10 +6,11 @@ JOBS ?= 2
 MAKEFLAGS += --no-print-directory
 
 .PHONY: run build build-asan deps test test-release test-asan clean bench bench-parse bench-set \
-        bench-folder differential bench-answers check-long fuzz fuzz-long
+        differential bench-answers check-long fuzz fuzz-long
 
 # Only the two programs, with the build's output kept in a log unless it fails.
 run:
+	@bash scripts/install-deps.sh --programs
 	@mkdir -p build
 	@echo "building velmora and crandelvox (Release, log in build/run-build.log)"
 	@{ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release && \
@@ -47,7 +48,7 @@ test: deps
 BENCH_SET ?= quick
 BENCH_DIR ?= out/bench-set/$(BENCH_SET)
 
-bench-folder:
+define need_bench_dir
 	@if [ ! -f "$(BENCH_DIR)/manifest.tsv" ]; then \
 	  case "$(BENCH_DIR)" in \
 	    out/bench-set/quick|out/bench-set/medium) bash bench/make-set.sh $(notdir $(BENCH_DIR)) ;; \
@@ -56,13 +57,14 @@ bench-folder:
 	       exit 1 ;; \
 	  esac; \
 	fi
+endef
 
 # Writes (again) the generated set BENCH_SET into out/bench-set/.
 bench-set: build
 	bash bench/make-set.sh $(BENCH_SET)
 
 bench: build
-	@$(MAKE) bench-folder
+	$(need_bench_dir)
 	bash bench/run.sh -d $(BENCH_DIR) $(BENCH_ARGS)
 
 bench-parse: build
@@ -88,7 +90,7 @@ differential: build
 	exit $$status
 
 bench-answers: build
-	@$(MAKE) bench-folder
+	$(need_bench_dir)
 	build/tools/satbench --velmora build/velmora/velmora --crandelvox build/crandelvox/crandelvox \
 	  --bench $(BENCH_DIR) --limit $(LIMIT)
 

@@ -1,21 +1,25 @@
 #!/usr/bin/env bash
 # Installs from Debian's packages what the project needs beyond a C++20
 # compiler and CMake, when missing, and says what it installs:
-#   (default)  make test: GoogleTest, clang-14 and its libFuzzer runtime, the
-#              reference solvers used as oracles (minisat, cadical, picosat),
-#              the compression libraries the readers use
-#   --bench    also what the benchmarks need: gnuplot, GNU time, python3
-#   --mpi      also Open MPI (optional, for the portfolio runner)
+#   --programs  make run: the compression libraries the programs read through
+#   (default)   make test: those, GoogleTest, clang-14 and its libFuzzer
+#               runtime, the reference solvers used as oracles (minisat,
+#               cadical, picosat)
+#   --bench     also what the benchmarks need: gnuplot, GNU time, python3
+#   --mpi       also Open MPI (optional, for the portfolio runner)
 # Without root it names the missing packages and stops (exit 1).
 set -euo pipefail
 
-packages=(libgtest-dev clang-14 libclang-rt-14-dev minisat cadical picosat zlib1g-dev libbz2-dev liblzma-dev)
+packages=(zlib1g-dev libbz2-dev liblzma-dev)
+tests=(libgtest-dev clang-14 libclang-rt-14-dev minisat cadical picosat)
+[[ " $* " == *" --programs "* ]] || packages+=("${tests[@]}")
 for arg in "$@"; do
     case $arg in
+        --programs) ;;
         --bench) packages+=(gnuplot-nox time python3) ;;
         --mpi) packages+=(openmpi-bin libopenmpi-dev) ;;
-        -h|--help) sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
-        *) echo "usage: scripts/install-deps.sh [--bench] [--mpi]" >&2; exit 2 ;;
+        -h|--help) sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        *) echo "usage: scripts/install-deps.sh [--programs] [--bench] [--mpi]" >&2; exit 2 ;;
     esac
 done
 

@@ -12,7 +12,7 @@ build=$here/build
 while getopts "b:h" opt; do
     case $opt in
         b) build=$OPTARG ;;
-        h) sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        h) sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) exit 2 ;;
     esac
 done

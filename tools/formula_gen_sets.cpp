@@ -60,16 +60,18 @@ const std::vector<Row> kQuick = {
     {"factor-semi", {16, 20, 24}, {1}},
 };
 
+// Sizes and seeds picked by minisat's time on them: about 1 to 20 s each.
 const std::vector<Row> kMedium = {
-    {"rand3", {250}, {11, 12, 13, 14}},
-    {"rand3", {300}, {11, 12}},
-    {"rand4", {110}, {11, 12}},
-    {"rand5", {60}, {11, 12}},
+    {"rand3", {250}, {11, 12, 13}},
+    {"rand3", {260}, {11, 12}},
+    {"rand4", {100, 105}, {11}},
+    {"rand5", {55, 60, 65}, {11}},
+    {"plant4", {120}, {1}},
     {"php", {9}, {0}},
-    {"parity-odd", {24}, {1}},
-    {"multmiter", {8}, {0}},
-    {"factor-prime", {28}, {1}},
-    {"factor-semi", {30}, {1}},
+    {"multmiter", {7}, {0}},
+    {"factor-prime", {28, 30}, {1}},
+    {"factor-semi", {30, 32}, {1}},
+    {"color", {600}, {1}},
 };
 
 }  // namespace

@@ -1,13 +1,22 @@
-# Thin wrapper over CMake. `make run` builds and solves the bundled examples;
-# `make test` builds and runs every test, in a Release build and in an
-# AddressSanitizer + UndefinedBehaviorSanitizer build.
+# Thin wrapper over CMake. `make run` builds the two programs and solves the
+# bundled examples; `make test` installs what the tests need when it is
+# missing (scripts/install-deps.sh), then builds and runs every test, in a
+# Release build and in an AddressSanitizer + UndefinedBehaviorSanitizer build.
 JOBS ?= 2
+MAKEFLAGS += --no-print-directory
 
-.PHONY: run build build-asan test test-release test-asan clean bench bench-parse \
+.PHONY: run build build-asan deps test test-release test-asan clean bench bench-parse bench-set \
         differential bench-answers check-long fuzz fuzz-long
 
-run: build
-	bash scripts/run-examples.sh build
+# Only the two programs, with the build's output kept in a log unless it fails.
+run:
+	@bash scripts/install-deps.sh --programs
+	@mkdir -p build
+	@echo "building velmora and crandelvox (Release, log in build/run-build.log)"
+	@{ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release && \
+	   cmake --build build -j$(JOBS) --target velmora crandelvox; } >build/run-build.log 2>&1 || \
+	  { cat build/run-build.log; exit 1; }
+	@bash scripts/run-examples.sh build
 
 build:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -17,18 +26,46 @@ build-asan:
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=ON >/dev/null
 	cmake --build build-asan -j$(JOBS)
 
+deps:
+	@bash scripts/install-deps.sh
+
 test-release: build
 	ctest --test-dir build --output-on-failure -j$(JOBS)
 
 test-asan: build-asan
 	ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan --output-on-failure -j$(JOBS)
 
-test: test-release test-asan
+# Both halves run even when the first fails.
+test: deps
+	@status=0; $(MAKE) test-release || status=1; $(MAKE) test-asan || status=1; exit $$status
 
-# Benchmarks time the solvers and are never part of `make test`.
+# Benchmarks time the solvers and are never part of `make test`. They read
+# BENCH_DIR, by default a set the project's generator writes, with answers
+# from the reference solvers, the first time it is used:
+# BENCH_SET=quick (mostly easy, like a development set) or medium (minisat
+# needs 1 to 20 s per file). BENCH_DIR=FOLDER reads any folder with a manifest.tsv.
 # BENCH_ARGS passes options, e.g. make bench BENCH_ARGS="-t 20 -c '0 1 2 3 4'".
+BENCH_SET ?= quick
+BENCH_DIR ?= out/bench-set/$(BENCH_SET)
+
+define need_bench_dir
+	@if [ ! -f "$(BENCH_DIR)/manifest.tsv" ]; then \
+	  case "$(BENCH_DIR)" in \
+	    out/bench-set/quick|out/bench-set/medium) bash bench/make-set.sh $(notdir $(BENCH_DIR)) ;; \
+	    *) echo "no benchmark folder with a manifest.tsv at $(BENCH_DIR)"; \
+	       echo "(BENCH_DIR names a folder of .cnf files with a manifest.tsv; unset, make writes out/bench-set/$(BENCH_SET))"; \
+	       exit 1 ;; \
+	  esac; \
+	fi
+endef
+
+# Writes (again) the generated set BENCH_SET into out/bench-set/.
+bench-set: build
+	bash bench/make-set.sh $(BENCH_SET)
+
 bench: build
-	bash bench/run.sh $(BENCH_ARGS)
+	$(need_bench_dir)
+	bash bench/run.sh -d $(BENCH_DIR) $(BENCH_ARGS)
 
 bench-parse: build
 	bash bench/parse.sh $(BENCH_ARGS)
@@ -39,7 +76,6 @@ SEEDS ?= 10000
 LARGE_SEEDS ?= 500
 LIMIT ?= 60
 FUZZ_SECONDS ?= 60
-BENCH_DIR ?= ../shared/bench/dev
 MINISAT := $(shell command -v minisat)
 
 differential: build
@@ -54,13 +90,15 @@ differential: build
 	exit $$status
 
 bench-answers: build
+	$(need_bench_dir)
 	build/tools/satbench --velmora build/velmora/velmora --crandelvox build/crandelvox/crandelvox \
 	  --bench $(BENCH_DIR) --limit $(LIMIT)
 
 check-long:
 	@status=0; \
-	$(MAKE) --no-print-directory differential SEEDS=100000 LARGE_SEEDS=2000 || status=1; \
-	$(MAKE) --no-print-directory bench-answers LIMIT=60 || status=1; \
+	$(MAKE) differential SEEDS=100000 LARGE_SEEDS=2000 || status=1; \
+	$(MAKE) bench-answers BENCH_DIR=out/bench-set/quick LIMIT=60 || status=1; \
+	$(MAKE) bench-answers BENCH_DIR=out/bench-set/medium LIMIT=60 || status=1; \
 	exit $$status
 
 fuzz:

@@ -39,10 +39,10 @@ timed_run() {
 # require_tools SOLVER...: exits unless GNU time and every solver are there.
 require_tools() {
     local s
-    [[ -x /usr/bin/time ]] || { echo "GNU time missing: run scripts/install-reference-solvers.sh" >&2; exit 1; }
+    [[ -x /usr/bin/time ]] || { echo "GNU time missing: run scripts/install-deps.sh --bench" >&2; exit 1; }
     for s in "$@"; do
         solver_cmd "$s" - 1 || exit 1
         command -v "${cmd[0]}" >/dev/null ||
-            { echo "$s not found: make build, or scripts/install-reference-solvers.sh" >&2; exit 1; }
+            { echo "$s not found: make build, or scripts/install-deps.sh --bench" >&2; exit 1; }
     done
 }

@@ -7,7 +7,7 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
 source "$here/bench/lib.sh"
-dir=$here/../shared/bench/dev
+dir=$here/out/bench-set/quick  # written by make bench-set (bench/make-set.sh)
 limit=60
 solvers="velmora crandelvox minisat cadical"
 strategies=0
@@ -41,6 +41,8 @@ while getopts "d:t:s:c:b:o:h" opt; do
     esac
 done
 [[ $limit =~ ^[0-9]+$ ]] || { echo "limit must be a whole number of seconds" >&2; exit 1; }
+[[ -d $dir ]] || { echo "no benchmark folder $dir: bench/make-set.sh quick writes the default one, -d names another" >&2; exit 1; }
+[[ -f $dir/manifest.tsv ]] || echo "note: $dir has no manifest.tsv, so answers are checked only for consistency" >&2
 build=$(realpath -m "$build")
 
 # crandelvox runs once per requested strategy, as crandelvox-s<K>.

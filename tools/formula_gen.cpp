@@ -4,36 +4,13 @@
 #include <bit>
 #include <vector>
 
-namespace {
+#include "gen_rng.h"
 
-struct Rng {
-  uint64_t state;
-  uint64_t next() {  // splitmix64
-    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  int below(int n) { return static_cast<int>((static_cast<unsigned __int128>(next()) * n) >> 64); }
-  int between(int lo, int hi) { return lo + below(hi - lo + 1); }
-  bool chance(int percent) { return below(100) < percent; }
-};
+namespace {
 
 using Clauses = std::vector<std::vector<int>>;
 
 int random_lit(Rng& r, int vars) { return r.chance(50) ? r.between(1, vars) : -r.between(1, vars); }
-
-// k distinct variables with random signs.
-std::vector<int> distinct_clause(Rng& r, int vars, int k) {
-  std::vector<int> c;
-  while (static_cast<int>(c.size()) < k) {
-    int v = r.between(1, vars);
-    bool seen = false;
-    for (int l : c) seen = seen || l == v || l == -v;
-    if (!seen) c.push_back(r.chance(50) ? v : -v);
-  }
-  return c;
-}
 
 // Random k-SAT around the satisfiability threshold of k.
 void random_ksat(Rng& r, int vars, Clauses* out) {

@@ -4,61 +4,25 @@
 //            [--limit SECONDS] [--max-minisat SECONDS] [--verbose]
 // DIR holds the .cnf files and manifest.tsv (columns file, expected,
 // minisat_s by header name). --max-minisat keeps only the files minisat
-// solved within that time. Exits 1 when any answer is wrong.
+// solved within that time. A file whose expected answer is UNKNOWN is judged
+// by the two programs against each other: an UNSAT answer beside a checked
+// model is wrong. Exits 1 when any answer is wrong.
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 #include "checked_run.h"
+#include "manifest.h"
 
 namespace {
-
-struct Entry {
-  std::string file;
-  Verdict expected = Verdict::Unknown;
-  double minisatSeconds = 0;
-};
 
 struct Tally {
   long files = 0, sat = 0, unsat = 0, unknown = 0, killed = 0, wrong = 0;
   double cpu = 0;
 };
-
-std::vector<std::string> split_tabs(const std::string& line) {
-  std::vector<std::string> cols;
-  std::stringstream in(line);
-  std::string col;
-  while (std::getline(in, col, '\t')) cols.push_back(col);
-  return cols;
-}
-
-bool read_manifest(const std::string& path, std::vector<Entry>* entries) {
-  std::ifstream in(path);
-  std::string line;
-  if (!std::getline(in, line)) return false;
-  std::vector<std::string> head = split_tabs(line);
-  size_t fileCol = head.size(), expectedCol = head.size(), minisatCol = head.size();
-  for (size_t i = 0; i < head.size(); ++i) {
-    if (head[i] == "file") fileCol = i;
-    if (head[i] == "expected") expectedCol = i;
-    if (head[i] == "minisat_s") minisatCol = i;
-  }
-  if (fileCol == head.size() || expectedCol == head.size()) return false;
-  while (std::getline(in, line)) {
-    std::vector<std::string> cols = split_tabs(line);
-    if (cols.size() <= expectedCol || cols.size() <= fileCol) continue;
-    Entry e;
-    e.file = cols[fileCol];
-    if (!parse_verdict_name(cols[expectedCol], &e.expected)) e.expected = Verdict::Unknown;
-    e.minisatSeconds = minisatCol < cols.size() ? std::atof(cols[minisatCol].c_str()) : 0;
-    entries->push_back(e);
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -91,9 +55,13 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  std::vector<Entry> entries;
+  std::vector<ManifestEntry> entries;
+  if (!std::filesystem::is_directory(bench)) {
+    std::fprintf(stderr, "satbench: no benchmark folder %s\n", bench.c_str());
+    return 1;
+  }
   if (!read_manifest(bench + "/manifest.tsv", &entries)) {
-    std::fprintf(stderr, "satbench: cannot read %s/manifest.tsv\n", bench.c_str());
+    std::fprintf(stderr, "satbench: %s has no readable manifest.tsv (columns file and expected)\n", bench.c_str());
     return 1;
   }
 
@@ -101,8 +69,8 @@ int main(int argc, char** argv) {
   // program that ignores it (crandelvox looks at the clock between search runs).
   const double outer = 2.0 * limit + 10;
   Tally vel, cran;
-  long unreadable = 0;
-  for (const Entry& e : entries) {
+  long unreadable = 0, agreed = 0, undecided = 0;
+  for (const ManifestEntry& e : entries) {
     if (maxMinisat >= 0 && e.minisatSeconds > maxMinisat) continue;
     std::string path = bench + "/" + e.file;
     CnfFormula f;
@@ -124,8 +92,24 @@ int main(int argc, char** argv) {
     if (!crandelvox.empty())
       runs.push_back({"crandelvox", OutputFormat::Crandelvox,
                       {crandelvox, path, "s", strategy, "t", std::to_string(limit)}, &cran});
-    for (const Run& r : runs) {
-      CheckedRun c = run_and_check(r.argv, r.format, f, e.expected, outer);
+    std::vector<CheckedRun> checked;
+    for (const Run& r : runs) checked.push_back(run_and_check(r.argv, r.format, f, e.expected, outer));
+    bool modelSeen = false;
+    for (const CheckedRun& c : checked) modelSeen = modelSeen || (c.check.consistent && c.check.verdict == Verdict::Sat);
+    if (e.expected == Verdict::Unknown) {
+      bool alike = checked.size() == 2;
+      for (const CheckedRun& c : checked)
+        alike = alike && c.check.consistent && c.check.verdict != Verdict::Unknown &&
+                c.check.verdict == checked[0].check.verdict;
+      ++(alike ? agreed : undecided);
+    }
+    for (size_t ri = 0; ri < runs.size(); ++ri) {
+      const Run& r = runs[ri];
+      CheckedRun& c = checked[ri];
+      if (e.expected == Verdict::Unknown && modelSeen && c.check.consistent && c.check.verdict == Verdict::Unsat) {
+        c.check.consistent = false;
+        c.check.problem = "answered UNSAT, the other program gave a checked model";
+      }
       Tally& t = *r.tally;
       ++t.files;
       t.cpu += c.run.cpuSeconds;
@@ -153,6 +137,9 @@ int main(int argc, char** argv) {
     }
   }
   std::printf("satbench: %s, limit %d s per run%s\n", bench.c_str(), limit, unreadable ? ", some files skipped" : "");
+  if (agreed + undecided > 0)
+    std::printf("  no expected answer for %ld files: %ld answered alike by both programs, %ld not\n",
+                agreed + undecided, agreed, undecided);
   for (const auto& [name, t] : {std::pair<const char*, const Tally&>{"velmora", vel}, {"crandelvox", cran}}) {
     if (t.files == 0) continue;
     std::printf("  %-10s %ld files: %ld correct (%ld SAT, %ld UNSAT), %ld wrong, %ld unknown within the limit"

@@ -1,8 +1,7 @@
-// Every option that changes the search, one at a time, over the benchmark
-// instances with a known answer that are quick to solve: each verdict must
-// match the manifest and each model must satisfy the formula as written. A
-// run stopped by its processor-time limit answers "s UNKNOWN", which is
-// accepted; only wrong answers fail.
+// Every option that changes the search, one at a time, over the generated
+// test formulas with a known answer: each verdict must match it and each model
+// must satisfy the formula as written. A run stopped by its processor-time
+// limit answers "s UNKNOWN", which is accepted; only wrong answers fail.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,54 +13,20 @@
 #include "answer_check.h"
 #include "cnf_formula.h"
 #include "run_velmora.h"
+#include "testset.h"
 
 namespace {
 
-struct Instance {
-    std::string file;
-    Verdict expected;
-};
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr double kMaxMinisatSeconds = 0.02; // the sanitizer build is several times slower
-#else
-constexpr double kMaxMinisatSeconds = 0.05;
-#endif
 constexpr const char *kCutOffSeconds = "5";
-
-// Instances of the manifest with a known answer that the reference solves
-// quickly.
-std::vector<Instance> QuickInstances() {
-    std::vector<Instance> out;
-    std::ifstream in(std::string(BENCH_DIR) + "/manifest.tsv");
-    std::string line;
-    std::getline(in, line); // header
-    while (std::getline(in, line)) {
-        std::vector<std::string> col;
-        std::istringstream fields(line);
-        for (std::string f; std::getline(fields, f, '\t');)
-            col.push_back(f);
-        if (col.size() < 8) continue;
-        Verdict v;
-        if (col[6] == "SAT")
-            v = Verdict::Sat;
-        else if (col[6] == "UNSAT")
-            v = Verdict::Unsat;
-        else
-            continue;
-        if (std::stod(col[7]) <= kMaxMinisatSeconds) out.push_back({col[0], v});
-    }
-    return out;
-}
 
 class EngineEndToEnd : public ::testing::TestWithParam<std::vector<std::string>> {};
 
-TEST_P(EngineEndToEnd, VerdictsMatchManifestAndModelsSatisfyInput) {
-    std::vector<Instance> instances = QuickInstances();
-    ASSERT_GE(instances.size(), 20u) << "benchmark manifest not found or too small";
+TEST_P(EngineEndToEnd, VerdictsMatchKnownAnswersAndModelsSatisfyInput) {
+    const std::vector<ManifestEntry> instances = KnownAnswerTestSet();
+    ASSERT_GE(instances.size(), 20u) << "generated test set missing in " << TESTSET_DIR;
     int answered = 0;
-    for (const Instance &inst : instances) {
-        std::string path = std::string(BENCH_DIR) + "/" + inst.file;
+    for (const ManifestEntry &inst : instances) {
+        const std::string path = TestSetPath(inst);
         CnfFormula f;
         std::string error;
         ASSERT_TRUE(read_cnf_file(path.c_str(), &f, &error)) << inst.file << ": " << error;
@@ -72,7 +37,7 @@ TEST_P(EngineEndToEnd, VerdictsMatchManifestAndModelsSatisfyInput) {
         EXPECT_TRUE(c.consistent) << inst.file << ": " << c.problem;
         answered += c.verdict != Verdict::Unknown;
     }
-    // Most quick instances are answered, so the checks above are not vacuous.
+    // Most instances are answered, so the checks above are not vacuous.
     EXPECT_GE(answered * 10, int(instances.size()) * 9);
 }
 

@@ -56,6 +56,11 @@ const char* fuzz_input_file(const unsigned char* data, unsigned long size) {
 }
 
 bool fuzz_formula_is_small(const unsigned char* data, unsigned long size) {
+  // An lzma header (5d 00 00, no checksum) names the decoder's dictionary
+  // size, which velmora allocates up front: up to 4 GiB from 13 bytes.
+  if (size >= 5 && data[0] == 0x5d && data[1] == 0 && data[2] == 0 &&
+      (data[3] | data[4] << 8) > (64 << 20 >> 16))
+    return false;
   for (unsigned long i = 0; i < size; ++i) {
     if (data[i] != 'p' || (i > 0 && data[i - 1] != '\n')) continue;
     unsigned long long number = 0;

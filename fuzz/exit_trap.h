@@ -12,7 +12,8 @@ void fuzz_silence_stdout();
 // False when the problem line declares more than 20000 variables or
 // clauses: the programs size their arrays from it, and gigabytes of set-up
 // (or a static branching order that scans every variable per decision)
-// are not what the fuzzer should spend its time on.
+// are not what the fuzzer should spend its time on. Likewise an lzma header
+// that asks for a dictionary over 64 MiB.
 bool fuzz_formula_is_small(const unsigned char* data, unsigned long size);
 
 // Writes the input to a file private to this process and returns its name.

@@ -3,12 +3,14 @@
 // must give exactly what the plain file gives, or an input error.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "crandelvox.h"
@@ -139,6 +141,41 @@ TEST(CrandelvoxInput, LongInputCrossesTheReadWindow) {
     std::remove(plain.c_str());
     for (const char *suffix : {".gz", ".bz2", ".xz", ".lzma"})
         ExpectPattern(CrandelvoxFixture(std::string("pattern.cnf") + suffix));
+}
+
+// A pipe gives no size, so the stores start small and must grow while
+// keeping every code: more clauses and codes than their first capacities.
+TEST(CrandelvoxInput, StoresGrowWhenTheSizeIsUnknown) {
+    const std::string fifo = testing::TempDir() + "crandelvox_fifo_" + std::to_string(getpid());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int kClauses = 300000;
+    auto clause = [](int j) {
+        return std::vector<int>{j % 500 + 1, -(501 + j % 499), 1001 + j % 497, -(1501 + j % 491)};
+    };
+    std::thread writer([&] {
+        std::ofstream f(fifo, std::ios::binary);
+        f << "p cnf 2000 " << kClauses << "\n";
+        for (int j = 0; j < kClauses; ++j) {
+            for (int lit : clause(j))
+                f << lit << ' ';
+            f << "0\n";
+        }
+    });
+    St_dnf dnf{};
+    bool failed = raspok_dnf(fifo.c_str(), &dnf);
+    writer.join();
+    std::remove(fifo.c_str());
+    ASSERT_FALSE(failed);
+    ASSERT_EQ(dnf.nb_cl, kClauses);
+    for (int j = 0; j < kClauses; ++j) {
+        std::vector<int32_t> expected;
+        for (int lit : clause(j))
+            expected.push_back(lit_code(lit));
+        ASSERT_EQ(std::vector<int32_t>(dnf.cl_begin[j], dnf.cl_begin[j + 1]), expected)
+            << "clause " << j;
+    }
+    std::free(dnf.lits);
+    std::free(dnf.cl_begin);
 }
 
 } // namespace

@@ -25,13 +25,19 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 printf '%-62s %8s %10s %8s %6s  %s\n' file solve_s proof_MB check_s ratio verdict
-total_solve=0 total_check=0 failed=0
+total_solve=0 total_check=0 failed=0 unanswered=0
 for name in $(awk -F'\t' 'NR > 1 && $7 == "UNSAT" { print $1 }' "$dir/manifest.tsv"); do
     proof=$work/proof
     rm -f "$proof"
     /usr/bin/time -o "$work/time" -f '%U %S' bash -c 'ulimit -t $((2 * $1)); exec "${@:2}"' _ "$limit" \
         "$bin" "$dir/$name" "$@" "$proofopt" "$proof" >"$work/out" 2>/dev/null
+    rc=$?
     solve_s=$(awk 'END { printf "%.2f", $1 + $2 }' "$work/time")
+    if [[ $rc -ne 20 ]]; then
+        printf '%-62s %8s  no UNSAT answer (exit status %d)\n' "$name" "$solve_s" "$rc"
+        unanswered=$((unanswered + 1))
+        continue
+    fi
     /usr/bin/time -o "$work/time" -f '%U %S' "$checker" --format "$format" --exit 20 --expect UNSAT \
         --proof "$proof" "$dir/$name" "$work/out" >"$work/check" 2>&1
     check_s=$(awk 'END { printf "%.2f", $1 + $2 }' "$work/time")
@@ -44,4 +50,5 @@ for name in $(awk -F'\t' 'NR > 1 && $7 == "UNSAT" { print $1 }' "$dir/manifest.t
     total_solve=$(bc -l <<<"$total_solve + $solve_s")
     total_check=$(bc -l <<<"$total_check + $check_s")
 done
-printf 'total: solving %.2f s, checking %.2f s, %d not OK\n' "$total_solve" "$total_check" "$failed"
+printf 'total over the UNSAT answers: solving %.2f s, checking %.2f s, %d proofs not OK; %d files without an UNSAT answer\n' \
+    "$total_solve" "$total_check" "$failed" "$unanswered"

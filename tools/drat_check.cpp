@@ -504,14 +504,16 @@ std::string clause_text(const uint32_t *lits, uint32_t size) {
     return s + "0";
 }
 
-std::string lemma_failure(const Checker &k, uint32_t stepIndex) {
+// Records the lemma of step `stepIndex` as the failing one.
+void fail_lemma(const Checker &k, uint32_t stepIndex, DratResult *r) {
     const Step &st = k.steps[stepIndex];
     int64_t lemma = 0;
     for (uint32_t i = 0; i <= stepIndex; ++i)
         lemma += k.steps[i].kind == StepKind::Add;
-    return "lemma " + std::to_string(lemma) + " (" + place(k.binary, st.where) +
-           "): " + clause_text(k.stepLits.data() + st.start, st.size) +
-           " is not implied by unit propagation";
+    r->failedLemma = lemma;
+    r->problem = "lemma " + std::to_string(lemma) + " (" + place(k.binary, st.where) +
+                 "): " + clause_text(k.stepLits.data() + st.start, st.size) +
+                 " is not implied by unit propagation";
 }
 
 } // namespace
@@ -524,7 +526,7 @@ bool drat_is_binary(std::string_view proof) {
     return false;
 }
 
-DratResult check_drat(const CnfFormula &f, std::string_view proof, DratMode mode) {
+static DratResult check_in_mode(const CnfFormula &f, std::string_view proof, DratMode mode) {
     DratResult r;
     Checker k;
     k.vars = f.varsNum;
@@ -598,14 +600,14 @@ DratResult check_drat(const CnfFormula &f, std::string_view proof, DratMode mode
         if (mode == DratMode::Forward) {
             ++r.checked;
             if (!rup(k, st.clause, false)) {
-                r.problem = lemma_failure(k, s);
+                fail_lemma(k, s, &r);
                 return r;
             }
         } else if (st.size == 0) {
             // Every lemma after it would be checked in vain: with no
             // conflict here, nothing before it can make it hold.
             ++r.checked;
-            r.problem = lemma_failure(k, s);
+            fail_lemma(k, s, &r);
             return r;
         }
         insert_live(k, st.clause);
@@ -645,11 +647,23 @@ DratResult check_drat(const CnfFormula &f, std::string_view proof, DratMode mode
         if (!k.clauses[st.clause].core) continue;
         ++r.checked;
         if (!rup(k, st.clause, true)) {
-            r.problem = lemma_failure(k, lev - 1);
+            fail_lemma(k, lev - 1, &r);
             return r;
         }
     }
     r.verified = true;
+    return r;
+}
+
+DratResult check_drat(const CnfFormula &f, std::string_view proof, DratMode mode) {
+    DratResult r = check_in_mode(f, proof, mode);
+    if (mode == DratMode::Backward && r.failedLemma > 0) {
+        // Backward checking meets failing lemmas last to first; whoever
+        // mends the solver wants the earliest one too.
+        DratResult first = check_in_mode(f, proof, DratMode::Forward);
+        if (first.failedLemma > 0 && first.failedLemma < r.failedLemma)
+            r.problem += "; first in proof order: " + first.problem;
+    }
     return r;
 }
 

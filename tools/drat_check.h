@@ -25,8 +25,11 @@ enum class DratMode {
 struct DratResult {
     bool verified = false;
     bool binary = false; // the proof was read as binary DRAT
-    std::string
-        problem; // why the proof fails: a malformed step, the first failing lemma, no conflict
+    // Why the proof fails: a malformed step, a lemma not implied (in backward
+    // mode also the first one in proof order, when that is an earlier one),
+    // or no conflict at the end.
+    std::string problem;
+    int64_t failedLemma = 0; // the number of the failing lemma (1 for the first addition), or 0
     int64_t additions = 0;
     int64_t deletions = 0;
     int64_t checked = 0;            // lemmas whose RUP check ran

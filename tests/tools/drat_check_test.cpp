@@ -134,6 +134,16 @@ TEST(DratCheck, ModesDifferOnlyInWhichLemmasTheyCheck) {
     EXPECT_NE(fwd.problem.find("lemma 1 (proof line 1): 4 0 is not implied"), std::string::npos)
         << fwd.problem;
 
+    // Backward checking meets the later of two wrong lemmas first and names
+    // the first in proof order as well.
+    DratResult two = check_drat(parse("p cnf 3 4\n1 2 0\n-1 2 0\n1 -2 0\n-1 -2 0\n"), "3 0\n-3 0\n",
+                                DratMode::Backward);
+    EXPECT_EQ(two.failedLemma, 2);
+    EXPECT_NE(two.problem.find("lemma 2 (proof line 2): -3 0 is not implied by unit propagation; "
+                               "first in proof order: lemma 1 (proof line 1): 3 0 is not"),
+              std::string::npos)
+        << two.problem;
+
     DratResult ignored = check_drat(parse(kReasons), "d -1 2 0\n3 0\n0\n", DratMode::Backward);
     EXPECT_EQ(ignored.ignoredDeletions, 1);
     DratResult absent =

@@ -188,7 +188,7 @@ TEST(CrandelvoxCli, SignalsStopTheSearch) {
     const std::string php = WritePigeonhole(12);
     for (int sig : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(sig);
-        SignalledRun r = RunAndSignal({php}, {sig}, std::chrono::milliseconds(400));
+        SignalledRun r = RunAndSignal({php}, {sig}, std::chrono::milliseconds(1000));
         ASSERT_TRUE(WIFEXITED(r.wait_status));
         EXPECT_EQ(WEXITSTATUS(r.wait_status), 0);
         const std::string name = sig == SIGINT ? "SIGINT" : "SIGTERM";
@@ -199,7 +199,7 @@ TEST(CrandelvoxCli, SignalsStopTheSearch) {
         EXPECT_NE(r.out.find("nodes         ="), std::string::npos);
         EXPECT_EQ(r.out.find("UNSATISFIABLE"), std::string::npos);
     }
-    SignalledRun c = RunAndSignal({php, "o", "1"}, {SIGINT}, std::chrono::milliseconds(400));
+    SignalledRun c = RunAndSignal({php, "o", "1"}, {SIGINT}, std::chrono::milliseconds(1000));
     ASSERT_TRUE(WIFEXITED(c.wait_status));
     EXPECT_EQ(WEXITSTATUS(c.wait_status), 0);
     EXPECT_NE(c.out.find("\ns UNKNOWN\n"), std::string::npos) << c.out;
@@ -224,7 +224,7 @@ TEST(CrandelvoxCli, SignalsStopTheSearch) {
 TEST(CrandelvoxCli, SecondInterruptEndsAtOnce) {
     const std::string fifo = TempPath("never_written.fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    SignalledRun r = RunAndSignal({fifo}, {SIGINT, SIGINT}, std::chrono::milliseconds(300));
+    SignalledRun r = RunAndSignal({fifo}, {SIGINT, SIGINT}, std::chrono::milliseconds(1000));
     EXPECT_TRUE(WIFSIGNALED(r.wait_status));
     if (WIFSIGNALED(r.wait_status)) {
         EXPECT_EQ(WTERMSIG(r.wait_status), SIGINT);

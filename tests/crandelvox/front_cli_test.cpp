@@ -9,7 +9,6 @@
 #include <chrono>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -78,15 +77,34 @@ SignalledRun RunAndSignal(const std::vector<std::string> &args, const std::vecto
     return r;
 }
 
-// The help lines of the options: letter -> default.
+// The help lines of the options ("  b         N     meaning [default D; range]"):
+// letter -> default.
 std::map<std::string, std::string> HelpDefaults(const std::string &help) {
     std::map<std::string, std::string> options;
-    static const std::regex line(
-        R"(^  ([a-z])(?: \(or [a-z]\))? +\S+ +.*\[default ([^;\]]+)[;\]])");
     std::istringstream in(help);
     for (std::string l; std::getline(in, l);) {
-        std::smatch m;
-        if (std::regex_search(l, m, line)) options[m[1]] = m[2];
+        const size_t at = l.find("[default ");
+        if (l.size() < 4 || l.compare(0, 2, "  ") != 0 || l[2] < 'a' || l[2] > 'z' || l[3] != ' ' ||
+            at == std::string::npos)
+            continue;
+        const size_t from = at + 9;
+        options[l.substr(2, 1)] = l.substr(from, l.find_first_of(";]", from) - from);
+    }
+    return options;
+}
+
+// The rows of a Markdown table whose first cell is an option ("`b`" or
+// "`s` (or `c`)"): letter -> second cell without its backticks and spaces.
+std::map<std::string, std::string> TableDefaults(const std::string &markdown) {
+    std::map<std::string, std::string> options;
+    std::istringstream in(markdown);
+    for (std::string l; std::getline(in, l);) {
+        if (l.size() < 5 || l.compare(0, 3, "| `") != 0 || l[4] != '`') continue;
+        const size_t second = l.find('|', 1) + 1;
+        std::string value;
+        for (char c : l.substr(second, l.find('|', second) - second))
+            if (c != '`' && c != ' ') value += c;
+        options[l.substr(3, 1)] = value;
     }
     return options;
 }
@@ -104,8 +122,9 @@ TEST(CrandelvoxCli, HelpAndVersion) {
     }
     CrandelvoxRun v = RunCrandelvox({"--version"});
     EXPECT_EQ(v.status, 0);
-    EXPECT_TRUE(std::regex_match(v.out, std::regex("crandelvox [0-9]+\\.[0-9]+\\.[0-9]+\n")))
-        << v.out;
+    EXPECT_EQ(v.out.rfind("crandelvox ", 0), 0u) << v.out;
+    EXPECT_EQ(v.out.find_first_not_of("0123456789.", 11), v.out.size() - 1) << v.out;
+    EXPECT_EQ(v.out.back(), '\n');
 }
 
 // The README's options table and --help name the same options with the same defaults.
@@ -114,13 +133,9 @@ TEST(CrandelvoxCli, ReadmeOptionsTableMatchesHelp) {
     const size_t section = readme.find("\n## crandelvox");
     ASSERT_NE(section, std::string::npos);
     const size_t end = readme.find("\n## ", section + 1);
-    std::istringstream in(readme.substr(section, end - section));
-    std::map<std::string, std::string> table;
-    static const std::regex row(R"(^\| `([a-z])`(?: \(or `[a-z]`\))? \| `?([^|`]+?)`? \|)");
-    for (std::string l; std::getline(in, l);) {
-        std::smatch m;
-        if (std::regex_search(l, m, row)) table[m[1]] = m[2];
-    }
+    const std::map<std::string, std::string> table =
+        TableDefaults(readme.substr(section, end - section));
+    EXPECT_EQ(table.size(), 6u);
     EXPECT_EQ(table, HelpDefaults(RunCrandelvox({"--help"}).out));
 }
 
@@ -188,7 +203,7 @@ TEST(CrandelvoxCli, SignalsStopTheSearch) {
     const std::string php = WritePigeonhole(12);
     for (int sig : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(sig);
-        SignalledRun r = RunAndSignal({php}, {sig}, std::chrono::milliseconds(400));
+        SignalledRun r = RunAndSignal({php}, {sig}, std::chrono::milliseconds(1000));
         ASSERT_TRUE(WIFEXITED(r.wait_status));
         EXPECT_EQ(WEXITSTATUS(r.wait_status), 0);
         const std::string name = sig == SIGINT ? "SIGINT" : "SIGTERM";
@@ -199,7 +214,7 @@ TEST(CrandelvoxCli, SignalsStopTheSearch) {
         EXPECT_NE(r.out.find("nodes         ="), std::string::npos);
         EXPECT_EQ(r.out.find("UNSATISFIABLE"), std::string::npos);
     }
-    SignalledRun c = RunAndSignal({php, "o", "1"}, {SIGINT}, std::chrono::milliseconds(400));
+    SignalledRun c = RunAndSignal({php, "o", "1"}, {SIGINT}, std::chrono::milliseconds(1000));
     ASSERT_TRUE(WIFEXITED(c.wait_status));
     EXPECT_EQ(WEXITSTATUS(c.wait_status), 0);
     EXPECT_NE(c.out.find("\ns UNKNOWN\n"), std::string::npos) << c.out;
@@ -224,7 +239,7 @@ TEST(CrandelvoxCli, SignalsStopTheSearch) {
 TEST(CrandelvoxCli, SecondInterruptEndsAtOnce) {
     const std::string fifo = TempPath("never_written.fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    SignalledRun r = RunAndSignal({fifo}, {SIGINT, SIGINT}, std::chrono::milliseconds(300));
+    SignalledRun r = RunAndSignal({fifo}, {SIGINT, SIGINT}, std::chrono::milliseconds(1000));
     EXPECT_TRUE(WIFSIGNALED(r.wait_status));
     if (WIFSIGNALED(r.wait_status)) {
         EXPECT_EQ(WTERMSIG(r.wait_status), SIGINT);

@@ -4,7 +4,7 @@
 JOBS ?= 2
 
 .PHONY: run build build-asan test test-release test-asan clean bench bench-parse \
-        differential bench-answers check-long fuzz fuzz-long
+        differential bench-answers check-long fuzz fuzz-long trace-crandelvox
 
 run: build
 	bash scripts/run-examples.sh build
@@ -62,6 +62,12 @@ check-long:
 	$(MAKE) --no-print-directory differential SEEDS=100000 LARGE_SEEDS=2000 || status=1; \
 	$(MAKE) --no-print-directory bench-answers LIMIT=60 || status=1; \
 	exit $$status
+
+# crandelvox's search trace on the medium benchmark set: every run's statistics
+# as recorded in bench/trace (BENCH_DIR given on the command line overrides).
+TRACE_DIR := $(if $(filter command line,$(origin BENCH_DIR)),$(BENCH_DIR),../shared/bench/medium)
+trace-crandelvox: build
+	JOBS=$(JOBS) bash bench/crandelvox-trace.sh check bench/trace/crandelvox-medium.tsv $(TRACE_DIR)
 
 fuzz:
 	bash fuzz/run.sh $(FUZZ_SECONDS)

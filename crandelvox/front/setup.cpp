@@ -341,13 +341,6 @@ void init_my_log_gluO85(CHpGNO83* ch) {
     }
 }
 
-int my_log_gluO85(int level) { return level <= 4094 ? my_log_glu[level] : 4095; }
-
-void set_accumO83(CHpGNO83* ch) {
-    keyac = 1;
-    std::fill(ac, ac + ch->nb_lit, 0);
-}
-
 void free_memO83() {
     int32_t** arrays[] = {&queu,         &der_lit_lev_0, &lit_ind,        &lit_n,         &ac,
                           &var_activity, &lit_activity,  &left_choi_lit,  &saved_derived_lit,

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "crandelvox.h"
 #include "engine.h"
 
 using EngineClauses = std::vector<std::vector<int32_t>>; // input literals, e.g. {1, -2}

@@ -39,6 +39,11 @@ inline bool var_free(int32_t v) {
 inline bool code_free(int32_t l) {
     return var_free(l >> 1);
 }
+// A cube whose guard has its complement true is dead; the record tells
+// without reading the codes.
+inline bool guard_dead(int32_t c) {
+    return is_true(cub_rec[c].guard0 ^ 1) || is_true(cub_rec[c].guard1 ^ 1);
+}
 
 // ---------------------------------------------------------------- search loop
 int is_sbrosO85(CHpGNO83 *ch);

@@ -8,7 +8,7 @@ int IsCorrectO85_rs(CHpGNO83 *ch) {
     auto satisfied = [](int32_t L) { return var_activity[L >> 1] == (L & 1); };
     for (int32_t i = 1; i < ch->nb_cub; ++i) {
         bool ok = false;
-        for (const int32_t *p = cub_data_pnt[i]; p < cub_data_pnt[i + 1] && !ok; ++p)
+        for (const int32_t *p = cube_begin(i); p < cube_end(i) && !ok; ++p)
             ok = satisfied(*p);
         if (!ok) return 0;
     }

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 int32_t *cub_set;
-int32_t **cub_data_pnt;
+CubRec *cub_rec;
 int32_t *max_cub_data_pnt;
 int32_t max_nb_cub;
 int32_t max_base_inc;

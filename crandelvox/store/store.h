@@ -66,10 +66,23 @@ struct CHpGNO83 {
 };
 
 // ---------------------------------------------------------------- cube store
-// Cube i (1 <= i < nb_cub) is cub_data_pnt[i] up to, not including,
-// cub_data_pnt[i+1]; index 0 is never a cube.
+// One record per cube: where its codes lie and its first two codes, the
+// guards. Propagation decides most visits of a cube from this record alone
+// (16 bytes, never split across cache lines) and reads the codes only to
+// look for a new guard, so the record is kept exact wherever a cube's first
+// two codes change. A one-code cube has guard1 = guard0: the other guard
+// of its only code is the code itself.
+struct CubRec {
+    int32_t off; // its codes are cub_set[off] .. cub_set[off + len - 1]
+    int32_t len;
+    int32_t guard0; // the codes at positions 0 and 1
+    int32_t guard1;
+};
+
+// Cube i (1 <= i < nb_cub) is cub_rec[i]; cub_rec[nb_cub].off is where the
+// next cube's codes go. Index 0 is never a cube.
 extern int32_t *cub_set;
-extern int32_t **cub_data_pnt;    // max_nb_cub + 1 entries
+extern CubRec *cub_rec;           // max_nb_cub + 1 entries
 extern int32_t *max_cub_data_pnt; // last usable entry of cub_set
 extern int32_t max_nb_cub;
 extern int32_t max_base_inc;
@@ -78,6 +91,25 @@ extern int32_t *cub_gen;
 extern int32_t max_cub_gen;
 extern int32_t min_saved_rang;
 extern int32_t block_size_boder;
+
+inline int32_t *cube_begin(int32_t c) {
+    return cub_set + cub_rec[c].off;
+}
+inline int32_t *cube_end(int32_t c) {
+    return cub_set + cub_rec[c].off + cub_rec[c].len;
+}
+// Makes cube c the codes from b (in cub_set) to e, guards included.
+inline void set_cube(int32_t c, const int32_t *b, const int32_t *e) {
+    CubRec &r = cub_rec[c];
+    r.off = static_cast<int32_t>(b - cub_set);
+    r.len = static_cast<int32_t>(e - b);
+    r.guard0 = r.len > 0 ? b[0] : NONE;
+    r.guard1 = r.len > 1 ? b[1] : r.guard0;
+}
+// Marks e (in cub_set) as the end of the store, where cube c begins.
+inline void set_store_end(int32_t c, const int32_t *e) {
+    cub_rec[c] = CubRec{static_cast<int32_t>(e - cub_set), 0, NONE, NONE};
+}
 
 // ---------------------------------------------------------------- guard lists
 // Positions are indices into guard_in_field. The list of code L is

@@ -271,6 +271,11 @@ int is_ves2_and_neudO85(int32_t c, int32_t l, int32_t *o) {
 }
 
 void Uponevoz_sh1(int32_t *a, int32_t *b, int32_t n) {
+    // Keys already in descending order would not move at any gap.
+    int32_t sorted_to = 1;
+    while (sorted_to < n && a[sorted_to - 1] >= a[sorted_to])
+        ++sorted_to;
+    if (sorted_to >= n) return;
     for (int32_t g = n / 2; g > 0; g /= 2)
         for (int32_t i = g; i < n; ++i)
             for (int32_t j = i - g; j >= 0 && a[j] < a[j + g]; j -= g) {

@@ -31,11 +31,18 @@ inline ListOutcome conflict(CHpGNO83 *ch) {
     return CONFLICT;
 }
 
+// How many entries ahead of the one being treated the guard walk asks for
+// the cube records: far enough to hide a miss, near enough that the entry
+// is seldom replaced before it is reached.
+constexpr int32_t kPrefetchAhead = 4;
+
 // The cube's record answers the full and dead tests; its codes are read
 // only when the guard on x has to move.
 ListOutcome treat_guards(int32_t x, CHpGNO83 *ch) {
     int32_t pos = guard_in_begin[x];
     while (pos <= guard_in_current[x]) {
+        if (pos + kPrefetchAhead <= guard_in_current[x])
+            __builtin_prefetch(&cub_rec[guard_in_field[pos + kPrefetchAhead]]);
         const int32_t c = guard_in_field[pos];
         CubRec &rec = cub_rec[c];
         const bool x_first = rec.guard0 == x;

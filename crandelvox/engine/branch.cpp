@@ -196,6 +196,31 @@ int choice_va2_opt_O85(CHpGNO83 *ch) {
     return decide((keyac & 1) ? x : x - 1, ch);
 }
 
+namespace {
+
+// How many entries ahead the look-ahead asks for the cube records it will
+// test, as the guard walk of the propagation does.
+constexpr int32_t kRecordsAhead = 4;
+
+inline void prefetch_record_at(int32_t pos, int32_t last) {
+    if (pos + kRecordsAhead <= last)
+        __builtin_prefetch(&cub_rec[guard_in_field[pos + kRecordsAhead]]);
+}
+
+// The cubes guarded by l whose two guards are free and whose other codes
+// are all true.
+int nearly_binary_guarded_by(int32_t l) {
+    int k = 0;
+    const int32_t last = guard_in_current[l];
+    for (int32_t pos = guard_in_begin[l]; pos <= last; ++pos) {
+        prefetch_record_at(pos, last);
+        k += is_ves2_and_neudO85(guard_in_field[pos]);
+    }
+    return k;
+}
+
+} // namespace
+
 // How much setting l would force, counted up to a little over 100: the
 // partners it implies with their own partners and nearly unit cubes, and the
 // nearly unit cubes it guards with what their other guard would imply.
@@ -211,16 +236,15 @@ int get_lit_ves_O85(int32_t l, CHpGNO83 *) {
             if (m2 == NONE) break;
             if (!is_true(m2) && ++k > 100) return k;
         }
-        for (int32_t pos = guard_in_begin[m]; pos <= guard_in_current[m]; ++pos)
-            if (is_ves2_and_neudO85(guard_in_field[pos])) ++k;
+        k += nearly_binary_guarded_by(m);
     }
-    for (int32_t pos = guard_in_begin[l]; pos <= guard_in_current[l]; ++pos) {
+    const int32_t last = guard_in_current[l];
+    for (int32_t pos = guard_in_begin[l]; pos <= last; ++pos) {
+        prefetch_record_at(pos, last);
         int32_t o;
         if (!is_ves2_and_neudO85(guard_in_field[pos], l, &o)) continue;
         if (++k > 100) return k;
-        const int32_t n = o ^ 1;
-        for (int32_t p2 = guard_in_begin[n]; p2 <= guard_in_current[n]; ++p2)
-            if (is_ves2_and_neudO85(guard_in_field[p2])) ++k;
+        k += nearly_binary_guarded_by(o ^ 1);
     }
     return k;
 }

@@ -1,15 +1,15 @@
-// DIMACS reader: loads the whole file with one read and parses it in one pass
-// into St_dnf, storing each clause as literal codes. Failures it can name end
-// the run with their own message; malformed input it cannot name is reported
-// through a true result ("input file format error" from the caller).
+// DIMACS reader: streams the input (plain, compressed or piped) through one
+// window buffer and parses it in one pass into St_dnf, storing each clause
+// as literal codes. Failures it can name end the run with their own message;
+// any other malformed input is described on one line (file, line number,
+// what was found) and reported through a true result, on which the caller
+// prints "input file format error".
 #include "crandelvox.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "input.h"
 
 #include <algorithm>
 #include <climits>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,28 +18,74 @@ namespace {
 
 // Largest variable count whose per-code and trail arrays still fit 32-bit indices.
 constexpr int64_t kMaxVars = (INT32_MAX - 202) / 2;
+// Bytes asked of the input per fill.
+constexpr size_t kWindow = size_t{1} << 20;
+// A token that reaches the end of the window is parsed again after the next
+// fill when it started at most this many bytes before it; a longer token is
+// malformed whatever follows (a literal has at most ten significant digits).
+constexpr int64_t kTokenRoom = 64;
+// Clauses up to this length find repeated literals by looking at the codes
+// stored so far; longer ones go on with the marks.
+constexpr int64_t kShortClause = 8;
 
-bool is_space(unsigned char b) { return b == ' ' || b == '\t' || b == '\n' || b == '\r' || b == '\v' || b == '\f'; }
-bool is_digit(unsigned char b) { return b >= '0' && b <= '9'; }
-bool is_comment_mark(unsigned char b) { return b == 'c' || b == 0xF1; }
+// Byte classes of the clause loop.
+enum : unsigned char { kOther, kBlank, kNewline, kDigit, kSign, kEnd };
+
+struct ByteClasses {
+    unsigned char of[256];
+    constexpr ByteClasses() : of() {
+        for (int b = '0'; b <= '9'; ++b)
+            of[b] = kDigit;
+        of[static_cast<unsigned char>(' ')] = kBlank;
+        of[static_cast<unsigned char>('\t')] = kBlank;
+        of[static_cast<unsigned char>('\r')] = kBlank;
+        of[static_cast<unsigned char>('\v')] = kBlank;
+        of[static_cast<unsigned char>('\f')] = kBlank;
+        of[static_cast<unsigned char>('\n')] = kNewline;
+        of[static_cast<unsigned char>('-')] = kSign;
+        of[static_cast<unsigned char>('+')] = kSign;
+        of[0] = kEnd;
+    }
+};
+constexpr ByteClasses kClass;
+
+bool is_blank(unsigned char b) {
+    return kClass.of[b] == kBlank;
+}
+bool is_digit(unsigned char b) {
+    return kClass.of[b] == kDigit;
+}
+bool is_comment_mark(unsigned char b) {
+    return b == 'c' || b == 0xF1;
+}
+// Ends a token: blanks, newline and the end of the data.
+bool ends_token(unsigned char b) {
+    return kClass.of[b] == kBlank || b == '\n' || b == 0;
+}
 
 struct Reader {
-    const char* file_name;
-    St_dnf* dnf;
-    unsigned char* buf = nullptr;  // the file plus a terminating zero byte
-    int64_t size = 0;
-    int64_t pos = 0;
-    bool line_start = true;  // pos is at the first non-blank byte of its line
-    int32_t* mark = nullptr;  // per code: number of the last clause that stored it
-    int32_t* store_end = nullptr;  // one past the last usable entry of dnf->lits
+    const char *shown_name; // as the user typed it, "<stdin>" for "-"
+    St_dnf *dnf;
+    InputStream *in = nullptr;
+    // The window: data in [buf, end), a zero byte at end.
+    unsigned char *buf = nullptr;
+    unsigned char *end = nullptr;
+    bool eof = false;
+    int64_t total = 0;            // bytes read so far
+    int64_t line = 1;             // line number at the parse position
+    int32_t *mark = nullptr;      // per code: stamp of the last clause that stored it
+    int32_t *store_end = nullptr; // one past the last usable entry of dnf->lits
+    int64_t cl_cap = 0;           // entries of dnf->cl_begin
 };
 
-void release(Reader& r) {
+void release(Reader &r) {
+    input_close(r.in);
     std::free(r.buf);
     std::free(r.mark);
     std::free(r.dnf->lits);
     std::free(r.dnf->cl_begin);
     std::free(r.dnf->var_level);
+    r.in = nullptr;
     r.buf = nullptr;
     r.mark = nullptr;
     r.dnf->lits = nullptr;
@@ -48,263 +94,474 @@ void release(Reader& r) {
     r.dnf->nb_var_level = 0;
 }
 
-[[noreturn]] void fail(Reader& r, const char* text) {
+[[noreturn]] void fail(Reader &r, const char *text) {
     std::fputs(text, stderr);
     release(r);
     std::exit(1);
 }
 
 // The same for a message that ends with a newline.
-[[noreturn]] void fail_line(Reader& r, const char* line) {
+[[noreturn]] void fail_line(Reader &r, const char *line) {
     release(r);
     AfxMessageBox(line);
 }
 
-[[noreturn]] void fail_cannot_open(Reader& r) {
-    std::fprintf(stderr, "cannot open file %s\n", r.file_name);
+[[noreturn]] void fail_cannot_open(Reader &r) {
+    std::fprintf(stderr, "cannot open file %s\n", r.shown_name);
     release(r);
     std::exit(1);
 }
 
-void load_file(Reader& r) {
-    struct stat st;
-    if (stat(r.file_name, &st) != 0) fail_cannot_open(r);
-    int fd = open(r.file_name, O_RDONLY);
-    if (fd < 0) fail_cannot_open(r);
-    r.size = st.st_size;
-    r.buf = alloc_array<unsigned char>(static_cast<size_t>(r.size) + 1);
-    // One read normally returns the whole file; loop only for short reads.
-    int64_t got = 0;
-    while (got < r.size) {
-        ssize_t n = read(fd, r.buf + got, static_cast<size_t>(r.size - got));
-        if (n < 0) {
-            close(fd);
-            fail_cannot_open(r);
-        }
-        if (n == 0) break;
-        got += n;
-    }
-    r.size = got;
-    r.buf[r.size] = 0;
-    if (close(fd) != 0) fail_cannot_open(r);
+[[noreturn]] void fail_cannot_read(Reader &r) {
+    std::fprintf(stderr, "cannot read file %s: %s\n", r.shown_name, input_error(r.in));
+    release(r);
+    std::exit(1);
 }
 
-// Next token, skipping blanks and comment lines. A line starting with "%"
-// ends the data. When level_word_ok, a line starting with "cvar_level" is a
-// token rather than a comment. Returns false at the end of the data.
-bool next_token(Reader& r, bool level_word_ok, int64_t& begin, int64_t& end) {
+// A malformed input: names the file, the line and what is wrong, and makes
+// raspok_dnf return true. Always returns false, for "return format_error(...)".
+__attribute__((format(printf, 2, 3))) bool format_error(Reader &r, const char *format, ...) {
+    std::fprintf(stderr, "%s:%lld: ", r.shown_name, static_cast<long long>(r.line));
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(stderr, format, args);
+    va_end(args);
+    std::fputc('\n', stderr);
+    return false;
+}
+
+// The token at p, shortened and made printable for a message.
+struct Shown {
+    char text[48];
+};
+Shown show_token(const unsigned char *p) {
+    Shown s{};
+    size_t n = 0;
+    for (; n < 40 && !ends_token(p[n]); ++n)
+        s.text[n] = p[n] >= 32 && p[n] < 127 ? static_cast<char>(p[n]) : '?';
+    if (n == 40) std::strcpy(s.text + n, "...");
+    return s;
+}
+
+// Moves the bytes from keep on to the start of the window and reads more
+// after them. Returns the new position of keep. At the end of the data eof
+// is set; a read error ends the run.
+unsigned char *refill(Reader &r, unsigned char *keep) {
+    size_t kept = static_cast<size_t>(r.end - keep);
+    std::memmove(r.buf, keep, kept);
+    int64_t n = input_read(r.in, r.buf + kept, kWindow);
+    if (n < 0) fail_cannot_read(r);
+    if (n == 0) r.eof = true;
+    r.total += n;
+    r.end = r.buf + kept + n;
+    *r.end = 0;
+    return r.buf;
+}
+
+// The byte at p, reading more when the window is used up; -1 at the end of the data.
+int peek(Reader &r, unsigned char *&p) {
+    while (p == r.end) {
+        if (r.eof) return -1;
+        p = refill(r, r.end);
+    }
+    return *p;
+}
+
+// Skips the rest of the line, its newline included.
+void skip_line(Reader &r, unsigned char *&p) {
     for (;;) {
-        while (r.pos < r.size && is_space(r.buf[r.pos])) {
-            if (r.buf[r.pos] == '\n') r.line_start = true;
-            ++r.pos;
+        auto *nl =
+            static_cast<unsigned char *>(std::memchr(p, '\n', static_cast<size_t>(r.end - p)));
+        if (nl) {
+            p = nl + 1;
+            ++r.line;
+            return;
         }
-        if (r.pos >= r.size) return false;
-        if (r.line_start) {
-            unsigned char b = r.buf[r.pos];
-            bool level_word = level_word_ok && r.size - r.pos >= 10 &&
-                              std::memcmp(r.buf + r.pos, "cvar_level", 10) == 0;
-            if (b == '%') {
-                r.pos = r.size;
-                return false;
-            }
-            if (is_comment_mark(b) && !level_word) {
-                while (r.pos < r.size && r.buf[r.pos] != '\n') ++r.pos;
-                continue;
-            }
-        }
-        r.line_start = false;
-        begin = r.pos;
-        while (r.pos < r.size && !is_space(r.buf[r.pos])) ++r.pos;
-        end = r.pos;
-        return true;
+        p = r.end;
+        if (peek(r, p) < 0) return;
     }
 }
 
-bool is_level_word(const Reader& r, int64_t begin, int64_t end) {
-    return end - begin >= 10 && std::memcmp(r.buf + begin, "cvar_level", 10) == 0;
+// Copies the next word (up to a blank, a newline or the end) into word, at
+// most cap-1 bytes plus a terminator; returns its full length.
+size_t take_word(Reader &r, unsigned char *&p, char *word, size_t cap) {
+    size_t n = 0;
+    for (int b; (b = peek(r, p)) >= 0 && !ends_token(static_cast<unsigned char>(b)); ++p, ++n)
+        if (n + 1 < cap) word[n] = static_cast<char>(b);
+    word[std::min(n, cap - 1)] = 0;
+    return n;
 }
 
-// Replaces the literal store by a larger one, keeping the codes of clauses
-// 0 .. n-1. The size estimate from the file can fall short when the problem
-// line announces many more clauses than the file holds; the store then grows
-// to the most codes the file can hold (one per two bytes), so a legal file is
-// never refused.
-int reset_inputV83(Reader& r, int32_t n) {
-    St_dnf* dnf = r.dnf;
-    int64_t old_cap = r.store_end - dnf->lits;
-    int64_t cap = std::max<int64_t>(r.size - 3 * int64_t{dnf->nb_cl} + 1, r.size / 2 + 2);
-    cap = std::max(cap, old_cap + 1);
-    auto* store = static_cast<int32_t*>(std::malloc(static_cast<size_t>(cap) * sizeof(int32_t)));
+// What the next line holds, its leading blanks skipped.
+enum class LineStart { end_of_data, comment, other };
+
+// Skips blanks, newlines and comment lines. A comment mark counts only as
+// the first non-blank byte of a line; a "cvar_level" line is no comment when
+// level_word_ok. Returns false at the end of the data.
+bool skip_to_token(Reader &r, unsigned char *&p, bool &line_fresh, bool level_word_ok) {
+    for (;;) {
+        int b = peek(r, p);
+        if (b < 0) return false;
+        if (b == '\n') {
+            ++p;
+            ++r.line;
+            line_fresh = true;
+        } else if (is_blank(static_cast<unsigned char>(b))) {
+            ++p;
+        } else if (line_fresh && is_comment_mark(static_cast<unsigned char>(b))) {
+            if (level_word_ok) {
+                // The word must be whole in the window to be recognised.
+                if (r.end - p < 10 && !r.eof) p = refill(r, p);
+                if (r.end - p >= 10 && std::memcmp(p, "cvar_level", 10) == 0) return true;
+            }
+            skip_line(r, p);
+        } else {
+            return true;
+        }
+    }
+}
+
+// After a "%" line (the old benchmark-library end mark) only "0" lines and
+// blank lines may follow. Returns false on anything else.
+bool read_percent_trailer(Reader &r, unsigned char *&p) {
+    skip_line(r, p);
+    bool line_fresh = true;
+    char word[48];
+    while (skip_to_token(r, p, line_fresh, false)) {
+        line_fresh = false;
+        size_t n = take_word(r, p, word, sizeof word);
+        if (n != 1 || word[0] != '0') return format_error(r, "'%s' after the '%%' end line", word);
+    }
+    return true;
+}
+
+// Grows the literal store to twice its size, keeping the codes of clauses
+// 0 .. n-1 and of the clause being read (which starts at cl_begin[n]).
+// A large block is moved by the system without copying.
+void reset_inputV83(Reader &r, int32_t *&w, int64_t n) {
+    St_dnf *dnf = r.dnf;
+    int64_t cap = (r.store_end - dnf->lits) * 2;
+    int64_t used = w - dnf->lits;
+    auto old = reinterpret_cast<uintptr_t>(dnf->lits);
+    auto *store =
+        static_cast<int32_t *>(std::realloc(dnf->lits, static_cast<size_t>(cap) * sizeof(int32_t)));
     if (!store) fail_line(r, "no memory");
-    int64_t used = dnf->cl_begin[n] - dnf->lits;
-    std::memcpy(store, dnf->lits, static_cast<size_t>(used) * sizeof(int32_t));
-    for (int32_t i = 0; i <= n; ++i) dnf->cl_begin[i] = store + (dnf->cl_begin[i] - dnf->lits);
-    std::free(dnf->lits);
+    for (int64_t i = 0; i <= n; ++i)
+        dnf->cl_begin[i] =
+            store + (reinterpret_cast<uintptr_t>(dnf->cl_begin[i]) - old) / sizeof(int32_t);
     dnf->lits = store;
     r.store_end = store + cap;
-    return 1;
+    w = store + used;
 }
 
-// The problem line: "p", then "cnf", the variable count and the clause count.
-// Returns false when the line is missing or malformed; sets h to the offset
-// of its last character.
-bool read_problem_line(Reader& r, int64_t& h) {
-    int64_t p = 0;
-    while (r.buf[p] != 'p') {
-        while (p < r.size && r.buf[p] != '\n') ++p;
-        if (p >= r.size) return false;
-        ++p;
-    }
-    const unsigned char* nl = static_cast<const unsigned char*>(std::memchr(r.buf + p, '\n', r.size - p));
-    if (!nl) return false;
-    int64_t line_end = nl - r.buf;
-    while (p < line_end && r.buf[p] != 'f') ++p;
-    while (p < line_end && !is_digit(r.buf[p])) ++p;
-    if (p >= line_end) return false;
+// Lines before the problem line: blank lines and comment lines. Returns
+// false (a format error) for a clause line; a file that starts with
+// anything else is no DIMACS file at all.
+bool read_prologue(Reader &r, unsigned char *&p) {
+    bool line_fresh = true;
+    if (!skip_to_token(r, p, line_fresh, false))
+        return format_error(r, "no problem line ('p cnf VARIABLES CLAUSES') in the file");
+    unsigned char b = *p;
+    if (b == 'p') return true;
+    if (is_digit(b) || b == '-' || b == '+')
+        return format_error(r, "a clause ('%s ...') before the problem line", show_token(p).text);
+    fail(r, "it does not look like a CNF formula!");
+}
 
-    int64_t run = 0;
-    while (run <= 10 && is_digit(r.buf[p + run])) ++run;
+// The problem line "p cnf VARIABLES CLAUSES", p at its "p"; trailing blanks
+// (and a carriage return) are allowed, the newline may be missing at the
+// end of the data. Returns false when it is malformed.
+bool read_problem_line(Reader &r, unsigned char *&p) {
+    char text[256];
+    size_t n = 0;
+    bool junk_tail = false; // a non-blank byte past what text holds
+    for (int b; (b = peek(r, p)) >= 0 && b != '\n'; ++p) {
+        if (n + 1 < sizeof text)
+            text[n++] = b >= 32 && b < 127       ? static_cast<char>(b)
+                        : b == '\t' || b == '\r' ? ' '
+                                                 : '?';
+        else if (!is_blank(static_cast<unsigned char>(b)))
+            junk_tail = true;
+    }
+    text[n] = 0;
+    auto malformed = [&] {
+        return format_error(r, "the problem line should read 'p cnf VARIABLES CLAUSES', found '%s'",
+                            text);
+    };
+    auto blank = [](char ch) { return is_blank(static_cast<unsigned char>(ch)); };
+    const char *q = text + 1;
+    if (!blank(*q)) return malformed();
+    while (blank(*q))
+        ++q;
+    if (std::strncmp(q, "cnf", 3) != 0 || !blank(q[3])) return malformed();
+    q += 3;
+    while (blank(*q))
+        ++q;
+
+    const char *first = q;
+    while (is_digit(static_cast<unsigned char>(*q)))
+        ++q;
+    size_t run = static_cast<size_t>(q - first);
+    if (run == 0 || !blank(*q)) return malformed();
     char digits[12] = {};
-    std::memcpy(digits, r.buf + p, static_cast<size_t>(std::min<int64_t>(run, 11)));
+    std::memcpy(digits, first, std::min<size_t>(run, 11));
     long nb_var = std::strtol(digits, nullptr, 10);
     if (run > 10 || nb_var > kMaxVars) {
         std::fprintf(stderr, "the number of variables (%s) is too large\n", digits);
         release(r);
         std::exit(1);
     }
-    r.dnf->nb_var = static_cast<int32_t>(nb_var);
-    p += run;
-    while (p < line_end && !is_digit(r.buf[p])) ++p;
-    if (p >= line_end) return false;
+    while (blank(*q))
+        ++q;
 
-    // The clause count field runs to the end of the line (blanks and a
-    // carriage return included); its leading digits give the count.
-    if (line_end - p > 10) fail_line(r, "the number of clauses is too large (legth >= 10)");
+    first = q;
+    while (is_digit(static_cast<unsigned char>(*q)))
+        ++q;
+    run = static_cast<size_t>(q - first);
+    if (run == 0) return malformed();
+    if (run > 10) fail_line(r, "the number of clauses is too large (legth >= 10)");
     int64_t nb_cl = 0;
-    for (int64_t q = p; q < line_end && is_digit(r.buf[q]); ++q) nb_cl = nb_cl * 10 + (r.buf[q] - '0');
+    for (const char *d = first; d < q; ++d)
+        nb_cl = nb_cl * 10 + (*d - '0');
     if (nb_cl > INT32_MAX - 2) fail_line(r, "the number of clauses is too large (legth >= 10)");
+    while (blank(*q))
+        ++q;
+    if (*q || junk_tail) return malformed();
+
+    r.dnf->nb_var = static_cast<int32_t>(nb_var);
     r.dnf->nb_cl = static_cast<int32_t>(nb_cl);
-    h = line_end - 1;
-    r.pos = line_end + 1;
-    r.line_start = true;
-    return true;
-}
-
-// A literal token is an optional sign and decimal digits, nothing else.
-// Returns false for anything else; sets value (0 ends a clause) and neg.
-bool parse_literal(Reader& r, int64_t begin, int64_t end, int64_t& value, bool& neg) {
-    int64_t q = begin;
-    neg = r.buf[q] == '-';
-    if (r.buf[q] == '-' || r.buf[q] == '+') ++q;
-    if (q == end) return false;
-    for (int64_t i = q; i < end; ++i)
-        if (!is_digit(r.buf[i])) return false;
-    while (q < end - 1 && r.buf[q] == '0') ++q;
-    if (end - q > 10) {
-        // Eleven digits are already past the 32-bit range.
-        std::fprintf(stderr, "\nthe value of a literal (%d)", INT32_MAX);
-        fail_line(r, "is too large");
+    if (peek(r, p) == '\n') {
+        ++p;
+        ++r.line;
     }
-    value = 0;
-    for (; q < end; ++q) value = value * 10 + (r.buf[q] - '0');
     return true;
 }
 
-// Clauses up to the announced count. Every token 0 ends a clause; a clause
-// holding a literal repeated after its complement is dropped. Returns false
-// on malformed input; sets announced_read when the announced count was met.
-bool read_clauses(Reader& r, int64_t h, bool& announced_read) {
-    St_dnf* dnf = r.dnf;
-    const int32_t nb_var = dnf->nb_var;
+// Sizes the stores once from what is known before the clauses: the file's
+// size when it is a plain file, else a start that doubles as needed.
+void size_stores(Reader &r, const unsigned char *p) {
+    St_dnf *dnf = r.dnf;
     const int64_t announced = dnf->nb_cl;
-    int32_t d = nb_var <= 49 ? 1 : nb_var <= 499 ? 2 : nb_var <= 4999 ? 3 : 4;
-    int64_t cap = std::max<int64_t>((r.size - 3 * announced - h) / d, 0) + 11000;
-    // Every clause ends with a 0 token and a separator, so the file bounds the count.
-    int64_t max_clauses = std::min(announced, (r.size - h) / 2 + 1);
-    dnf->cl_begin = alloc_array<int32_t*>(static_cast<size_t>(max_clauses) + 2);
+    const int64_t h = r.total - (r.end - p); // bytes up to the end of the problem line
+    const int64_t size = input_size_hint(r.in);
+    int64_t cap, cl_cap;
+    if (size >= 0) {
+        // Three bytes per clause go to its "0", a blank and a newline; the
+        // rest holds more digits per literal as variables get more numerous.
+        int32_t nb_var = dnf->nb_var;
+        int32_t d = nb_var <= 49 ? 1 : nb_var <= 499 ? 2 : nb_var <= 4999 ? 3 : 4;
+        cap = std::max<int64_t>((size - 3 * announced - h) / d, 0) + 11000;
+        // Every clause ends with a 0 token and a separator, so the file bounds the count.
+        cl_cap = std::min(announced, (size - h) / 2 + 1) + 2;
+    } else {
+        cap = int64_t{1} << 20;
+        cl_cap = std::min<int64_t>(announced, int64_t{1} << 18) + 2;
+    }
     dnf->lits = alloc_array<int32_t>(static_cast<size_t>(cap));
     r.store_end = dnf->lits + cap;
-    r.mark = alloc_zeroed<int32_t>(2 * static_cast<size_t>(nb_var));
+    dnf->cl_begin = alloc_array<int32_t *>(static_cast<size_t>(cl_cap));
+    r.cl_cap = cl_cap;
+    r.mark = alloc_zeroed<int32_t>(2 * static_cast<size_t>(dnf->nb_var));
     dnf->cl_begin[0] = dnf->lits;
+}
 
-    int32_t* w = dnf->lits;
-    int32_t k = -1;       // index of the clause being read
-    int32_t s = 0;        // clause number, the stamp of mark
-    int64_t c = 0;        // clauses read, dropped ones included
+void grow_clause_table(Reader &r) {
+    int64_t cap = std::min<int64_t>(2 * r.cl_cap, int64_t{r.dnf->nb_cl} + 2);
+    auto **table = static_cast<int32_t **>(
+        std::realloc(r.dnf->cl_begin, static_cast<size_t>(cap) * sizeof(int32_t *)));
+    if (!table) fail(r, "no memory");
+    r.dnf->cl_begin = table;
+    r.cl_cap = cap;
+}
+
+// Clauses up to the announced count, a literal at a time: an optional sign
+// and decimal digits ending at a blank or a newline; every token 0 ends a
+// clause, so a clause may span lines and a line may hold several. A clause
+// holding a literal repeated after its complement is dropped. Comment lines
+// may come anywhere. Returns false on malformed input; sets announced_read
+// when the announced count was met.
+bool read_clauses(Reader &r, unsigned char *&pos, bool &announced_read) {
+    St_dnf *dnf = r.dnf;
+    const uint64_t nb_var = static_cast<uint64_t>(dnf->nb_var);
+    const int64_t announced = dnf->nb_cl;
+    int32_t *const mark = r.mark;
+    int32_t **cl_begin = dnf->cl_begin;
+    int32_t *w = dnf->lits;
+    int32_t *store_end = r.store_end;
+    int64_t k = 0; // clauses stored; cl_begin[k] starts the one being read
+    int64_t c = 0; // clauses read, dropped ones included
+    int32_t s = 0; // stamp of the clause being read in mark
     bool in_clause = false;
     bool dropping = false;
-    int64_t begin, end;
-    while (c < announced && next_token(r, false, begin, end)) {
-        int64_t value;
-        bool neg;
-        if (!parse_literal(r, begin, end, value, neg)) return false;
+    bool line_fresh = true; // only blanks since the start of the line
+    unsigned char *p = pos;
+    while (c < announced) {
+        const unsigned char b = *p;
+        switch (kClass.of[b]) {
+        case kBlank:
+            ++p;
+            continue;
+        case kNewline:
+            ++p;
+            ++r.line;
+            line_fresh = true;
+            continue;
+        case kDigit:
+        case kSign:
+            break;
+        default:
+            if (b == 0 && p == r.end) {
+                if (r.eof) goto data_end;
+                p = refill(r, p);
+                continue;
+            }
+            if (line_fresh && is_comment_mark(b)) {
+                skip_line(r, p);
+                continue;
+            }
+            if (line_fresh && b == '%') {
+                if (in_clause) return format_error(r, "the '%%' end line comes inside a clause");
+                if (!read_percent_trailer(r, p)) return false;
+                goto data_end;
+            }
+            return format_error(r, "'%s' is not a literal", show_token(p).text);
+        }
+
+        unsigned char *t = p;
+        const bool neg = b == '-';
+        p += b == '-' || b == '+';
+        const unsigned char *digits = p;
+        uint64_t v = 0;
+        for (unsigned d; (d = static_cast<unsigned>(*p) - '0') <= 9; ++p)
+            v = v * 10 + d;
+        if (!ends_token(*p) || (*p == 0 && p != r.end))
+            return format_error(r, "'%s' is not a literal", show_token(t).text);
+        if (*p == 0 && !r.eof) {
+            // The window ends inside the token: read on and parse it again.
+            if (r.end - t > kTokenRoom)
+                return format_error(r, "a literal of more than %lld characters",
+                                    static_cast<long long>(kTokenRoom));
+            p = refill(r, t);
+            continue;
+        }
+        if (p == digits) return format_error(r, "'%s' is not a literal", show_token(t).text);
+        if (p - digits > 10) {
+            const unsigned char *q = digits;
+            while (q < p - 1 && *q == '0')
+                ++q;
+            if (p - q > 10) {
+                // Eleven digits are already past the 32-bit range.
+                std::fprintf(stderr, "\nthe value of a literal (%d)", INT32_MAX);
+                fail_line(r, "is too large");
+            }
+        }
+        line_fresh = false;
         if (!in_clause) {
             in_clause = true;
             dropping = false;
-            ++k;
             ++s;
-            dnf->cl_begin[k] = w;
+            if (k + 2 > r.cl_cap) {
+                grow_clause_table(r);
+                cl_begin = dnf->cl_begin;
+            }
+            cl_begin[k] = w;
         }
-        if (value == 0) {
+        if (v == 0) {
             in_clause = false;
             ++c;
-            if (dropping) w = dnf->cl_begin[k--];
+            if (dropping)
+                w = cl_begin[k];
+            else
+                ++k;
             continue;
         }
-        if (value > nb_var) return false;
+        if (v > nb_var)
+            return format_error(r, "the literal %s is above the variable count %d",
+                                show_token(t).text, dnf->nb_var);
         if (dropping) continue;
-        int32_t code = static_cast<int32_t>(2 * value - 2 + (neg ? 1 : 0));
-        if (r.mark[code] == s) {
-            if (r.mark[code ^ 1] == s) dropping = true;
-            continue;
+        const int32_t code = static_cast<int32_t>(2 * v - 2 + neg);
+        int32_t *const first = cl_begin[k];
+        if (w - first < kShortClause) {
+            // A short clause is searched directly: the marks are a random
+            // access into an array of every code, a cache miss per literal.
+            bool repeated = false;
+            bool complement = false;
+            for (const int32_t *q = first; q < w; ++q) {
+                repeated |= *q == code;
+                complement |= *q == (code ^ 1);
+            }
+            if (repeated) {
+                if (complement) dropping = true;
+                continue;
+            }
+        } else {
+            if (w - first == kShortClause)
+                for (const int32_t *q = first; q < w; ++q)
+                    mark[*q] = s;
+            if (mark[code] == s) {
+                if (mark[code ^ 1] == s) dropping = true;
+                continue;
+            }
+            mark[code] = s;
         }
-        if (w == r.store_end) {
-            dnf->cl_begin[k + 1] = w;
-            reset_inputV83(r, k + 1);
-            w = dnf->cl_begin[k + 1];
+        if (w == store_end) {
+            reset_inputV83(r, w, k);
+            store_end = r.store_end;
         }
         *w++ = code;
-        r.mark[code] = s;
     }
-    if (in_clause) return false;  // the data ended inside a clause
-    dnf->cl_begin[++k] = w;
-    dnf->nb_cl = k;
+    announced_read = true;
+data_end:
+    pos = p;
+    if (in_clause) return format_error(r, "the data ends inside a clause (no final 0)");
+    cl_begin[k] = w;
+    dnf->nb_cl = static_cast<int32_t>(k);
     std::free(r.mark);
     r.mark = nullptr;
-    announced_read = c == announced;
     return true;
 }
 
-// After the announced clauses only a "cvar_level" section, a "%" line or the
-// end may follow. Returns false on anything else.
-bool read_level_section(Reader& r) {
-    St_dnf* dnf = r.dnf;
-    int64_t begin, end;
-    if (!next_token(r, true, begin, end)) return true;
-    if (!is_level_word(r, begin, end)) return false;
+// After the announced clauses: nothing, a "%" end line, or a "cvar_level"
+// section giving one level per variable. Returns false on anything else.
+bool read_level_section(Reader &r, unsigned char *&p) {
+    St_dnf *dnf = r.dnf;
+    bool line_fresh = false;
+    if (!skip_to_token(r, p, line_fresh, true)) return true;
+    if (line_fresh && *p == '%') return read_percent_trailer(r, p);
+    char word[48];
+    const Shown found = show_token(p);
+    const bool literal_like = is_digit(*p) || *p == '-' || *p == '+';
+    if (!line_fresh || take_word(r, p, word, sizeof word) < 10 ||
+        std::memcmp(word, "cvar_level", 10) != 0) {
+        if (literal_like) return format_error(r, "more clauses than the problem line announces");
+        return format_error(r, "'%s' after the last clause", found.text);
+    }
 
     dnf->var_level = alloc_zeroed<int32_t>(static_cast<size_t>(dnf->nb_var));
     dnf->nb_var_level = dnf->nb_var;
     int32_t idx = 0;
-    while (next_token(r, false, begin, end)) {
-        if (end - begin > 10) fail(r, "\n level is too large");
-        if (idx == dnf->nb_var) return false;
-        char word[12] = {};
-        std::memcpy(word, r.buf + begin, static_cast<size_t>(end - begin));
+    line_fresh = false;
+    while (skip_to_token(r, p, line_fresh, false)) {
+        if (line_fresh && *p == '%') return read_percent_trailer(r, p);
+        line_fresh = false;
+        if (take_word(r, p, word, 12) > 10) fail(r, "\n level is too large");
+        if (idx == dnf->nb_var)
+            return format_error(r, "more level values than the %d variables", dnf->nb_var);
         long v = std::strtol(word, nullptr, 10);
         int32_t level = static_cast<int32_t>(std::clamp<long>(v, 0, INT32_MAX));
         dnf->var_level[idx++] = level;
         max_glu = std::max(max_glu, level);
+        // Variables the section leaves out are at level 0 too, but only the
+        // values given count as zero levels: a section with no values must
+        // run the same search as no section.
+        if (level == 0) ++dnf->nb_zero_level;
     }
-    // Variables the section leaves out are at level 0.
-    for (int32_t i = 0; i < dnf->nb_var; ++i)
-        if (dnf->var_level[i] == 0) ++dnf->nb_zero_level;
     return true;
 }
 
 } // namespace
 
-bool raspok_dnf(const char* file_name, St_dnf* dnf) {
+bool raspok_dnf(const char *file_name, St_dnf *dnf) {
     dnf->nb_var = 0;
     dnf->nb_cl = 0;
     dnf->nb_zero_level = 0;
@@ -313,21 +570,29 @@ bool raspok_dnf(const char* file_name, St_dnf* dnf) {
     dnf->var_level = nullptr;
     dnf->nb_var_level = 0;
     max_glu = 0;
-    Reader r{file_name, dnf};
-    load_file(r);
-    if (r.size == 0) fail_line(r, "DNF is empty");
-    if (r.size <= 2) fail_line(r, "the CNF is empty (not opened?)");
-    unsigned char first = r.buf[0];
-    if (first != 'p' && !is_comment_mark(first)) fail(r, "it does not look like a CNF formula!");
+    Reader r{input_shown_name(file_name), dnf};
+    r.in = input_open(file_name);
+    if (!r.in) fail_cannot_open(r);
+    r.buf = alloc_array<unsigned char>(kWindow + kTokenRoom + 1);
+    r.end = r.buf;
+    *r.end = 0;
+    unsigned char *p = r.buf;
+    while (r.total < 3 && !r.eof)
+        p = refill(r, p);
+    if (r.total == 0) fail_line(r, "DNF is empty");
+    if (r.total <= 2) fail_line(r, "the CNF is empty (not opened?)");
 
-    int64_t h = 0;
     bool announced_read = false;
-    bool ok = read_problem_line(r, h) && read_clauses(r, h, announced_read) &&
-              (!announced_read || read_level_section(r));
+    bool ok = read_prologue(r, p) && read_problem_line(r, p);
+    if (ok) {
+        size_stores(r, p);
+        ok = read_clauses(r, p, announced_read) && (!announced_read || read_level_section(r, p));
+    }
     if (!ok) {
         release(r);
         return true;
     }
+    input_close(r.in);
     std::free(r.buf);
     return false;
 }

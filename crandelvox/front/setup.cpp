@@ -33,6 +33,23 @@ int64_t cube_store_size(int32_t strategy, int32_t per_block, int64_t codes_in_us
 // Appends cube c to the guard list of code L; set-up sizes every list so it fits.
 void add_guard(int32_t L, int32_t c) { guard_in_field[++guard_in_current[L]] = c; }
 
+// How far ahead set-up asks for the random accesses of its count and fill loops.
+constexpr int32_t kAhead = 32;
+constexpr int32_t kAheadCubes = 8;
+
+// The guard entries the clause starting at clause[0] will touch when set-up
+// files it as a cube (clause[1] is where it ends).
+void prefetch_guard_cursors(int32_t* const* clause) {
+    int64_t len = clause[1] - clause[0];
+    if (len >= 1) __builtin_prefetch(&guard_in_current[clause[0][0]], 1);
+    if (len >= 2) __builtin_prefetch(&guard_in_current[clause[0][1]], 1);
+}
+void prefetch_guard_tails(int32_t* const* clause) {
+    int64_t len = clause[1] - clause[0];
+    if (len >= 1) __builtin_prefetch(&guard_in_field[guard_in_current[clause[0][0]] + 1], 1);
+    if (len >= 2) __builtin_prefetch(&guard_in_field[guard_in_current[clause[0][1]] + 1], 1);
+}
+
 // True when (k, q) is the clause length and clause/variable ratio of a
 // random k-CNF near its threshold.
 bool is_random_shape(int32_t k, int32_t q) {
@@ -97,14 +114,20 @@ void init_BO83(St_dnf* dnf, CHpGNO83* ch) {
     const int32_t nb_lit = ch->nb_lit;
     const int32_t nb_cl = dnf->nb_cl;
     time_limit = dnf->run_time_limit;
-    auto* occ = alloc_zeroed<int32_t>(nb_lit);
-    auto* twos = alloc_zeroed<int32_t>(nb_lit);
+    // The counts go straight into the arrays whose layout they give:
+    // guard_in_end[L] counts code L in clauses that are not two-literal
+    // clauses, two_in_begin[L] in two-literal clauses.
+    guard_in_end = alloc_zeroed<int32_t>(nb_lit);
+    two_in_begin = alloc_zeroed<int32_t>(static_cast<size_t>(nb_lit) + 1);
+    int32_t* const occ = guard_in_end;
+    int32_t* const twos = two_in_begin;
     index_der = -1;
     derived_lit = alloc_array<int32_t>(2 * (static_cast<size_t>(nb_var) + 1));
 
     int64_t n_long = 0;
     int32_t min_len = 100000;
     int32_t last_len = 0;
+    const int32_t* const codes_end = dnf->cl_begin[nb_cl];
     for (int32_t i = 0; i < nb_cl; ++i) {
         const int32_t* b = dnf->cl_begin[i];
         const int32_t* e = dnf->cl_begin[i + 1];
@@ -118,6 +141,8 @@ void init_BO83(St_dnf* dnf, CHpGNO83* ch) {
         }
         min_len = std::min(min_len, len);
         for (const int32_t* p = b; p < e; ++p) {
+            // The counts are random accesses: ask for them well ahead.
+            if (p + kAhead < codes_end) __builtin_prefetch(&occ[p[kAhead]], 1);
             if (len != 2) {
                 ++occ[*p];
                 ++n_long;
@@ -151,30 +176,41 @@ void init_BO83(St_dnf* dnf, CHpGNO83* ch) {
     pnt_guard_in_field_end = arena - 1;
     guard_in_begin = alloc_array<int32_t>(nb_lit);
     guard_in_current = alloc_array<int32_t>(nb_lit);
-    guard_in_end = alloc_array<int32_t>(nb_lit);
 
+    // The cubes are the stored clauses less the two-literal ones, in order,
+    // so the literal store becomes the cube store and the fill below moves
+    // each cube down in place. A large block grows without being copied.
     int64_t store = cube_store_size(ch->strategy, 900, n_long);
-    cub_set = alloc_array<int32_t>(static_cast<size_t>(store));
+    int64_t codes_in_use = codes_end - dnf->lits;
+    auto old_lits = reinterpret_cast<uintptr_t>(dnf->lits);
+    cub_set = static_cast<int32_t*>(
+        std::realloc(dnf->lits, static_cast<size_t>(std::max(store, codes_in_use) + 1) * sizeof(int32_t)));
+    if (!cub_set) no_memory_exit();
+    dnf->lits = nullptr;
+    for (int32_t i = 0; i <= nb_cl; ++i)
+        dnf->cl_begin[i] =
+            cub_set + (reinterpret_cast<uintptr_t>(dnf->cl_begin[i]) - old_lits) / sizeof(int32_t);
     cub_rec = alloc_array<CubRec>(static_cast<size_t>(max_nb_cub) + 1);
     set_store_end(0, cub_set);
     max_cub_data_pnt = cub_set + store - 1;
 
     two_in_field = alloc_array<int32_t>(2 * static_cast<size_t>(ch->nb_two) + 1);
-    two_in_begin = alloc_array<int32_t>(static_cast<size_t>(nb_lit) + 1);
     auto* two_in_current = alloc_array<int32_t>(nb_lit);
     int32_t p = -1;
     for (int32_t L = 0; L < nb_lit; ++L) {
+        int32_t count = twos[L];
         two_in_current[L] = p;
         two_in_begin[L] = p + 1;
-        p += twos[L];
+        p += count;
     }
     two_in_begin[nb_lit] = p + 1;
 
     p = pnt_guard_in_field_current;
     for (int32_t L = 0; L < nb_lit; ++L) {
+        int32_t count = occ[L];
         guard_in_current[L] = p;
         guard_in_begin[L] = p + 1;
-        p += occ[L] + 1;
+        p += count + 1;
         guard_in_end[L] = p;
     }
     pnt_guard_in_field_current = p;
@@ -182,6 +218,11 @@ void init_BO83(St_dnf* dnf, CHpGNO83* ch) {
     int32_t* w = cub_set;
     int32_t c = 0;
     for (int32_t i = 0; i < nb_cl; ++i) {
+        // Each cube appends to the guard lists of its first two codes, two
+        // random accesses: ask for the list cursors some cubes ahead and for
+        // the list tails they point to nearer.
+        if (i + 2 * kAheadCubes < nb_cl) prefetch_guard_cursors(dnf->cl_begin + i + 2 * kAheadCubes);
+        if (i + kAheadCubes < nb_cl) prefetch_guard_tails(dnf->cl_begin + i + kAheadCubes);
         const int32_t* b = dnf->cl_begin[i];
         const int32_t* e = dnf->cl_begin[i + 1];
         if (e - b == 0) continue;
@@ -201,11 +242,7 @@ void init_BO83(St_dnf* dnf, CHpGNO83* ch) {
     set_store_end(c + 1, w);
 
     std::free(two_in_current);
-    std::free(occ);
-    std::free(twos);
-    std::free(dnf->lits);
     std::free(dnf->cl_begin);
-    dnf->lits = nullptr;
     dnf->cl_begin = nullptr;
 
     cub_act = alloc_zeroed<int32_t>(max_nb_cub);

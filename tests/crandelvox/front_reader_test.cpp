@@ -62,7 +62,13 @@ const StoredCase kStored[] = {
     {"comments_crlf.cnf", 4, {{0, 2, 5}, {6, 1}, {2, 4}}},
     // fewer clauses than announced is legal
     {"fewer_clauses.cnf", 4, {{0, 2}, {1, 4}, {6}}},
+    // "%" then "0" and blank lines: the old benchmark-library end
     {"percent_end.cnf", 3, {{0, 2}, {2, 4}}},
+    // blanks after the counts; blank lines, a comment and leading blanks before the problem line
+    {"problem_line_blanks.cnf", 2, {{0, 3}}},
+    {"blank_lines_before_problem.cnf", 3, {{0, 2}, {5}}},
+    // a complete last line without its newline
+    {"problem_line_no_newline.cnf", 0, {}},
     // an empty clause is kept, with no codes
     {"empty_clause.cnf", 3, {{0, 2}, {}, {5}}},
     {"no_clauses.cnf", 2, {}},
@@ -89,12 +95,31 @@ TEST(CrandelvoxReader, LevelSection) {
     EXPECT_EQ(r.dnf.nb_zero_level, 2);
     EXPECT_EQ(max_glu, 9);
 
-    // A negative value reads as 0, missing values are 0, a comment line is skipped.
+    // A negative value reads as 0, a comment line is skipped; the two values
+    // left out are 0 but are no zero levels of the file.
     r = Read(CrandelvoxFixture("levels_partial.cnf"));
     ASSERT_FALSE(r.failed);
     EXPECT_EQ(r.levels, (std::vector<int32_t>{4, 0, 7, 0, 0}));
-    EXPECT_EQ(r.dnf.nb_zero_level, 3);
+    EXPECT_EQ(r.dnf.nb_zero_level, 1);
     EXPECT_EQ(max_glu, 7);
+}
+
+// A bare "cvar_level" line gives every variable level 0 without making them
+// zero levels of the file, so the search is the one of the file without it.
+TEST(CrandelvoxReader, EmptyLevelSectionRunsTheSameSearch) {
+    auto statistics = [](const std::string& report) {
+        size_t from = report.find("\nall_clauses");
+        size_t to = report.find("\n\ntime");
+        return from == std::string::npos || to == std::string::npos ? report : report.substr(from, to - from);
+    };
+    for (const char* strategy : {"1", "3"}) {
+        SCOPED_TRACE(strategy);
+        CrandelvoxRun plain = RunCrandelvox({CrandelvoxFixture("php_8_7_unsat.cnf"), "s", strategy});
+        CrandelvoxRun bare = RunCrandelvox({CrandelvoxFixture("php_8_7_bare_levels.cnf"), "s", strategy});
+        EXPECT_EQ(plain.status, 20);
+        EXPECT_EQ(bare.status, 20);
+        EXPECT_EQ(statistics(bare.out), statistics(plain.out));
+    }
 }
 
 // A problem line that announces far more clauses than the file holds makes
@@ -129,20 +154,38 @@ struct FailureCase {
 const FailureCase kNamedFailures[] = {
     {"err_empty.cnf", "DNF is empty\n"},
     {"err_two_bytes.cnf", "the CNF is empty (not opened?)\n"},
-    {"err_leading_blank.cnf", "it does not look like a CNF formula!"},
+    {"err_not_dimacs.cnf", "it does not look like a CNF formula!"},
     {"err_var_count_digits.cnf", "the number of variables (12345678901) is too large\n"},
     {"err_clause_count_field.cnf", "the number of clauses is too large (legth >= 10)\n"},
     {"err_literal_digits.cnf", "\nthe value of a literal (2147483647)is too large\n"},
     {"err_level_word.cnf", "\n level is too large"},
 };
 
-// Malformed input the reader has no message for.
-const char* const kFormatErrors[] = {
-    "fmt_var_exceeds.cnf",         "fmt_letter_token.cnf",        "fmt_lone_minus.cnf",
-    "fmt_dot_token.cnf",           "fmt_slash_in_token.cnf",      "fmt_digits_then_letter.cnf",
-    "fmt_ends_in_clause.cnf",      "fmt_ends_in_problem_line.cnf", "fmt_no_problem_line.cnf",
-    "fmt_no_counts.cnf",           "fmt_too_many_clauses.cnf",    "fmt_extra_clause_same_line.cnf",
-    "fmt_too_many_levels.cnf",     "fmt_percent_in_clause.cnf",   "fmt_junk_after_last_clause.cnf",
+// Malformed input: the line of the file and what was found, then the line
+// scripts match.
+struct FormatCase {
+    const char* file;
+    int line;
+    const char* detail;
+};
+const FormatCase kFormatErrors[] = {
+    {"fmt_var_exceeds.cnf", 2, "the literal 4 is above the variable count 3"},
+    {"fmt_letter_token.cnf", 2, "'x' is not a literal"},
+    {"fmt_lone_minus.cnf", 2, "'-' is not a literal"},
+    {"fmt_dot_token.cnf", 2, "'.' is not a literal"},
+    {"fmt_slash_in_token.cnf", 2, "'2/' is not a literal"},
+    {"fmt_digits_then_letter.cnf", 2, "'2a' is not a literal"},
+    {"fmt_ends_in_clause.cnf", 3, "the data ends inside a clause (no final 0)"},
+    {"fmt_no_problem_line.cnf", 3, "no problem line ('p cnf VARIABLES CLAUSES') in the file"},
+    {"fmt_no_counts.cnf", 1, "the problem line should read 'p cnf VARIABLES CLAUSES', found 'p cnf'"},
+    {"fmt_too_many_clauses.cnf", 3, "more clauses than the problem line announces"},
+    {"fmt_extra_clause_same_line.cnf", 2, "more clauses than the problem line announces"},
+    {"fmt_too_many_levels.cnf", 3, "more level values than the 2 variables"},
+    {"fmt_percent_in_clause.cnf", 3, "the '%' end line comes inside a clause"},
+    {"fmt_after_percent.cnf", 4, "'-1' after the '%' end line"},
+    {"fmt_junk_after_last_clause.cnf", 3, "'junk' after the last clause"},
+    // the clause would be lost if the line were skipped
+    {"fmt_clause_before_problem.cnf", 2, "a clause ('1 ...') before the problem line"},
 };
 
 TEST(CrandelvoxReader, FailureMessagesAndStatus) {
@@ -153,11 +196,12 @@ TEST(CrandelvoxReader, FailureMessagesAndStatus) {
         EXPECT_EQ(r.err, c.message);
         EXPECT_EQ(r.out, "");
     }
-    for (const char* file : kFormatErrors) {
-        SCOPED_TRACE(file);
-        CrandelvoxRun r = RunCrandelvox({CrandelvoxFixture(file)});
+    for (const FormatCase& c : kFormatErrors) {
+        SCOPED_TRACE(c.file);
+        std::string path = CrandelvoxFixture(c.file);
+        CrandelvoxRun r = RunCrandelvox({path});
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, "input file format error\n");
+        EXPECT_EQ(r.err, path + ":" + std::to_string(c.line) + ": " + c.detail + "\ninput file format error\n");
         EXPECT_EQ(r.out, "");
     }
     std::string missing = CrandelvoxFixture("no_such_file.cnf");

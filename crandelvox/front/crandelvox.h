@@ -24,24 +24,24 @@ struct St_dnf {
     int32_t run_time_limit;  // seconds of processor time
 };
 
-// ---------------------------------------------------------------- front end routines
-// Fatal exits: AfxMessageBox writes "text\n" on stderr; no_memory_exit writes
-// "no memory" without a newline. Both exit with status 1.
-[[noreturn]] void AfxMessageBox(const char* text);
-[[noreturn]] void no_memory_exit();
-// malloc that ends the run with "no memory" on failure; never returns null.
-void* alloc_or_exit(size_t bytes);
-void* alloc_zeroed_or_exit(size_t bytes);
-template <class T> T* alloc_array(size_t n) {
-    return static_cast<T*>(alloc_or_exit(n * sizeof(T)));
-}
-template <class T> T* alloc_zeroed(size_t n) {
-    return static_cast<T*>(alloc_zeroed_or_exit(n * sizeof(T)));
-}
+// What the command line asks beyond the search: the form of the output and
+// the proof file.
+struct RunOptions {
+    int32_t output_form;     // 0 report, 1 report as c lines + s/v, 2 s/v only, 3 s/v + statistics
+    const char* proof_file;  // nullptr: no proof
+    int32_t proof_binary;    // 1: binary DRAT, 0: text
+};
+extern RunOptions run_options;
 
-// Command line: fills the run parameters; returns 0 to go on, 1 after the
-// usage text was printed.
+// ---------------------------------------------------------------- front end routines
+
+// Command line: fills the run parameters and run_options; returns 0 to go
+// on, 1 after the usage text was printed (exit status 1), 2 after the help
+// or version text (exit status 0).
 int read_command_line(int argc, char** argv, St_dnf* dnf);
+// SIGINT, SIGTERM and SIGXCPU set stop_signal; a second SIGINT ends the
+// process at once.
+void install_stop_signals();
 bool raspok_dnf(const char* file_name, St_dnf* dnf);  // true: format error
 // Class of the last stored clause, the number of bands of the level table.
 int32_t last_clause_class(const St_dnf* dnf);

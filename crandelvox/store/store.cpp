@@ -70,6 +70,7 @@ int64_t border_bk_for_clock_reset;
 double duration;
 uint32_t prev_check_point;
 uint32_t current_check_point;
+volatile std::sig_atomic_t stop_signal;
 char *infor;
 size_t pnt_info;
 

@@ -9,6 +9,7 @@
 // input literal with code L is false.
 #pragma once
 
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 
@@ -180,6 +181,10 @@ extern int64_t border_bk_for_clock_reset;
 extern double duration;
 extern uint32_t prev_check_point;
 extern uint32_t current_check_point;
+// The number of the signal that asked the run to stop (SIGINT, SIGTERM,
+// SIGXCPU), 0 while none came. The search polls it where it unwinds for a
+// restart; the driver then ends the run as a limit would.
+extern volatile std::sig_atomic_t stop_signal;
 extern char *infor;     // report buffer, grows as needed
 extern size_t pnt_info; // where the next text goes (offset into infor)
 
@@ -188,3 +193,18 @@ extern size_t pnt_info; // where the next text goes (offset into infor)
 void set_accumO83(CHpGNO83 *ch);
 // Weight of a (scaled) variable level from my_log_glu; 4095 past the table.
 int my_log_gluO85(int level);
+
+// ---------------------------------------------------------------- allocation and fatal exits
+// Fatal exits: AfxMessageBox writes "text\n" on stderr; no_memory_exit writes
+// "no memory" without a newline. Both exit with status 1.
+[[noreturn]] void AfxMessageBox(const char* text);
+[[noreturn]] void no_memory_exit();
+// malloc that ends the run with "no memory" on failure; never returns null.
+void* alloc_or_exit(size_t bytes);
+void* alloc_zeroed_or_exit(size_t bytes);
+template <class T> T* alloc_array(size_t n) {
+    return static_cast<T*>(alloc_or_exit(n * sizeof(T)));
+}
+template <class T> T* alloc_zeroed(size_t n) {
+    return static_cast<T*>(alloc_zeroed_or_exit(n * sizeof(T)));
+}

@@ -31,7 +31,7 @@ TEST(CrandelvoxReportEndings, ResourcesExceeded) {
     ASSERT_EQ(no_memory, 1);
     ASSERT_EQ(db.ch.result, 2);
     testing::internal::CaptureStdout();
-    int status = report_verdict(&db.ch);
+    int status = report_verdict(&db.ch, 0);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(status, 0);
     const std::string ending = "\n\nThe instance has not been solved:"
@@ -52,7 +52,7 @@ TEST(CrandelvoxReportEndings, VerificationFailure) {
     for (int v = 0; v < 3; ++v)
         var_activity[v] = 1;
     testing::internal::CaptureStdout();
-    int status = report_verdict(&db.ch);
+    int status = report_verdict(&db.ch, 0);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(status, 10);
     const std::string ending = "\n\nSatisfiable          !!\n"

@@ -1,5 +1,5 @@
-// The allocation and fatal-exit helpers every front-end routine uses.
-#include "crandelvox.h"
+// The allocation and fatal-exit helpers of set-up, the reader and the proof writer.
+#include "store.h"
 
 #include <cstdio>
 #include <cstdlib>

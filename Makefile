@@ -6,7 +6,7 @@ JOBS ?= 2
 MAKEFLAGS += --no-print-directory
 
 .PHONY: run build build-asan deps test test-release test-asan clean bench bench-parse bench-set \
-        differential bench-answers check-long fuzz fuzz-long
+        differential bench-answers check-long fuzz fuzz-long trace-crandelvox
 
 # Only the two programs, with the build's output kept in a log unless it fails.
 run:
@@ -100,6 +100,12 @@ check-long:
 	$(MAKE) bench-answers BENCH_DIR=out/bench-set/quick LIMIT=60 || status=1; \
 	$(MAKE) bench-answers BENCH_DIR=out/bench-set/medium LIMIT=60 || status=1; \
 	exit $$status
+
+# crandelvox's search trace on the medium benchmark set: every run's statistics
+# as recorded in bench/trace (BENCH_DIR given on the command line overrides).
+TRACE_DIR := $(if $(filter command line,$(origin BENCH_DIR)),$(BENCH_DIR),../shared/bench/medium)
+trace-crandelvox: build
+	JOBS=$(JOBS) bash bench/crandelvox-trace.sh check bench/trace/crandelvox-medium.tsv $(TRACE_DIR)
 
 fuzz:
 	bash fuzz/run.sh $(FUZZ_SECONDS)

@@ -36,7 +36,7 @@ inline int32_t polarity_by_lit_activity(int32_t x) {
 int32_t most_active_open_code(int32_t c) {
     int32_t best = NONE;
     int32_t best_act = -1;
-    for (const int32_t *p = cub_data_pnt[c]; p < cub_data_pnt[c + 1]; ++p) {
+    for (const int32_t *p = cube_begin(c), *e = cube_end(c); p < e; ++p) {
         if (is_true(*p)) continue;
         const int32_t a = var_activity[*p >> 1];
         if (a > best_act) {
@@ -48,7 +48,7 @@ int32_t most_active_open_code(int32_t c) {
 }
 
 bool has_free_code(int32_t c) {
-    for (const int32_t *p = cub_data_pnt[c]; p < cub_data_pnt[c + 1]; ++p)
+    for (const int32_t *p = cube_begin(c), *e = cube_end(c); p < e; ++p)
         if (code_free(*p)) return true;
     return false;
 }
@@ -162,7 +162,7 @@ int choice_stack_glu_O85(CHpGNO83 *ch) {
     if (c == 0) return choice_va2_opt_O85(ch);
     int64_t best = -10000;
     int32_t x = NONE;
-    for (const int32_t *p = cub_data_pnt[c]; p < cub_data_pnt[c + 1]; ++p) {
+    for (const int32_t *p = cube_begin(c), *e = cube_end(c); p < e; ++p) {
         if (!code_free(*p)) continue;
         const int32_t v = *p >> 1;
         const int64_t weight = int64_t{my_log_gluO85(var_gl[v])} * var_activity[v];
@@ -196,6 +196,31 @@ int choice_va2_opt_O85(CHpGNO83 *ch) {
     return decide((keyac & 1) ? x : x - 1, ch);
 }
 
+namespace {
+
+// How many entries ahead the look-ahead asks for the cube records it will
+// test, as the guard walk of the propagation does.
+constexpr int32_t kRecordsAhead = 4;
+
+inline void prefetch_record_at(int32_t pos, int32_t last) {
+    if (pos + kRecordsAhead <= last)
+        __builtin_prefetch(&cub_rec[guard_in_field[pos + kRecordsAhead]]);
+}
+
+// The cubes guarded by l whose two guards are free and whose other codes
+// are all true.
+int nearly_binary_guarded_by(int32_t l) {
+    int k = 0;
+    const int32_t last = guard_in_current[l];
+    for (int32_t pos = guard_in_begin[l]; pos <= last; ++pos) {
+        prefetch_record_at(pos, last);
+        k += is_ves2_and_neudO85(guard_in_field[pos]);
+    }
+    return k;
+}
+
+} // namespace
+
 // How much setting l would force, counted up to a little over 100: the
 // partners it implies with their own partners and nearly unit cubes, and the
 // nearly unit cubes it guards with what their other guard would imply.
@@ -211,27 +236,28 @@ int get_lit_ves_O85(int32_t l, CHpGNO83 *) {
             if (m2 == NONE) break;
             if (!is_true(m2) && ++k > 100) return k;
         }
-        for (int32_t pos = guard_in_begin[m]; pos <= guard_in_current[m]; ++pos)
-            if (is_ves2_and_neudO85(guard_in_field[pos])) ++k;
+        k += nearly_binary_guarded_by(m);
     }
-    for (int32_t pos = guard_in_begin[l]; pos <= guard_in_current[l]; ++pos) {
+    const int32_t last = guard_in_current[l];
+    for (int32_t pos = guard_in_begin[l]; pos <= last; ++pos) {
+        prefetch_record_at(pos, last);
         int32_t o;
         if (!is_ves2_and_neudO85(guard_in_field[pos], l, &o)) continue;
         if (++k > 100) return k;
-        const int32_t n = o ^ 1;
-        for (int32_t p2 = guard_in_begin[n]; p2 <= guard_in_current[n]; ++p2)
-            if (is_ves2_and_neudO85(guard_in_field[p2])) ++k;
+        k += nearly_binary_guarded_by(o ^ 1);
     }
     return k;
 }
 
 // 64 times the activity on the cube's true codes, per code plus open code;
-// -1 for a dead cube.
+// -1 for a dead cube. Most dead cubes show it on a guard, so the record
+// answers for them without the codes.
 int get_cub_est(int32_t c, CHpGNO83 *) {
+    if (guard_dead(c)) return -1;
     int64_t a = 0;
     int32_t f = 0;
-    const int32_t *const b = cub_data_pnt[c];
-    const int32_t *const e = cub_data_pnt[c + 1];
+    const int32_t *const b = cube_begin(c);
+    const int32_t *const e = cube_end(c);
     for (const int32_t *p = b; p < e; ++p) {
         if (is_true(*p))
             a += var_activity[*p >> 1];
@@ -245,28 +271,35 @@ int get_cub_est(int32_t c, CHpGNO83 *) {
 }
 
 int is_udO85(int32_t c) {
-    for (const int32_t *p = cub_data_pnt[c]; p < cub_data_pnt[c + 1]; ++p)
+    if (guard_dead(c)) return 1;
+    for (const int32_t *p = cube_begin(c), *e = cube_end(c); p < e; ++p)
         if (is_true(*p ^ 1)) return 1;
     return 0;
 }
 
+// The record rules out most cubes: the codes are read only for a cube of
+// two or more codes whose two guards are both free.
 int is_ves2_and_neudO85(int32_t c) {
-    const int32_t *const b = cub_data_pnt[c];
-    const int32_t *const e = cub_data_pnt[c + 1];
-    if (e - b < 2 || !code_free(b[0]) || !code_free(b[1])) return 0;
-    for (const int32_t *p = b + 2; p < e; ++p)
+    const CubRec &r = cub_rec[c];
+    if (r.len < 2 || !code_free(r.guard0) || !code_free(r.guard1)) return 0;
+    for (const int32_t *p = cub_set + r.off + 2, *e = cub_set + r.off + r.len; p < e; ++p)
         if (!is_true(*p)) return 0;
     return 1;
 }
 
 int is_ves2_and_neudO85(int32_t c, int32_t l, int32_t *o) {
     if (!is_ves2_and_neudO85(c)) return 0;
-    const int32_t *const b = cub_data_pnt[c];
-    *o = b[1] != l ? b[1] : b[0];
+    const CubRec &r = cub_rec[c];
+    *o = r.guard1 != l ? r.guard1 : r.guard0;
     return 1;
 }
 
 void Uponevoz_sh1(int32_t *a, int32_t *b, int32_t n) {
+    // Keys already in descending order would not move at any gap.
+    int32_t sorted_to = 1;
+    while (sorted_to < n && a[sorted_to - 1] >= a[sorted_to])
+        ++sorted_to;
+    if (sorted_to >= n) return;
     for (int32_t g = n / 2; g > 0; g /= 2)
         for (int32_t i = g; i < n; ++i)
             for (int32_t j = i - g; j >= 0 && a[j] < a[j + g]; j -= g) {

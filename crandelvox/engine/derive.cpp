@@ -59,7 +59,7 @@ void find_recipe_m_BO85_rs(CHpGNO83 *ch) {
         const int32_t c = ch->conf_cub;
         ++cub_act[c];
         depth = cub_gen[c];
-        for (const int32_t *p = cub_data_pnt[c]; p < cub_data_pnt[c + 1]; ++p)
+        for (const int32_t *p = cube_begin(c), *e = cube_end(c); p < e; ++p)
             take_conflict_code(*p, an, ch);
     } else {
         // A false two-literal clause is treated as a full cube of two codes.
@@ -77,7 +77,7 @@ void find_recipe_m_BO85_rs(CHpGNO83 *ch) {
             if (cub_gen[r] > depth) depth = cub_gen[r];
             ++cub_act[r];
             const int32_t forced_from = y ^ 1;
-            for (const int32_t *p = cub_data_pnt[r]; p < cub_data_pnt[r + 1]; ++p) {
+            for (const int32_t *p = cube_begin(r), *e = cube_end(r); p < e; ++p) {
                 const int32_t m = *p;
                 if (lit_ind[m] == 0) continue;
                 bump(m, an.inc, ch);
@@ -130,7 +130,7 @@ int incl_lefttrBO85_rs(CHpGNO83 *ch) {
     if (decision_cube_is_better(ch->cur_lev, recipe_size)) change_trO85(ch);
     const int32_t R = recipe_size;
     const int32_t c = ch->nb_cub;
-    int32_t *const cube = cub_data_pnt[c];
+    int32_t *const cube = cube_begin(c); // the end of the store
 
     cube[0] = dominator;
     ++lit_activity[dominator];
@@ -170,9 +170,10 @@ int incl_lefttrBO85_rs(CHpGNO83 *ch) {
     for (int32_t i = 0; i <= R - 2; ++i)
         if (i != w_at) *out++ = recipe[i];
 
+    set_cube(c, cube, out);
+    set_store_end(c + 1, out);
     ch->last_cub = c;
     ch->nb_cub = c + 1;
-    cub_data_pnt[c + 1] = out;
     proof_add(cube, out);
     ++ch->nb_new_cub;
     return 1;

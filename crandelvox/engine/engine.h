@@ -1,10 +1,23 @@
-// Routines and scalars shared by the files of the search engine: the search
-// loop, substitution and derivation, branching and the database review.
+// The search engine: the routines the run driver calls, and the routines
+// and scalars its own files share (the search loop, substitution and
+// derivation, branching and the database review). It works on the data of
+// store.h alone and knows nothing of the front end.
 #pragma once
 
 #include <cstdint>
 
-#include "crandelvox.h"
+#include "store.h"
+
+// ---------------------------------------------------------------- called by the run driver
+// One search run from level -1; the outcome is in result, review_request
+// and no_memory.
+void TautBO85_rs(CHpGNO83 *ch);
+// Clears every code fixed at level 0.
+void recove_state0_BO85();
+// The two forms of the review between runs: with and without codes fixed
+// at level 0 since the last one.
+void base_reviewBO85_opt1(CHpGNO83 *ch);
+void base_reviewBO83_opt2(CHpGNO83 *ch);
 
 // Analysis output: the code of the learned cube that became true at the
 // conflict level. A conflict on a two-literal clause gives its two codes in
@@ -25,6 +38,11 @@ inline bool var_free(int32_t v) {
 }
 inline bool code_free(int32_t l) {
     return var_free(l >> 1);
+}
+// A cube whose guard has its complement true is dead; the record tells
+// without reading the codes.
+inline bool guard_dead(int32_t c) {
+    return is_true(cub_rec[c].guard0 ^ 1) || is_true(cub_rec[c].guard1 ^ 1);
 }
 
 // ---------------------------------------------------------------- search loop

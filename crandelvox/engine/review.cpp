@@ -41,9 +41,10 @@ bool is_deleted(int32_t i, int32_t n, const Review &rv, const CHpGNO83 *ch) {
 // Once a list cannot grow the rest of the guards are left out, so nothing
 // is written past any list's room; the store is still compacted in full so
 // that the driver's rebuild finds it consistent and free of fixed codes.
-void guard_kept_cube(int32_t k, const int32_t *codes, int64_t n, Review &rv, CHpGNO83 *ch) {
+void guard_kept_cube(int32_t k, Review &rv, CHpGNO83 *ch) {
     if (!rv.guards_ok) return;
-    rv.guards_ok = append_guard(codes[0], k, ch) && (n < 2 || append_guard(codes[1], k, ch));
+    const CubRec &r = cub_rec[k];
+    rv.guards_ok = append_guard(r.guard0, k, ch) && (r.len < 2 || append_guard(r.guard1, k, ch));
 }
 
 // The proof follows the rewrite of one cube: a removed cube is deleted; a
@@ -72,25 +73,25 @@ void proof_rewritten(const int32_t *b, const int32_t *e) {
 // Rewrites cubes `from` to N-1 in place from the first slot of cube `from`,
 // keeping their order: deleted and dead cubes go, true codes are dropped,
 // the kept cubes are renumbered densely and guarded anew. Each cube's
-// bounds are read before anything is written over them. Returns the last
-// index kept, or -1 when a cube turned out full (the tautology).
+// record is read before anything is written over it, and its codes are
+// never behind the write position. Returns the last index kept, or -1 when
+// a cube turned out full (the tautology).
 int32_t rewrite_cubes(int32_t from, Review &rv, CHpGNO83 *ch) {
     int32_t k = from - 1;
-    int32_t *w = cub_data_pnt[from];
-    int32_t *next = cub_data_pnt[from];
+    int32_t *w = cube_begin(from);
     for (int32_t i = from; i < rv.N; ++i) {
-        const int32_t *const b = next;
-        const int32_t *const e = cub_data_pnt[i + 1];
-        next = cub_data_pnt[i + 1];
-        if (i >= rv.B && is_deleted(i, static_cast<int32_t>(e - b), rv, ch)) {
+        const CubRec r = cub_rec[i];
+        const int32_t *const b = cub_set + r.off;
+        const int32_t *const e = b + r.len;
+        if (i >= rv.B && is_deleted(i, r.len, rv, ch)) {
             proof_removed(b, e);
             ++rv.removed;
             continue;
         }
         if (proof_on) proof_rewritten(b, e);
         int32_t *const start = w;
-        bool dead = false;
-        for (const int32_t *p = b; p < e; ++p) {
+        bool dead = guard_dead(i);
+        for (const int32_t *p = b; p < e && !dead; ++p) {
             if (is_true(*p)) continue;
             if (is_true(*p ^ 1)) {
                 dead = true;
@@ -112,12 +113,12 @@ int32_t rewrite_cubes(int32_t from, Review &rv, CHpGNO83 *ch) {
             ch->nb_cub_reviewed = rv.N;
             return -1;
         }
-        cub_data_pnt[++k] = start;
-        guard_kept_cube(k, start, w - start, rv, ch);
+        set_cube(++k, start, w);
+        guard_kept_cube(k, rv, ch);
         cub_act[k] = cub_act[i];
         cub_gen[k] = cub_gen[i];
     }
-    cub_data_pnt[k + 1] = w;
+    set_store_end(k + 1, w);
     return k;
 }
 
@@ -169,10 +170,8 @@ void base_reviewBO83_opt2(CHpGNO83 *ch) {
     }
     prepare_guard_shiftO85(ch);
     // The protected cubes keep their place and their codes.
-    for (int32_t i = 1; i < rv.B; ++i) {
-        const int32_t *const b = cub_data_pnt[i];
-        guard_kept_cube(i, b, cub_data_pnt[i + 1] - b, rv, ch);
-    }
+    for (int32_t i = 1; i < rv.B; ++i)
+        guard_kept_cube(i, rv, ch);
     const int32_t last_kept = rewrite_cubes(rv.B, rv, ch);
     if (last_kept < 0) return;
     if (rv.removed < rv.q / 2 && ch->saved_rang_old > min_saved_rang)

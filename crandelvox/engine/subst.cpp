@@ -31,14 +31,22 @@ inline ListOutcome conflict(CHpGNO83 *ch) {
     return CONFLICT;
 }
 
+// How many entries ahead of the one being treated the guard walk asks for
+// the cube records: far enough to hide a miss, near enough that the entry
+// is seldom replaced before it is reached.
+constexpr int32_t kPrefetchAhead = 4;
+
+// The cube's record answers the full and dead tests; its codes are read
+// only when the guard on x has to move.
 ListOutcome treat_guards(int32_t x, CHpGNO83 *ch) {
     int32_t pos = guard_in_begin[x];
     while (pos <= guard_in_current[x]) {
+        if (pos + kPrefetchAhead <= guard_in_current[x])
+            __builtin_prefetch(&cub_rec[guard_in_field[pos + kPrefetchAhead]]);
         const int32_t c = guard_in_field[pos];
-        int32_t *const cube = cub_data_pnt[c];
-        int32_t *const end = cub_data_pnt[c + 1];
-        const int32_t other = cube[0] == x ? 1 : 0;
-        const int32_t g = end - cube == 1 ? x : cube[other];
+        CubRec &rec = cub_rec[c];
+        const bool x_first = rec.guard0 == x;
+        const int32_t g = x_first ? rec.guard1 : rec.guard0;
         if (lit_ind[g] >= 0) { // full: x was its only code, or both guards are true
             ch->conf_cub = c;
             return conflict(ch);
@@ -47,16 +55,25 @@ ListOutcome treat_guards(int32_t x, CHpGNO83 *ch) {
             ++pos;
             continue;
         }
+        int32_t *const cube = cub_set + rec.off;
+        int32_t *const end = cube + rec.len;
         int32_t *r = cube + 2;
         while (r < end && lit_ind[*r] >= 0)
             ++r;
         if (r < end) {
             // Move the guard from x to *r. The new list is grown before
             // anything moves, so a full arena leaves the cube as it was.
-            if (!append_guard(*r, c, ch)) return OUT_OF_MEMORY;
+            const int32_t n = *r;
+            if (!append_guard(n, c, ch)) return OUT_OF_MEMORY;
             guard_in_field[pos] = guard_in_field[guard_in_current[x]--];
-            cube[1 - other] = *r;
             *r = x;
+            if (x_first) {
+                cube[0] = n;
+                rec.guard0 = n;
+            } else {
+                cube[1] = n;
+                rec.guard1 = n;
+            }
             continue; // pos now holds another cube
         }
         // Unit: every code but g is true, so g's complement must become true.

@@ -1,6 +1,7 @@
 // The run driver: set-up, the loop of search runs with its restarts, reviews,
 // limits and the one-time rebuild, then the report and the exit status.
 #include "crandelvox.h"
+#include "engine.h"
 #include "proof.h"
 #include "report.h"
 
@@ -71,21 +72,6 @@ int reset_clock(CHpGNO83* ch) {
     current_check_point = read_clock();
     duration += compute_duration(prev_check_point, current_check_point);
     prev_check_point = current_check_point;
-    return 1;
-}
-
-int IsCorrectO85_rs(CHpGNO83* ch) {
-    auto satisfied = [](int32_t L) { return var_activity[L >> 1] == (L & 1); };
-    for (int32_t i = 1; i < ch->nb_cub; ++i) {
-        bool ok = false;
-        for (const int32_t* p = cub_data_pnt[i]; p < cub_data_pnt[i + 1] && !ok; ++p) ok = satisfied(*p);
-        if (!ok) return 0;
-    }
-    for (int32_t L = 0; L < ch->nb_lit; ++L) {
-        if (satisfied(L)) continue;
-        for (int32_t q = two_in_begin[L]; q < two_in_begin[L + 1] && two_in_field[q] != NONE; ++q)
-            if (!satisfied(two_in_field[q] ^ 1)) return 0;
-    }
     return 1;
 }
 

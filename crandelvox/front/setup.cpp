@@ -23,10 +23,11 @@ int64_t rounded_bk_limit(int64_t limit) {
     return (limit / block_size_boder + 1) * block_size_boder;
 }
 
+// Cube records hold 32-bit offsets into the store, so it too stays below 2^31 entries.
 int64_t cube_store_size(int32_t strategy, int32_t per_block, int64_t codes_in_use) {
     int64_t block = block_size_boder;
-    return block * ((2 * strategy + (block >> 14)) * 100 + per_block) + 23 * int64_t{max_base_inc} +
-           codes_in_use;
+    return arena_size(block * ((2 * strategy + (block >> 14)) * 100 + per_block) + 23 * int64_t{max_base_inc} +
+                      codes_in_use);
 }
 
 // Appends cube c to the guard list of code L; set-up sizes every list so it fits.
@@ -189,8 +190,8 @@ void init_BO83(St_dnf* dnf, CHpGNO83* ch) {
     for (int32_t i = 0; i <= nb_cl; ++i)
         dnf->cl_begin[i] =
             cub_set + (reinterpret_cast<uintptr_t>(dnf->cl_begin[i]) - old_lits) / sizeof(int32_t);
-    cub_data_pnt = alloc_array<int32_t*>(static_cast<size_t>(max_nb_cub) + 1);
-    cub_data_pnt[0] = cub_set;
+    cub_rec = alloc_array<CubRec>(static_cast<size_t>(max_nb_cub) + 1);
+    set_store_end(0, cub_set);
     max_cub_data_pnt = cub_set + store - 1;
 
     two_in_field = alloc_array<int32_t>(2 * static_cast<size_t>(ch->nb_two) + 1);
@@ -230,13 +231,15 @@ void init_BO83(St_dnf* dnf, CHpGNO83* ch) {
             two_in_field[++two_in_current[b[1]]] = b[0] ^ 1;
             continue;
         }
-        cub_data_pnt[++c] = w;
+        int32_t* const start = w;
+        ++c;
         for (const int32_t* q = b; q < e; ++q) {
             if (q - b < 2) add_guard(*q, c);
             *w++ = *q;
         }
+        set_cube(c, start, w);
     }
-    cub_data_pnt[c + 1] = w;
+    set_store_end(c + 1, w);
 
     std::free(two_in_current);
     std::free(dnf->cl_begin);
@@ -274,7 +277,7 @@ void init_BO83(St_dnf* dnf, CHpGNO83* ch) {
 int reset_db_O83(int32_t backtrack_limit, CHpGNO83* ch) {
     const int32_t nb_cub = ch->nb_cub;
     const int32_t nb_lit = ch->nb_lit;
-    int64_t u = cub_data_pnt[nb_cub] - cub_set;
+    int64_t u = cub_rec[nb_cub].off;
     bk_limit = rounded_bk_limit(backtrack_limit);
     if (bk_limit <= 69999)
         max_base_inc = static_cast<int32_t>(block_size_boder + bk_limit + 50);
@@ -287,13 +290,13 @@ int reset_db_O83(int32_t backtrack_limit, CHpGNO83* ch) {
 
     int64_t store = cube_store_size(ch->strategy, 300, u);
     auto* new_set = alloc_array<int32_t>(static_cast<size_t>(store));
-    auto** new_pnt = alloc_array<int32_t*>(static_cast<size_t>(max_nb_cub) + 1);
+    auto* new_rec = alloc_array<CubRec>(static_cast<size_t>(max_nb_cub) + 1);
     std::memcpy(new_set, cub_set, static_cast<size_t>(u) * sizeof(int32_t));
-    for (int32_t i = 0; i <= nb_cub; ++i) new_pnt[i] = new_set + (cub_data_pnt[i] - cub_set);
+    std::memcpy(new_rec, cub_rec, (static_cast<size_t>(nb_cub) + 1) * sizeof(CubRec));
     std::free(cub_set);
-    std::free(cub_data_pnt);
+    std::free(cub_rec);
     cub_set = new_set;
-    cub_data_pnt = new_pnt;
+    cub_rec = new_rec;
     max_cub_data_pnt = cub_set + store - 1;
 
     // Each list keeps its capacity, but always has room for the cubes it
@@ -301,10 +304,9 @@ int reset_db_O83(int32_t backtrack_limit, CHpGNO83* ch) {
     // out of its list.
     auto* need = alloc_zeroed<int32_t>(nb_lit);
     for (int32_t i = 1; i < nb_cub; ++i) {
-        const int32_t* b = cub_data_pnt[i];
-        int64_t len = cub_data_pnt[i + 1] - b;
-        if (len >= 1) ++need[b[0]];
-        if (len >= 2) ++need[b[1]];
+        const CubRec& r = cub_rec[i];
+        if (r.len >= 1) ++need[r.guard0];
+        if (r.len >= 2) ++need[r.guard1];
     }
     int64_t capacities = 0;
     for (int32_t L = 0; L < nb_lit; ++L) {
@@ -330,10 +332,9 @@ int reset_db_O83(int32_t backtrack_limit, CHpGNO83* ch) {
     auto* new_act = alloc_array<int32_t>(max_nb_cub);
     auto* new_gen = alloc_array<int32_t>(max_nb_cub);
     for (int32_t i = 1; i < nb_cub; ++i) {
-        const int32_t* b = cub_data_pnt[i];
-        int64_t len = cub_data_pnt[i + 1] - b;
-        if (len >= 1) add_guard(b[0], i);
-        if (len >= 2) add_guard(b[1], i);
+        const CubRec& r = cub_rec[i];
+        if (r.len >= 1) add_guard(r.guard0, i);
+        if (r.len >= 2) add_guard(r.guard1, i);
         new_act[i] = cub_act[i];
         new_gen[i] = cub_gen[i];
     }
@@ -378,13 +379,6 @@ void init_my_log_gluO85(CHpGNO83* ch) {
     }
 }
 
-int my_log_gluO85(int level) { return level <= 4094 ? my_log_glu[level] : 4095; }
-
-void set_accumO83(CHpGNO83* ch) {
-    keyac = 1;
-    std::fill(ac, ac + ch->nb_lit, 0);
-}
-
 void free_memO83() {
     int32_t** arrays[] = {&queu,         &der_lit_lev_0, &lit_ind,        &lit_n,         &ac,
                           &var_activity, &lit_activity,  &left_choi_lit,  &saved_derived_lit,
@@ -395,7 +389,7 @@ void free_memO83() {
         std::free(*a);
         *a = nullptr;
     }
-    std::free(cub_data_pnt);
-    cub_data_pnt = nullptr;
+    std::free(cub_rec);
+    cub_rec = nullptr;
     report_release();
 }

@@ -4,8 +4,6 @@
 
 #include <csignal>
 
-volatile std::sig_atomic_t stop_signal;
-
 namespace {
 
 extern "C" void record_stop_signal(int sig) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "crandelvox.h"
 #include "engine.h"
 
 using EngineClauses = std::vector<std::vector<int32_t>>; // input literals, e.g. {1, -2}
@@ -76,10 +77,12 @@ struct EngineDb {
     // if it had been learned with the given activity.
     int32_t AddLearnedCube(const std::vector<int32_t> &codes, int32_t activity = 0) {
         const int32_t c = ch.nb_cub;
-        int32_t *w = cub_data_pnt[c];
+        int32_t *const b = cube_begin(c);
+        int32_t *w = b;
         for (int32_t code : codes)
             *w++ = code;
-        cub_data_pnt[c + 1] = w;
+        set_cube(c, b, w);
+        set_store_end(c + 1, w);
         append_guard(codes[0], c, &ch);
         if (codes.size() > 1) append_guard(codes[1], c, &ch);
         cub_act[c] = activity;
@@ -92,7 +95,7 @@ struct EngineDb {
 };
 
 inline std::vector<int32_t> CubeCodes(int32_t i) {
-    return {cub_data_pnt[i], cub_data_pnt[i + 1]};
+    return {cube_begin(i), cube_end(i)};
 }
 
 inline std::vector<int32_t> GuardEntries(int32_t code) {

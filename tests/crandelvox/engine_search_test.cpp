@@ -3,6 +3,7 @@
 // stamps, activity rescaling and the unwind test.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "engine_fixture.h"
@@ -281,6 +282,73 @@ TEST(CrandelvoxSearch, LevelZeroCodesRequestReviewAtRunStart) {
     EXPECT_EQ(db.ch.review_request, 1);
     EXPECT_EQ(db.ch.nb_nodes, 0);
     EXPECT_EQ(db.ch.cur_lev, -1);
+}
+
+// Every cube's record names its codes and its first two codes, the cubes
+// lie one after another in the store, and each cube is in the guard lists
+// of exactly its guards: what the propagation trusts instead of the codes.
+void ExpectRecordsExact(const CHpGNO83 &ch) {
+    std::vector<int32_t> guarded(static_cast<size_t>(ch.nb_lit), 0);
+    for (int32_t i = 1; i < ch.nb_cub; ++i) {
+        const CubRec &r = cub_rec[i];
+        ASSERT_GE(r.len, 1) << i;
+        ASSERT_EQ(r.off + r.len, cub_rec[i + 1].off) << i;
+        const int32_t *codes = cube_begin(i);
+        ASSERT_EQ(r.guard0, codes[0]) << i;
+        ASSERT_EQ(r.guard1, r.len > 1 ? codes[1] : codes[0]) << i;
+        ++guarded[r.guard0];
+        if (r.len > 1) ++guarded[r.guard1];
+    }
+    for (int32_t l = 0; l < ch.nb_lit; ++l)
+        ASSERT_EQ(guard_in_current[l] - guard_in_begin[l] + 1, guarded[l]) << l;
+}
+
+// Whole runs with restarts and both kinds of review under every strategy,
+// as the driver makes them, on a random 3-SAT formula of 90 variables.
+TEST(CrandelvoxSearch, CubeRecordsStayExactThroughRunsAndReviews) {
+    uint64_t state = 7;
+    auto next = [&state](uint32_t n) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<int32_t>((state >> 33) % n);
+    };
+    EngineClauses clauses;
+    for (int i = 0; i < 420; ++i) {
+        std::vector<int32_t> c;
+        while (c.size() < 3) {
+            const int32_t v = next(90) + 1;
+            bool seen = false;
+            for (int32_t l : c)
+                seen = seen || l == v || l == -v;
+            if (!seen) c.push_back(next(2) ? v : -v);
+        }
+        clauses.push_back(c);
+    }
+    for (int32_t strategy = 0; strategy <= 4; ++strategy) {
+        SCOPED_TRACE(strategy);
+        EngineDb db(90, clauses, strategy);
+        int reviews = 0;
+        for (int run = 0; run < 2000 && db.ch.result == 2 && !no_memory; ++run) {
+            db.ReadyForRun();
+            TautBO85_rs(&db.ch);
+            ExpectRecordsExact(db.ch);
+            if (db.ch.review_request) {
+                ++reviews;
+                if (nb_der_lit_lev_0 == 0) {
+                    base_reviewBO83_opt2(&db.ch);
+                } else {
+                    if (nb_der_lit_lev_0 > db.ch.max_nb_der_lit_lev_0)
+                        db.ch.max_nb_der_lit_lev_0 *= 2;
+                    base_reviewBO85_opt1(&db.ch);
+                }
+                if (db.ch.result == 2) ExpectRecordsExact(db.ch);
+            } else {
+                db.ch.last_cub = db.ch.nb_cub - 1;
+            }
+        }
+        EXPECT_NE(db.ch.result, 2);
+        EXPECT_GT(reviews, 0);
+        recove_state0_BO85();
+    }
 }
 
 } // namespace

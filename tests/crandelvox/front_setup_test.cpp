@@ -46,7 +46,7 @@ struct Database {
     ~Database() { free_memO83(); }
 };
 
-std::vector<int32_t> Cube(int32_t i) { return {cub_data_pnt[i], cub_data_pnt[i + 1]}; }
+std::vector<int32_t> Cube(int32_t i) { return {cube_begin(i), cube_end(i)}; }
 std::vector<int32_t> GuardList(int32_t L) {
     return {guard_in_field + guard_in_begin[L], guard_in_field + guard_in_current[L] + 1};
 }
@@ -58,8 +58,8 @@ TEST(CrandelvoxSetUp, OnlyTwoLiteralClausesGiveNoCubes) {
     Database s(2, {{1, 2}, {-1, 2}, {1, -2}});
     EXPECT_EQ(s.ch.nb_cub, 1);
     EXPECT_EQ(s.ch.nb_two, 3);
-    EXPECT_EQ(cub_data_pnt[0], cub_set);
-    EXPECT_EQ(cub_data_pnt[1], cub_set);
+    EXPECT_EQ(cub_rec[0].off, 0);
+    EXPECT_EQ(cub_rec[1].off, 0);
     EXPECT_EQ(TwoList(0), (std::vector<int32_t>{3, 2}));
     EXPECT_EQ(TwoList(1), (std::vector<int32_t>{3}));
     EXPECT_EQ(TwoList(2), (std::vector<int32_t>{1, 0}));
@@ -220,11 +220,13 @@ TEST(CrandelvoxSetUp, LevelTable) {
 
 // Appends a learned cube as the search would, without entering it into guard lists.
 void AppendCube(CHpGNO83& ch, const std::vector<int32_t>& codes, int32_t act, int32_t gen) {
-    int32_t* w = cub_data_pnt[ch.nb_cub];
+    int32_t* const b = cube_begin(ch.nb_cub);
+    int32_t* w = b;
     for (int32_t L : codes) *w++ = L;
     cub_act[ch.nb_cub] = act;
     cub_gen[ch.nb_cub] = gen;
-    cub_data_pnt[++ch.nb_cub] = w;
+    set_cube(ch.nb_cub, b, w);
+    set_store_end(++ch.nb_cub, w);
 }
 
 TEST(CrandelvoxSetUp, RebuildKeepsCubesAndRelaysGuards) {
@@ -244,7 +246,7 @@ TEST(CrandelvoxSetUp, RebuildKeepsCubesAndRelaysGuards) {
     EXPECT_EQ(max_base_inc, 100100 / 8 + 70000);
     EXPECT_EQ(max_nb_cub, s.ch.nb_cub + max_base_inc);
     ASSERT_EQ(s.ch.nb_cub, 6);
-    EXPECT_EQ(cub_data_pnt[0], cub_set);
+    EXPECT_EQ(cub_rec[0].off, 0);
     EXPECT_EQ(Cube(2), (std::vector<int32_t>{0, 2, 4}));
     EXPECT_EQ(Cube(4), (std::vector<int32_t>{7, 1}));
     EXPECT_EQ(Cube(5), (std::vector<int32_t>{7, 3, 4}));

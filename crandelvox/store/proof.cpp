@@ -2,7 +2,7 @@
 // large sequential blocks.
 #include "proof.h"
 
-#include "crandelvox.h"
+#include "store.h"
 
 #include <cerrno>
 #include <cstdio>

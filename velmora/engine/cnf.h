@@ -16,7 +16,9 @@
 // while implying, kDecisionMarker asks for a decision from the priority queue.
 constexpr int32_t kDecisionMarker = 1000000000;
 
-inline int32_t LitVar(int32_t lit) { return lit < 0 ? -lit : lit; }
+inline int32_t LitVar(int32_t lit) {
+    return lit < 0 ? -lit : lit;
+}
 
 // ---------------------------------------------------------------------------
 // Status bits of Var::stat
@@ -59,18 +61,18 @@ struct CCBox {
                      // clear: the cell's slot in d1Arr
     int32_t ind;     // own index, 0..len-1
     int32_t lit;
-    uint8_t bits;    // cell bits; clause bits in the last cell
-    uint8_t bits2;   // clause bits, last cell only
+    uint8_t bits;  // cell bits; clause bits in the last cell
+    uint8_t bits2; // clause bits, last cell only
 };
 
 // Bits of CCBox::bits.
 enum : uint8_t {
-    ccKindMask = 0x03,        // last cell: clause kind 0..3
-    ccStampValid = 0x04,      // last cell: ccStamp is meaningful
-    ccLinkFlag = 0x08,        // nextInd is a chain index, not a d1Arr slot
+    ccKindMask = 0x03,   // last cell: clause kind 0..3
+    ccStampValid = 0x04, // last cell: ccStamp is meaningful
+    ccLinkFlag = 0x08,   // nextInd is a chain index, not a d1Arr slot
     ccDelUsedConfOwner = 0x10,
-    ccInDelCls = 0x40,        // last cell: in the delClsLst of delClsLit
-    ccRecordBit = 0x80,       // last cell: used by clause recording
+    ccInDelCls = 0x40,  // last cell: in the delClsLst of delClsLit
+    ccRecordBit = 0x80, // last cell: used by clause recording
 };
 
 // Bits of CCBox::bits2. The first five are clause bits of the last cell; the
@@ -90,8 +92,8 @@ enum : uint8_t { ccKindInput = 0, ccKindConfAndDel = 1, ccKindConfOnly = 2, ccKi
 
 // A clause handle is one of its cells; which one depends on the list.
 struct CCLink {
-    CCBox* prev;
-    CCBox* next;
+    CCBox *prev;
+    CCBox *next;
 };
 
 // Header that starts every clause block.
@@ -100,11 +102,17 @@ struct CC {
     uint32_t ccStamp; // 0 for input clauses; creation stamp of records
 };
 
-// Trailer behind the last cell. Input clauses have only the first two links.
+// Right behind the last cell of every clause: where its two watch-list
+// entries stand, so an entry is dropped or its blocker updated in O(1).
+struct WatchPos {
+    uint32_t pos0; // entry of the watched cell that is not the head
+    uint32_t pos1; // entry of the head cell
+};
+
+// Trailer of a recorded clause, behind its WatchPos. Input clauses have none.
 struct CCTrailer {
-    CCLink wchLink0; // watch link of the watched cell that is not the head;
-                     // rfaisLst link while not watched
-    CCLink wchLink1; // watch link of the head cell; bot2Lst link while not watched
+    CCLink wchLink0; // rfaisLst link (a reason clause is not watched)
+    CCLink wchLink1; // bot2Lst link while it waits to be watched
     CCLink delClsLink;
     CCLink delUsedConfLink;
     CCLink addedCCLink;
@@ -118,43 +126,57 @@ struct CCTrailer {
 
 // Header and cells keep the trailer's links 8-byte aligned without padding.
 static_assert(sizeof(CC) % alignof(CCLink) == 0 && sizeof(CCBox) % alignof(CCLink) == 0);
-static_assert(sizeof(CCTrailer) % alignof(CCLink) == 0);
+static_assert(sizeof(CCTrailer) % alignof(CCLink) == 0 && sizeof(WatchPos) % alignof(CCLink) == 0);
 
 inline size_t InputCCBlockSize(uint32_t n) {
-    return sizeof(CC) + size_t(n) * sizeof(CCBox) + 2 * sizeof(CCLink);
+    return sizeof(CC) + size_t(n) * sizeof(CCBox) + sizeof(WatchPos);
 }
 // Bytes of the per-cell d1EmergOrd array, rounded up to keep d1Arr aligned.
-inline size_t D1EmergOrdBytes(uint32_t n) { return (size_t(n) * sizeof(int32_t) + 7) & ~size_t(7); }
+inline size_t D1EmergOrdBytes(uint32_t n) {
+    return (size_t(n) * sizeof(int32_t) + 7) & ~size_t(7);
+}
 inline size_t RecordedCCBlockSize(uint32_t n, uint32_t d1Slots) {
-    return sizeof(CC) + size_t(n) * sizeof(CCBox) + sizeof(CCTrailer) + D1EmergOrdBytes(n) +
-           size_t(d1Slots) * sizeof(CCLink);
+    return sizeof(CC) + size_t(n) * sizeof(CCBox) + sizeof(WatchPos) + sizeof(CCTrailer) +
+           D1EmergOrdBytes(n) + size_t(d1Slots) * sizeof(CCLink);
 }
 
-inline CCBox* FirstCell(CCBox* cell) { return cell - cell->ind; }
-inline CC* HeaderOf(CCBox* cell) { return reinterpret_cast<CC*>(FirstCell(cell)) - 1; }
-inline CCBox* CellsOf(CC* cc) { return reinterpret_cast<CCBox*>(cc + 1); }
-inline CCBox* LastCell(CCBox* cell) { return FirstCell(cell) + HeaderOf(cell)->len - 1; }
-inline uint8_t ClsKind(CCBox* cell) { return LastCell(cell)->bits & ccKindMask; }
-inline CCTrailer* TrailerOf(CCBox* cell) {
-    return reinterpret_cast<CCTrailer*>(FirstCell(cell) + HeaderOf(cell)->len);
+inline CCBox *FirstCell(CCBox *cell) {
+    return cell - cell->ind;
 }
-inline CCLink* D1ArrOf(CCBox* cell) {
-    return reinterpret_cast<CCLink*>(reinterpret_cast<char*>(TrailerOf(cell) + 1) +
-                                     D1EmergOrdBytes(HeaderOf(cell)->len));
+inline CC *HeaderOf(CCBox *cell) {
+    return reinterpret_cast<CC *>(FirstCell(cell)) - 1;
+}
+inline CCBox *CellsOf(CC *cc) {
+    return reinterpret_cast<CCBox *>(cc + 1);
+}
+inline CCBox *LastCell(CCBox *cell) {
+    return FirstCell(cell) + HeaderOf(cell)->len - 1;
+}
+inline uint8_t ClsKind(CCBox *cell) {
+    return LastCell(cell)->bits & ccKindMask;
+}
+inline WatchPos *WatchPosOf(CCBox *cell) {
+    return reinterpret_cast<WatchPos *>(FirstCell(cell) + HeaderOf(cell)->len);
+}
+inline CCTrailer *TrailerOf(CCBox *cell) {
+    return reinterpret_cast<CCTrailer *>(WatchPosOf(cell) + 1);
+}
+inline CCLink *D1ArrOf(CCBox *cell) {
+    return reinterpret_cast<CCLink *>(reinterpret_cast<char *>(TrailerOf(cell) + 1) +
+                                      D1EmergOrdBytes(HeaderOf(cell)->len));
 }
 
 // Accessors: each returns the address of a part of the clause of the cell.
-using LinkAccessor = CCLink* (*)(CCBox* cell);
-CCLink* WchFromCcBox(CCBox* cell, CCBox* head);
-CCLink* GetDelCls(CCBox* cell);
-CCLink* GetDelUsedConf(CCBox* cell);
-CCLink* GetAddedCCList(CCBox* cell);
-int32_t* D1EmergOrd(CCBox* cell);
-int32_t* GetDelClsLit(CCBox* cell);
-CCLink* GetD1ArrFromCC(CCBox* cell);
+using LinkAccessor = CCLink *(*)(CCBox *cell);
+CCLink *GetDelCls(CCBox *cell);
+CCLink *GetDelUsedConf(CCBox *cell);
+CCLink *GetAddedCCList(CCBox *cell);
+int32_t *D1EmergOrd(CCBox *cell);
+int32_t *GetDelClsLit(CCBox *cell);
+CCLink *GetD1ArrFromCC(CCBox *cell);
 // These two count from the cell given and expect the second-last cell.
-CCLink* RfaisFromCcBox(CCBox* cell);
-CCLink* Bot2FromCcBox(CCBox* cell);
+CCLink *RfaisFromCcBox(CCBox *cell);
+CCLink *Bot2FromCcBox(CCBox *cell);
 
 // ---------------------------------------------------------------------------
 // Small records
@@ -177,7 +199,7 @@ struct IvsEntry {
 
 // Implied-variable stack: the assignment trail.
 struct Ivs {
-    IvsEntry* entries;
+    IvsEntry *entries;
     uint32_t num;
     int32_t dNum;
     int32_t d1Num;
@@ -212,10 +234,36 @@ struct PQ {
     uint8_t ifGetFirst;
     double maxInterval;
     double qbWidth;
-    PQBucket* qbs;
+    PQBucket *qbs;
     PQBucket spare; // sentinels of the bucket a rescale merges into
-    PQNode* nodes;
+    PQNode *nodes;
 };
+
+// ---------------------------------------------------------------------------
+// Watch lists: per literal an array of entries in list order, the front of
+// the list at the end of the array. A removed entry becomes a hole (head
+// NULL) and holes are squeezed out when the array is full, so the order of
+// the live entries never changes. The blocker is the clause's other watched
+// literal: when it is true the clause is left alone without being touched.
+
+struct Watch {
+    CCBox *head; // the clause's head cell; NULL for a hole
+    int32_t blocker;
+    uint32_t spare;
+};
+
+struct WList {
+    Watch *arr;
+    uint32_t size; // entries used, holes included
+    uint32_t cap;
+    uint32_t holes;
+    uint32_t occ; // watched or watchable clauses holding the literal
+};
+
+// Index of a literal's list: 2v for +v, 2v+1 for -v.
+inline uint32_t LitCode(int32_t lit) {
+    return lit > 0 ? 2u * uint32_t(lit) : 2u * uint32_t(-lit) + 1;
+}
 
 // ---------------------------------------------------------------------------
 // Per-variable record. Fields read by propagation and pushing come first.
@@ -225,10 +273,8 @@ struct Var {
     uint8_t aisType; // 0..8, role in the active implication set
     uint8_t d1Mark;
     int32_t var;
-    IvsEntry* ivsEntry; // its stack entry while assigned; lit gives the value
-    CCBox* wListPos;    // watch list of +v
-    CCBox* wListNeg;    // watch list of -v
-    CCBox* reason;
+    IvsEntry *ivsEntry; // its stack entry while assigned; lit gives the value
+    CCBox *reason;
     int32_t ivsPos;
     int32_t lvl;
     uint32_t pushStamp;
@@ -250,15 +296,15 @@ struct Var {
     int32_t lastD2Lit;
     uint32_t usedConfsNum;
     uint32_t d1ConfsNum;
-    CCBox* d1ConfLst;
-    CCBox* delClsLst;
-    CCBox* delUsedConfLst;
-    CCBox* aisCls;
-    CCBox* aisPrevCls;
-    CCBox* bot2Lst;
-    CCBox* rfaisLst;
-    CCBox* chkConf;
-    CCBox* chkCursor;
+    CCBox *d1ConfLst;
+    CCBox *delClsLst;
+    CCBox *delUsedConfLst;
+    CCBox *aisCls;
+    CCBox *aisPrevCls;
+    CCBox *bot2Lst;
+    CCBox *rfaisLst;
+    CCBox *chkConf;
+    CCBox *chkCursor;
     // confSeq of addedCCTail (0 for an empty list) at the push as D1, as D2,
     // and when checking started or last advanced.
     uint64_t addedCCTailAtD1;
@@ -275,10 +321,10 @@ struct Var {
 
 struct Cnf {
     // Hot: touched on every push, implication and decision.
-    Var* vars; // varsNum+1 entries, entry 0 unused
-    Queue* toBeImpliedQ;
-    Ivs* ivs;
-    PQ* pq;
+    Var *vars; // varsNum+1 entries, entry 0 unused
+    Queue *toBeImpliedQ;
+    Ivs *ivs;
+    PQ *pq;
     uint32_t varsNum;
     uint32_t stamp;
     uint32_t confsNum;
@@ -306,20 +352,30 @@ struct Cnf {
     double notCheckConfsFrom;
 
     // Input clauses, back to back.
-    uint8_t* clsPool;
+    uint8_t *clsPool;
     size_t clsPoolSize;
 
+    // Watch lists, 2*(varsNum+1) of them; their arrays lie in wArena until
+    // one outgrows its room there and moves to a block of its own.
+    WList *wLists;
+    Watch *wArena;
+    size_t wArenaSize;
+    // The list Imply walks and the index of the entry it visits, moved along
+    // when that list's holes are squeezed out.
+    WList *walkList;
+    uint32_t walkCursor;
+
     // Other containers.
-    Stack* prepushSt;
-    Stack* d1BlockSt;
-    Stack* clsLitsSt;
-    Stack* recClsSt;
-    Stack* coneSt; // variables whose reasons the cone walks still have to visit
-    int32_t* confMarks;
-    int32_t* prepushMarks;
-    int32_t* lvlMaxLayer;
-    int32_t* layers; // per layer, the first variable of its list (0 when empty)
-    int32_t* lvlUipMark;
+    Stack *prepushSt;
+    Stack *d1BlockSt;
+    Stack *clsLitsSt;
+    Stack *recClsSt;
+    Stack *coneSt; // variables whose reasons the cone walks still have to visit
+    int32_t *confMarks;
+    int32_t *prepushMarks;
+    int32_t *lvlMaxLayer;
+    int32_t *layers; // per layer, the first variable of its list (0 when empty)
+    int32_t *lvlUipMark;
     CCBox contrLitConf; // only its address is used
     CCBox aisContrConf; // only its address is used
 
@@ -332,11 +388,11 @@ struct Cnf {
     int32_t uipRound;
     int32_t aisHead; // variables whose node is newest / next to imply; 0 for none
     int32_t aisNext;
-    CCBox* addedCCHead;
-    CCBox* addedCCTail;
+    CCBox *addedCCHead;
+    CCBox *addedCCTail;
     uint64_t addedCCSeq; // confSeq given to the latest clause appended
-    CCBox* confToChk;
-    CCBox* keptAisConf;
+    CCBox *confToChk;
+    CCBox *keptAisConf;
     int32_t uipLowLst; // first variable of the list outside the layers, 0 when empty
     uint32_t nextRestart;
     uint32_t restartAddCur;
@@ -360,7 +416,7 @@ struct Cnf {
 // ---------------------------------------------------------------------------
 // Intrusive list routines. None allocates or checks membership.
 
-void InsCCIntoLstBeg(Cnf* cnf, CCBox** head, CCBox* cls, LinkAccessor link);
-void RemCCFromLst(Cnf* cnf, CCBox** head, CCBox* cls, LinkAccessor link);
-void InsToEndOfConfLst(Cnf* cnf, CCBox* cls);
-void RemFromConfLst(Cnf* cnf, CCBox* cls);
+void InsCCIntoLstBeg(Cnf *cnf, CCBox **head, CCBox *cls, LinkAccessor link);
+void RemCCFromLst(Cnf *cnf, CCBox **head, CCBox *cls, LinkAccessor link);
+void InsToEndOfConfLst(Cnf *cnf, CCBox *cls);
+void RemFromConfLst(Cnf *cnf, CCBox *cls);

@@ -13,10 +13,6 @@ CCBox *Imply(Cnf *cnf);
 // Pushes every still-pending queued literal; used to flush the queue.
 void IVSPushOrPrepushToBeImplied(Cnf *cnf);
 
-void InsWCCBoxIntoVarsWList(Cnf *cnf, CCBox *watchCell, CCBox *headCell);
-void RemWCCBoxFromVarsWList(Cnf *cnf, CCBox *watchCell, CCBox *headCell);
-// Starts watching the clauses parked in the bot2Lst of the variable of lit.
-void InsIntoWListsOnBot2Unimply(Cnf *cnf, int32_t lit);
 
 inline Var *VarOf(Cnf *cnf, int32_t lit) {
     return &cnf->vars[LitVar(lit)];

@@ -6,6 +6,7 @@
 #include "ais.h"
 #include "heuristic.h"
 #include "imply.h"
+#include "watch.h"
 
 Ivs *IVSCreate(int32_t size) {
     Ivs *ivs = static_cast<Ivs *>(XCalloc(1, sizeof(Ivs)));

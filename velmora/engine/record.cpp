@@ -9,6 +9,7 @@
 #include "imply.h"
 #include "ivs.h"
 #include "uip.h"
+#include "watch.h"
 
 CCBox *AllocRecordedCC(uint32_t n, uint32_t d1Slots) {
     CC *cc = static_cast<CC *>(XCalloc(1, RecordedCCBlockSize(n, d1Slots)));
@@ -192,6 +193,7 @@ CCBox *RecClsAndConf_(Cnf *cnf, bool onlyConf, int32_t lit, bool *ifCls) {
         if (!owned || owner != LitVar(el->lit)) {
             InsCCIntoLstBeg(cnf, &VarOf(cnf, el->lit)->bot2Lst, el, Bot2FromCcBox);
             last->bits2 |= ccWatched | ccInBot2;
+            WatchReserve(cnf, last);
         }
     }
     cnf->stamp++;
@@ -233,6 +235,7 @@ void RecClsFromConfIVSVars(Cnf *cnf) {
         PushIntoAddImplSt(cnf, -st->arr[0]);
     } else {
         last->bits2 |= ccWatched;
+        WatchReserve(cnf, last);
         InsWCCBoxIntoVarsWList(cnf, last, last);
         InsWCCBoxIntoVarsWList(cnf, last - 1, last);
     }

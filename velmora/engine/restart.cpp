@@ -4,6 +4,7 @@
 #include "imply.h"
 #include "ivs.h"
 #include "record.h"
+#include "watch.h"
 
 bool IfSingleD2Shape(Cnf *cnf) {
     Ivs *ivs = cnf->ivs;
@@ -24,6 +25,7 @@ void AddClsOnRestart(Cnf *cnf) {
     CCBox *last = RecordedCCFromStack(st, n);
     last->bits |= ccKindNotConf;
     last->bits2 = ccWatched;
+    WatchReserve(cnf, last);
     InsWCCBoxIntoVarsWList(cnf, last, last);
     InsWCCBoxIntoVarsWList(cnf, last - 1, last);
 }

@@ -10,6 +10,7 @@
 #include "ivs.h"
 #include "record.h"
 #include "restart.h"
+#include "watch.h"
 
 static inline Var *LastDecVar(Cnf *cnf) {
     return cnf->ivs->lastDec >= 0 ? EntryVar(cnf, cnf->ivs->lastDec) : nullptr;
@@ -233,6 +234,7 @@ static double WallSeconds() {
 
 int AlgMain(Cnf *cnf, double start, int32_t cutOff) {
     if (ifUnsAftBuildCnf) return algUnsat;
+    WListsReserveForSearch(cnf);
     cnf->short1UIPNum = cnf->long1UIPNum = 0;
     // The processor clock is a system call (about a microsecond, as long as a
     // short pass). One thread cannot use more processor time than wall time

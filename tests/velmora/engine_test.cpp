@@ -159,6 +159,7 @@ TEST_F(Engine, LinkingTwoSlotCellsKeepsBothSlots) {
     }
     last->bits |= ccKindNotConf;
     last->bits2 |= ccWatched;
+    WatchReserve(cnf, last);
     InsCCIntoLstBeg(cnf, &V(3)->bot2Lst, &c[2], Bot2FromCcBox);
     last->bits2 |= ccInBot2;
     InsIntoWListsOnBot2Unimply(cnf, 3);
@@ -219,6 +220,7 @@ TEST_F(Engine, DeletedClauseLeavesTheBot2List) {
         }
         last->bits |= ccKindNotConf;
         last->bits2 = ccWatched | ccInBot2;
+        WatchReserve(cnf, last);
         InsCCIntoLstBeg(cnf, &V(2)->bot2Lst, &c[1], Bot2FromCcBox);
     }
     CCBox *owned = parked[0];

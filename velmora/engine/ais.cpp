@@ -3,8 +3,6 @@
 #include <climits>
 #include <cstdlib>
 
-#include "imply.h"
-#include "ivs.h"
 #include "watch.h"
 
 static inline bool AisNodeLinked(const Cnf *cnf, int32_t var) {

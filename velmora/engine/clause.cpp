@@ -1,3 +1,4 @@
+#include "alloc.h"
 #include "cnf.h"
 
 CCLink *GetDelCls(CCBox *cell) {
@@ -65,4 +66,26 @@ void InsToEndOfConfLst(Cnf *cnf, CCBox *cls) {
 void RemFromConfLst(Cnf *cnf, CCBox *cls) {
     if (cnf->addedCCTail == cls) cnf->addedCCTail = GetAddedCCList(cls)->prev;
     RemCCFromLst(cnf, &cnf->addedCCHead, cls, GetAddedCCList);
+}
+
+CCBox *AllocRecordedCC(uint32_t n, uint32_t d1Slots) {
+    CC *cc = static_cast<CC *>(XCalloc(1, RecordedCCBlockSize(n, d1Slots)));
+    cc->len = n;
+    CCBox *cells = CellsOf(cc);
+    for (uint32_t k = 0; k < n; ++k) {
+        cells[k].ind = int32_t(k);
+        *D1EmergOrd(&cells[k]) = -1;
+    }
+    return cells + n - 1;
+}
+
+CCBox *RecordedCCFromStack(Stack *st, int32_t n) {
+    CCBox *last = AllocRecordedCC(uint32_t(n), 0);
+    CCBox *first = FirstCell(last);
+    for (int32_t k = 0; k < n; ++k) {
+        first[k].lit = -Pop(st);
+        first[k].bits = ccLinkFlag;
+        first[k].nextInd = k - 1;
+    }
+    return last;
 }

@@ -420,3 +420,35 @@ void InsCCIntoLstBeg(Cnf *cnf, CCBox **head, CCBox *cls, LinkAccessor link);
 void RemCCFromLst(Cnf *cnf, CCBox **head, CCBox *cls, LinkAccessor link);
 void InsToEndOfConfLst(Cnf *cnf, CCBox *cls);
 void RemFromConfLst(Cnf *cnf, CCBox *cls);
+
+// Allocates a recorded clause block of n cells and d1Slots d1Arr links with
+// every per-cell saved slot at -1.
+CCBox *AllocRecordedCC(uint32_t n, uint32_t d1Slots);
+// Pops the n literals of st into a new recorded clause (no d1Arr) as their
+// negations, newest literal in cell 0, chained from the last cell down like an
+// input clause; returns the last cell.
+CCBox *RecordedCCFromStack(Stack *st, int32_t n);
+
+// ---------------------------------------------------------------------------
+// Small accessors every floor of the engine reads.
+
+inline Var *VarOf(Cnf *cnf, int32_t lit) {
+    return &cnf->vars[LitVar(lit)];
+}
+// True or false, counting queued (pending) values as assigned.
+inline bool LitIsTrue(const Var *v, int32_t lit) {
+    return (v->stat & (lit > 0 ? statTrue : statFalse)) != 0;
+}
+inline bool LitIsFalse(const Var *v, int32_t lit) {
+    return (v->stat & (lit > 0 ? statFalse : statTrue)) != 0;
+}
+inline bool VarIsFree(const Var *v) {
+    return (v->stat & (statTrue | statFalse)) == 0;
+}
+inline Var *EntryVar(Cnf *cnf, int32_t entry) {
+    return &cnf->vars[LitVar(cnf->ivs->entries[entry].lit)];
+}
+// Layer of a literal queued as a new decision-like assignment.
+inline int32_t NextDecLayer(const Cnf *cnf) {
+    return cnf->lvlMaxLayer[cnf->ivs->lvl] + 1;
+}

@@ -1,6 +1,6 @@
 #include "imply.h"
 
-#include "confchk.h"
+#include "ivs.h"
 #include "watch.h"
 
 void PrepVarToImpl(Cnf *cnf, int32_t lit, CCBox *reason, uint32_t stat, int32_t layer) {

@@ -11,28 +11,6 @@
 #include "uip.h"
 #include "watch.h"
 
-CCBox *AllocRecordedCC(uint32_t n, uint32_t d1Slots) {
-    CC *cc = static_cast<CC *>(XCalloc(1, RecordedCCBlockSize(n, d1Slots)));
-    cc->len = n;
-    CCBox *cells = CellsOf(cc);
-    for (uint32_t k = 0; k < n; ++k) {
-        cells[k].ind = int32_t(k);
-        *D1EmergOrd(&cells[k]) = -1;
-    }
-    return cells + n - 1;
-}
-
-CCBox *RecordedCCFromStack(Stack *st, int32_t n) {
-    CCBox *last = AllocRecordedCC(uint32_t(n), 0);
-    CCBox *first = FirstCell(last);
-    for (int32_t k = 0; k < n; ++k) {
-        first[k].lit = -Pop(st);
-        first[k].bits = ccLinkFlag;
-        first[k].nextInd = k - 1;
-    }
-    return last;
-}
-
 static inline bool ConfMarked(const Cnf *cnf, int32_t var) {
     return cnf->confMarks[var] == int32_t(cnf->stamp + 1);
 }

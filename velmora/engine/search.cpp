@@ -3,7 +3,6 @@
 #include <ctime>
 
 #include "ais.h"
-#include "build.h"
 #include "confchk.h"
 #include "heuristic.h"
 #include "imply.h"
@@ -11,6 +10,8 @@
 #include "record.h"
 #include "restart.h"
 #include "watch.h"
+
+uint8_t ifUnsAftBuildCnf = 0;
 
 static inline Var *LastDecVar(Cnf *cnf) {
     return cnf->ivs->lastDec >= 0 ? EntryVar(cnf, cnf->ivs->lastDec) : nullptr;
@@ -246,7 +247,8 @@ int AlgMain(Cnf *cnf, double start, int32_t cutOff) {
     for (;;) {
         if (cnf->stamp > 0xFFFFFFFDu) return algUnknownStamp;
         const double usedAtMost = usedAtEntry + (WallSeconds() - wallAtEntry) * 1.01 + 0.001;
-        if (usedAtMost > cutOff && (double(clock()) - start) / 1000000.0 > cutOff) return algTimeOut;
+        if (usedAtMost > cutOff && (double(clock()) - start) / 1000000.0 > cutOff)
+            return algTimeOut;
         CCBox *conflict = Imply(cnf);
         if (!conflict) {
             uint32_t assigned = cnf->ivs->num;

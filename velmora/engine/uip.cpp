@@ -5,7 +5,6 @@
 #include "heuristic.h"
 #include "imply.h"
 #include "ivs.h"
-#include "record.h"
 #include "watch.h"
 
 static inline void LayerPushFront(int32_t *head, Var *V) {

@@ -14,8 +14,6 @@
 #include "ivs.h"
 #include "watch.h"
 
-uint8_t ifUnsAftBuildCnf = 0;
-
 // maxClsLen and maxConfLen: whole numbers, at least 3; the upper bound keeps
 // the conversion defined and the record-length arithmetic within range.
 static int32_t ClampLen(double v) {
@@ -61,7 +59,8 @@ static size_t LayOutClauses(Cnf *cnf, ClsList *list, uint32_t *firstEntries) {
         if (n == 0) {
             ifUnsAftBuildCnf = 1;
         } else if (n == 1) {
-            list->lits[units++] = lits[0]; // lands at or before this clause, never on unread literals
+            list->lits[units++] =
+                lits[0]; // lands at or before this clause, never on unread literals
         } else {
             LayOutInputClause(cnf->clsPool + poolUsed, lits, n);
             poolUsed += InputCCBlockSize(n);

@@ -22,7 +22,6 @@ runs=(
     "rand3-n210-s9008.cnf default prepush restart0"
     "rand3-n220-s9023.cnf default nouip"
     "rand3-n260-s9020.cnf default restart5"
-    "rand5-n65-s9201.cnf default"
     "factor-31-semiprime-691135147.cnf default"
     "factor-28-prime-115820197.cnf default"
 )

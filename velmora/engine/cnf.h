@@ -364,6 +364,9 @@ struct Cnf {
     // when that list's holes are squeezed out.
     WList *walkList;
     uint32_t walkCursor;
+    // Per variable its value bits (statTrue, statFalse) of stat, pending
+    // values included: the blocker test reads one byte instead of a record.
+    uint8_t *vals;
 
     // Other containers.
     Stack *prepushSt;
@@ -444,6 +447,14 @@ inline bool LitIsFalse(const Var *v, int32_t lit) {
 }
 inline bool VarIsFree(const Var *v) {
     return (v->stat & (statTrue | statFalse)) == 0;
+}
+// Every change of a variable's value bits goes through here.
+inline void SetStat(Cnf *cnf, Var *v, uint32_t stat) {
+    v->stat = uint16_t(stat);
+    cnf->vals[v->var] = uint8_t(stat & (statTrue | statFalse));
+}
+inline bool BlockerIsTrue(const Cnf *cnf, int32_t lit) {
+    return (cnf->vals[LitVar(lit)] & (lit > 0 ? statTrue : statFalse)) != 0;
 }
 inline Var *EntryVar(Cnf *cnf, int32_t entry) {
     return &cnf->vars[LitVar(cnf->ivs->entries[entry].lit)];

@@ -138,7 +138,7 @@ static void ReleasePrepushed(Cnf *cnf, Var *v, int32_t var) {
     v->reason = nullptr;
     v->ivsPos = 0;
     PQAddVar(cnf, cnf->pq, var, GetLitsVal, GetVarsSign);
-    v->stat = 1;
+    SetStat(cnf, v, 1);
 }
 
 CCBox *PushD1Block(Cnf *cnf, CCBox *conflict) {

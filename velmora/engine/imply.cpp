@@ -7,7 +7,7 @@ void PrepVarToImpl(Cnf *cnf, int32_t lit, CCBox *reason, uint32_t stat, int32_t 
     Var *v = VarOf(cnf, lit);
     if (!(v->stat & statOnIvs)) {
         v->reason = reason;
-        v->stat = stat;
+        SetStat(cnf, v, stat);
         v->lvl = cnf->ivs->lvl;
         v->layer = layer;
         Enqueue(cnf->toBeImpliedQ, lit);
@@ -168,7 +168,7 @@ static CCBox *VisitClause(Cnf *cnf, CCBox *E, int32_t f, int32_t implyingLayer) 
     }
     if (!VarIsFree(wov)) return E;
     wov->reason = Wo;
-    wov->stat = Wo->lit > 0 ? 0x85 : 0x89;
+    SetStat(cnf, wov, Wo->lit > 0 ? 0x85 : 0x89);
     wov->lvl = cnf->ivs->lvl;
     wov->layer = implyingLayer + 1;
     Enqueue(cnf->toBeImpliedQ, Wo->lit);
@@ -201,7 +201,7 @@ CCBox *Imply(Cnf *cnf) {
         for (uint32_t k = w->size; k-- > 0;) {
             const Watch e = w->arr[k];
             if (k > 0) __builtin_prefetch(w->arr[k - 1].head);
-            if (!e.head || LitIsTrue(&cnf->vars[LitVar(e.blocker)], e.blocker)) continue;
+            if (!e.head || BlockerIsTrue(cnf, e.blocker)) continue;
             cnf->walkCursor = k;
             CCBox *conflict = VisitClause(cnf, e.head, f, av->layer);
             k = cnf->walkCursor; // squeezing the list may have moved the entry

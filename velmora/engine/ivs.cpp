@@ -44,7 +44,7 @@ int32_t IVSPush(Cnf *cnf, Ivs *ivs, int32_t lit) {
         lit = PQRemMaxVar(cnf, cnf->pq, GetLitsVal);
         if (lit == 0) return 0;
         v = VarOf(cnf, lit);
-        v->stat = lit > 0 ? 0x15 : 0x19;
+        SetStat(cnf, v, lit > 0 ? 0x15 : 0x19);
         v->reason = nullptr;
         v->layer = NextDecLayer(cnf);
     } else {
@@ -186,7 +186,7 @@ int32_t IVSDelTillLastConfPartVar(Cnf *cnf, Ivs *ivs, UnimplyFn d1Fn, UnimplyFn 
 static Var *UnimplyCommon(Cnf *cnf, int32_t var) {
     Var *v = &cnf->vars[var];
     cnf->layers[v->layer] = 0;
-    v->stat = 1;
+    SetStat(cnf, v, 1);
     v->ivsEntry = nullptr;
     RemFromAisOnUnimply(cnf, var);
     return v;
@@ -313,7 +313,7 @@ int32_t IVSPushOrPrepush(Cnf *cnf, int32_t lit) {
         lit = PQRemMaxVar(cnf, cnf->pq, GetLitsVal);
         if (lit == 0) return 0;
         v = VarOf(cnf, lit);
-        v->stat = lit > 0 ? 0x16 : 0x1a;
+        SetStat(cnf, v, lit > 0 ? 0x16 : 0x1a);
         v->reason = nullptr;
         // Layers of held-back assignments are never read; keep them small.
         v->layer = 0;

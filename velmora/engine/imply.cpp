@@ -54,7 +54,8 @@ static CCBox *VisitClause(Cnf *cnf, CCBox *E, int32_t f, int32_t implyingLayer) 
     CCBox *Wf = E->lit == f ? E : S;
     CCBox *Wo = E->lit == f ? S : E;
     Var *wov = &vars[LitVar(Wo->lit)];
-    if (LitIsTrue(wov, Wo->lit)) return nullptr;
+    const uint8_t *vals = cnf->vals;
+    if (BlockerIsTrue(cnf, Wo->lit)) return nullptr;
 
     CC *hdr = HeaderOf(E);
     CCBox *last = F + hdr->len - 1;
@@ -74,8 +75,9 @@ static CCBox *VisitClause(Cnf *cnf, CCBox *E, int32_t f, int32_t implyingLayer) 
             C->nextInd = ci - 1;
         }
         int32_t succC = C->nextInd;
-        if (!LitIsFalse(cv, C->lit)) {
-            if (VarIsFree(wov) || !VarIsFree(cv)) {
+        const uint8_t cval = vals[LitVar(C->lit)];
+        if (!(cval & (C->lit > 0 ? statFalse : statTrue))) {
+            if (!vals[LitVar(Wo->lit)] || cval) {
                 // C replaces Wf as a watch.
                 if (Wf == E) {
                     WatchDrop(cnf, f, wp->pos1);
@@ -166,7 +168,7 @@ static CCBox *VisitClause(Cnf *cnf, CCBox *E, int32_t f, int32_t implyingLayer) 
         hdr->ccStamp = cnf->stamp;
         last->bits |= ccStampValid;
     }
-    if (!VarIsFree(wov)) return E;
+    if (vals[LitVar(Wo->lit)]) return E;
     wov->reason = Wo;
     SetStat(cnf, wov, Wo->lit > 0 ? 0x85 : 0x89);
     wov->lvl = cnf->ivs->lvl;

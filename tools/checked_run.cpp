@@ -1,10 +1,25 @@
 #include "checked_run.h"
 
+#include <cstdio>
 #include <string_view>
 
+static bool read_file(const std::string& path, std::string* text) {
+  FILE* in = std::fopen(path.c_str(), "rb");
+  if (!in) return false;
+  char buf[1 << 16];
+  size_t got;
+  while ((got = std::fread(buf, 1, sizeof buf, in)) > 0) text->append(buf, got);
+  bool ok = !std::ferror(in);
+  std::fclose(in);
+  return ok;
+}
+
 CheckedRun run_and_check(const std::vector<std::string>& argv, OutputFormat format,
-                         const CnfFormula& f, Verdict expected, double timeoutSeconds) {
+                         const CnfFormula& f, Verdict expected, double timeoutSeconds,
+                         const std::string& proofFile) {
   CheckedRun c;
+  // A proof left by an earlier run must not stand in for this one's.
+  if (!proofFile.empty()) std::remove(proofFile.c_str());
   c.run = run_program(argv, timeoutSeconds);
   if (!c.run.started) {
     c.check.problem = "could not start " + argv[0];
@@ -12,6 +27,19 @@ CheckedRun run_and_check(const std::vector<std::string>& argv, OutputFormat form
     c.check.consistent = true;
   } else {
     c.check = check_answer(f, format, c.run.out, c.run.exitStatus, expected);
+  }
+  if (proofFile.empty() || !c.check.consistent || c.check.verdict != Verdict::Unsat) return c;
+  std::string proof;
+  if (!read_file(proofFile, &proof)) {
+    c.check.consistent = false;
+    c.check.problem = "UNSAT without a readable proof in " + proofFile;
+    return c;
+  }
+  c.proofChecked = true;
+  c.proof = check_drat(f, proof, DratMode::Backward);
+  if (!c.proof.verified) {
+    c.check.consistent = false;
+    c.check.problem = "the proof of UNSAT fails: " + c.proof.problem;
   }
   return c;
 }

@@ -1,19 +1,26 @@
-// One program run judged by the answer checker.
+// One program run judged by the answer checker (and, for an UNSAT answer, the
+// proof checker).
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "answer_check.h"
+#include "drat_check.h"
 #include "process_run.h"
 
 struct CheckedRun {
   RunOutcome run;
   CheckResult check;  // a run killed at the limit counts as consistent and Unknown
+  bool proofChecked = false;
+  DratResult proof;
 };
 
+// With a `proofFile`, argv tells the program to write its proof there: an
+// UNSAT answer whose proof is missing or fails to check is not consistent.
 CheckedRun run_and_check(const std::vector<std::string>& argv, OutputFormat format,
-                         const CnfFormula& f, Verdict expected, double timeoutSeconds);
+                         const CnfFormula& f, Verdict expected, double timeoutSeconds,
+                         const std::string& proofFile = "");
 
 // One line saying what went wrong, with the start of the program's standard error.
 std::string describe_failure(const CheckedRun& c);

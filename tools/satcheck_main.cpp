@@ -1,17 +1,22 @@
 // satcheck: is a program's answer consistent with the formula?
-//   satcheck --format velmora|crandelvox --exit N [--expect SAT|UNSAT] FILE.cnf OUTPUT
+//   satcheck --format velmora|crandelvox --exit N [--expect SAT|UNSAT]
+//            [--proof FILE [--forward]] FILE.cnf OUTPUT
 // OUTPUT is the program's standard output ("-" reads it from standard input).
-// Prints "OK <verdict>" and exits 0, or "WRONG: <why>" and exits 1; 2 for
-// usage errors and formulas it cannot read.
+// With --proof, an UNSAT answer must come with a DRAT proof in FILE that the
+// proof checker accepts (checked backward, or every lemma with --forward).
+// Prints "OK <verdict>" (and a line about the proof) and exits 0, or
+// "WRONG: <why>" and exits 1; 2 for usage errors and formulas it cannot read.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "answer_check.h"
+#include "drat_check.h"
 
 static int usage() {
-  std::fprintf(stderr, "usage: satcheck --format velmora|crandelvox --exit N [--expect SAT|UNSAT] FILE.cnf OUTPUT\n");
+  std::fprintf(stderr, "usage: satcheck --format velmora|crandelvox --exit N [--expect SAT|UNSAT]\n"
+                       "                [--proof FILE [--forward]] FILE.cnf OUTPUT\n");
   return 2;
 }
 
@@ -30,6 +35,8 @@ int main(int argc, char** argv) {
   bool haveFormat = false, haveExit = false;
   int exitStatus = 0;
   Verdict expected = Verdict::Unknown;
+  const char* proofFile = nullptr;
+  DratMode proofMode = DratMode::Backward;
   const char* files[2] = {nullptr, nullptr};
   int nfiles = 0;
   for (int i = 1; i < argc; ++i) {
@@ -44,6 +51,10 @@ int main(int argc, char** argv) {
       haveExit = true;
     } else if (arg == "--expect" && i + 1 < argc) {
       if (!parse_verdict_name(argv[++i], &expected)) return usage();
+    } else if (arg == "--proof" && i + 1 < argc) {
+      proofFile = argv[++i];
+    } else if (arg == "--forward") {
+      proofMode = DratMode::Forward;
     } else if (nfiles < 2 && (arg == "-" || !arg.starts_with("--"))) {
       files[nfiles++] = argv[i];
     } else {
@@ -67,6 +78,20 @@ int main(int argc, char** argv) {
   if (!r.consistent) {
     std::printf("WRONG: %s\n", r.problem.c_str());
     return 1;
+  }
+  if (proofFile && r.verdict == Verdict::Unsat) {
+    std::string proof;
+    if (!slurp(proofFile, &proof)) {
+      std::printf("WRONG: UNSAT without a readable proof: cannot read %s\n", proofFile);
+      return 1;
+    }
+    DratResult p = check_drat(formula, proof, proofMode);
+    if (!p.verified) {
+      std::printf("WRONG: the proof of UNSAT fails: %s\n%s\n", p.problem.c_str(), drat_summary(p).c_str());
+      return 1;
+    }
+    std::printf("OK %s\n%s\n", verdict_name(r.verdict), drat_summary(p).c_str());
+    return 0;
   }
   std::printf("OK %s\n", verdict_name(r.verdict));
   return 0;

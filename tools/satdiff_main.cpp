@@ -1,10 +1,13 @@
 // satdiff: differential testing of both programs on generated formulas.
 //   satdiff [--velmora BIN] [--crandelvox BIN] [--minisat BIN] --seeds FIRST:COUNT
-//           [--large] [--limit SECONDS] [--keep DIR]
+//           [--large] [--limit SECONDS] [--keep DIR] [--proof]
 // Small formulas (default) are judged against brute force; --large formulas
 // against each other and, when given, minisat. Every answer goes through the
-// answer checker. A failing formula is kept in DIR (shrunk as far as it still
-// fails) with the command that reproduces it. Exits 1 when anything failed.
+// answer checker; with --proof every run writes a DRAT proof (text or binary,
+// alternating) and the proof of every UNSAT answer goes through the proof
+// checker. A failing formula is kept in DIR (shrunk as far as it still fails)
+// with the command that reproduces it. Exits 1 when anything failed.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -66,11 +69,12 @@ struct Options {
   std::string velmora, crandelvox, minisat, keepDir = "satdiff-failures";
   unsigned long long first = 0, count = 0;
   bool large = false;
+  bool proof = false;
   int limit = 10;
 };
 
 struct Tally {
-  long runs = 0, sat = 0, unsat = 0, unknown = 0, timeouts = 0, wrong = 0;
+  long runs = 0, sat = 0, unsat = 0, unknown = 0, timeouts = 0, wrong = 0, proofs = 0;
 };
 
 struct Job {
@@ -78,6 +82,7 @@ struct Job {
   OutputFormat format;
   Args argv;            // argv[1] is the formula file
   bool limited;         // an answer of "no verdict" is allowed
+  std::string proofFile;  // where argv tells the program to write its proof, if it does
 };
 
 bool usable(const std::string& path, const char* what) {
@@ -94,25 +99,38 @@ bool write_file(const std::string& path, const std::string& text) {
   return std::fclose(out) == 0 && ok;
 }
 
+// Each job writes its own proof, half of them in binary, so a failing one is
+// still there to keep.
+void ask_for_proof(const Options& o, int jobIndex, bool binary, Job* j) {
+  if (!o.proof) return;
+  j->proofFile = j->argv[1] + ".proof" + std::to_string(jobIndex);
+  bool velmora = j->format == OutputFormat::Velmora;
+  j->argv.insert(j->argv.end(), {velmora ? "-proof" : "p", j->proofFile});
+  if (binary) j->argv.insert(j->argv.end(), {velmora ? "-proofBinary" : "f", "1"});
+}
+
 std::vector<Job> jobs_for(const Options& o, unsigned long long seed, const std::string& file) {
   std::vector<Job> jobs;
   if (!o.velmora.empty()) {
     for (int k = 0; k < 2; ++k) {
-      Job j{"velmora", OutputFormat::Velmora, {o.velmora, file}, o.large};
+      Job j{"velmora", OutputFormat::Velmora, {o.velmora, file}, o.large, {}};
       const Args& extra = kVelmoraConfigs[(seed * 2 + k) % kVelmoraConfigCount];
       j.argv.insert(j.argv.end(), extra.begin(), extra.end());
       if (o.large) j.argv.insert(j.argv.end(), {"-cutOff", std::to_string(o.limit)});
+      ask_for_proof(o, k, (seed + k) % 2 == 1, &j);
       jobs.push_back(j);
     }
   }
   if (!o.crandelvox.empty()) {
-    Job plain{"crandelvox", OutputFormat::Crandelvox, {o.crandelvox, file, "s", std::to_string(seed % 5)}, o.large};
+    Job plain{"crandelvox", OutputFormat::Crandelvox, {o.crandelvox, file, "s", std::to_string(seed % 5)}, o.large, {}};
     if (o.large) plain.argv.insert(plain.argv.end(), {"t", std::to_string(o.limit)});
+    ask_for_proof(o, 2, seed % 2 == 1, &plain);
     jobs.push_back(plain);
     Job bounded{"crandelvox", OutputFormat::Crandelvox,
                 {o.crandelvox, file, "b", kBacktrackLimits[(seed / 5) % 3], "s", std::to_string((seed / 15) % 5)},
-                true};
+                true, {}};
     if (o.large) bounded.argv.insert(bounded.argv.end(), {"t", std::to_string(o.limit)});
+    ask_for_proof(o, 3, seed % 2 == 0, &bounded);
     jobs.push_back(bounded);
   }
   return jobs;
@@ -153,7 +171,7 @@ CnfFormula shrink(const Job& job, const CnfFormula& start, const std::string& sc
       Verdict truth = brute_force_solve(candidate, &m);
       Args argv = job.argv;
       argv[1] = scratch;
-      if (fails(job, run_and_check(argv, job.format, candidate, truth, run_timeout(o)))) {
+      if (fails(job, run_and_check(argv, job.format, candidate, truth, run_timeout(o), job.proofFile))) {
         best = candidate;
         progress = true;
       }
@@ -171,6 +189,13 @@ void report_failure(const Options& o, unsigned long long seed, const GeneratedCn
   write_file(kept, g.text);
   Args argv = job.argv;
   argv[1] = kept;
+  // The failing run's proof is kept beside the formula, and the command writes it there.
+  if (!job.proofFile.empty()) {
+    std::error_code ignored;
+    std::filesystem::copy_file(job.proofFile, stem + ".drat", std::filesystem::copy_options::overwrite_existing,
+                               ignored);
+    std::replace(argv.begin(), argv.end(), job.proofFile, stem + ".drat");
+  }
   std::printf("FAIL seed %llu (%s, %d vars, %d clauses): %s\n  reproduce: %s\n", seed, g.family,
               g.formula.varsNum, clause_count(g.formula), failure_text(c, o).c_str(),
               shell_command(argv).c_str());
@@ -181,7 +206,7 @@ void report_failure(const Options& o, unsigned long long seed, const GeneratedCn
   Model m;
   Verdict truth = brute_force_solve(g.formula, &m);
   if (!write_file(scratch, format_cnf(g.formula)) ||
-      !fails(job, run_and_check(plainArgv, job.format, g.formula, truth, run_timeout(o)))) {
+      !fails(job, run_and_check(plainArgv, job.format, g.formula, truth, run_timeout(o), job.proofFile))) {
     std::printf("  (the plain layout of these clauses does not fail: kept as generated)\n");
     return;
   }
@@ -189,6 +214,7 @@ void report_failure(const Options& o, unsigned long long seed, const GeneratedCn
   std::string smallFile = stem + "-min.cnf";
   write_file(smallFile, format_cnf(small));
   argv[1] = smallFile;
+  std::replace(argv.begin(), argv.end(), stem + ".drat", stem + "-min.drat");
   std::printf("  shrunk to %d clauses: %s\n", clause_count(small), shell_command(argv).c_str());
 }
 
@@ -202,6 +228,7 @@ bool parse_options(int argc, char** argv, Options* o) {
     else if (a == "--keep" && hasValue) o->keepDir = argv[++i];
     else if (a == "--limit" && hasValue) o->limit = std::atoi(argv[++i]);
     else if (a == "--large") o->large = true;
+    else if (a == "--proof") o->proof = true;
     else if (a == "--seeds" && hasValue) {
       if (std::sscanf(argv[++i], "%llu:%llu", &o->first, &o->count) != 2) return false;
     } else return false;
@@ -210,8 +237,9 @@ bool parse_options(int argc, char** argv, Options* o) {
 }
 
 void print_tally(const char* name, const Tally& t) {
-  std::printf("  %-10s %ld runs: %ld SAT, %ld UNSAT, %ld no verdict (%ld killed at the time limit), %ld wrong\n", name,
-              t.runs, t.sat, t.unsat, t.unknown, t.timeouts, t.wrong);
+  std::printf("  %-10s %ld runs: %ld SAT, %ld UNSAT (%ld proofs checked), %ld no verdict (%ld killed at the time limit), "
+              "%ld wrong\n",
+              name, t.runs, t.sat, t.unsat, t.proofs, t.unknown, t.timeouts, t.wrong);
 }
 
 }  // namespace
@@ -221,7 +249,7 @@ int main(int argc, char** argv) {
   if (!parse_options(argc, argv, &o)) {
     std::fprintf(stderr,
                  "usage: satdiff [--velmora BIN] [--crandelvox BIN] [--minisat BIN] --seeds FIRST:COUNT\n"
-                 "               [--large] [--limit SECONDS] [--keep DIR]\n");
+                 "               [--large] [--limit SECONDS] [--keep DIR] [--proof]\n");
     return 2;
   }
   if (!usable(o.velmora, "velmora") || !usable(o.crandelvox, "crandelvox")) return 1;
@@ -263,7 +291,8 @@ int main(int argc, char** argv) {
     undecided += truth == Verdict::Unknown;
     std::vector<Job> jobs = jobs_for(o, seed, file);
     std::vector<CheckedRun> runs;
-    for (const Job& job : jobs) runs.push_back(run_and_check(job.argv, job.format, f, truth, run_timeout(o)));
+    for (const Job& job : jobs)
+      runs.push_back(run_and_check(job.argv, job.format, f, truth, run_timeout(o), job.proofFile));
     // Without a known answer the runs are judged against each other: a SAT
     // answer carries a checked model, so any UNSAT answer beside it is wrong.
     bool modelSeen = false;
@@ -274,6 +303,7 @@ int main(int argc, char** argv) {
       Tally& t = job.format == OutputFormat::Velmora ? vel : cran;
       ++t.runs;
       t.timeouts += c.run.timedOut;
+      t.proofs += c.proofChecked && c.proof.verified;
       if (truth == Verdict::Unknown && modelSeen && c.check.consistent && c.check.verdict == Verdict::Unsat) {
         c.check.consistent = false;
         c.check.problem = "answered UNSAT, another run gave a checked model";

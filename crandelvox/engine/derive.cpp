@@ -3,6 +3,7 @@
 // storing the learned cube with its two guards.
 
 #include "engine.h"
+#include "proof.h"
 
 int32_t dominator;
 int32_t guard_0;
@@ -172,6 +173,7 @@ int incl_lefttrBO85_rs(CHpGNO83 *ch) {
     ch->last_cub = c;
     ch->nb_cub = c + 1;
     cub_data_pnt[c + 1] = out;
+    proof_add(cube, out);
     ++ch->nb_new_cub;
     return 1;
 }

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "engine.h"
+#include "proof.h"
 
 namespace {
 
@@ -45,6 +46,29 @@ void guard_kept_cube(int32_t k, const int32_t *codes, int64_t n, Review &rv, CHp
     rv.guards_ok = append_guard(codes[0], k, ch) && (n < 2 || append_guard(codes[1], k, ch));
 }
 
+// The proof follows the rewrite of one cube: a removed cube is deleted; a
+// cube that loses codes true at level 0 is added in its new form, then its
+// old form is deleted. One-code cubes are never deleted: their clauses are
+// units that hold for the rest of the run.
+void proof_removed(const int32_t *b, const int32_t *e) {
+    if (proof_on && e - b > 1) proof_write(true, b, e);
+}
+
+void proof_rewritten(const int32_t *b, const int32_t *e) {
+    int64_t true_codes = 0;
+    for (const int32_t *p = b; p < e; ++p) {
+        if (is_true(*p ^ 1)) {
+            proof_removed(b, e);
+            return;
+        }
+        true_codes += is_true(*p);
+    }
+    // Unchanged, or full: the empty clause that closes the proof follows.
+    if (true_codes == 0 || true_codes == e - b) return;
+    proof_write(false, b, e, [](int32_t l) { return is_true(l); });
+    proof_removed(b, e);
+}
+
 // Rewrites cubes `from` to N-1 in place from the first slot of cube `from`,
 // keeping their order: deleted and dead cubes go, true codes are dropped,
 // the kept cubes are renumbered densely and guarded anew. Each cube's
@@ -59,9 +83,11 @@ int32_t rewrite_cubes(int32_t from, Review &rv, CHpGNO83 *ch) {
         const int32_t *const e = cub_data_pnt[i + 1];
         next = cub_data_pnt[i + 1];
         if (i >= rv.B && is_deleted(i, static_cast<int32_t>(e - b), rv, ch)) {
+            proof_removed(b, e);
             ++rv.removed;
             continue;
         }
+        if (proof_on) proof_rewritten(b, e);
         int32_t *const start = w;
         bool dead = false;
         for (const int32_t *p = b; p < e; ++p) {
@@ -115,6 +141,12 @@ void base_reviewBO85_opt1(CHpGNO83 *ch) {
     // every cube and list below, so their own guard lists need no room.
     while (nb_der_lit_lev_0 > 0) {
         const int32_t l = der_lit_lev_0[--nb_der_lit_lev_0];
+        // The proof keeps the code as a unit clause before the cubes that
+        // imply it are rewritten or removed.
+        if (proof_on) {
+            const int32_t unit = l ^ 1;
+            proof_write(false, &unit, &unit + 1);
+        }
         for (const int32_t code : {l, l ^ 1}) {
             guard_in_current[code] = guard_in_begin[code] - 1;
             guard_in_end[code] = guard_in_begin[code] - 1;

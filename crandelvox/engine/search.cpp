@@ -52,6 +52,11 @@ void TautBO85_rs(CHpGNO83 *ch) {
 }
 
 int is_sbrosO85(CHpGNO83 *ch) {
+    // A stop signal unwinds the run as a restart would; the driver ends it.
+    if (stop_signal) {
+        ch->back_lev = min_lev;
+        return 1;
+    }
     if (ch->max_var_act > ch->var_act_limit) resert_var_activityBO85(ch);
     if (ch->nb_new_cub > block_size_boder || nb_der_lit_lev_0 > ch->max_nb_der_lit_lev_0) {
         ch->first_review_cub = ch->first_learned_init < ch->nb_cub_reviewed ? ch->first_learned_init

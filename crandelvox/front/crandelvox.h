@@ -8,6 +8,7 @@
 // input literal with code L is false.
 #pragma once
 
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 
@@ -36,6 +37,15 @@ struct St_dnf {
     int32_t strategy;        // 0 to 4
     int32_t run_time_limit;  // seconds of processor time
 };
+
+// What the command line asks beyond the search: the form of the output and
+// the proof file.
+struct RunOptions {
+    int32_t output_form;     // 0 report, 1 report as c lines + s/v, 2 s/v only, 3 s/v + statistics
+    const char* proof_file;  // nullptr: no proof
+    int32_t proof_binary;    // 1: binary DRAT, 0: text
+};
+extern RunOptions run_options;
 
 // The search context, passed first to every search routine. The five
 // counters that can pass 2^31 on long runs are 64-bit.
@@ -158,6 +168,10 @@ extern int64_t border_bk_for_clock_reset;
 extern double duration;
 extern uint32_t prev_check_point;
 extern uint32_t current_check_point;
+// The number of the signal that asked the run to stop (SIGINT, SIGTERM,
+// SIGXCPU), 0 while none came. The search polls it where it unwinds for a
+// restart; the driver then ends the run as a limit would.
+extern volatile std::sig_atomic_t stop_signal;
 extern char* infor;     // report buffer, grows as needed
 extern size_t pnt_info;  // where the next text goes (offset into infor)
 
@@ -176,9 +190,13 @@ template <class T> T* alloc_zeroed(size_t n) {
     return static_cast<T*>(alloc_zeroed_or_exit(n * sizeof(T)));
 }
 
-// Command line: fills the run parameters; returns 0 to go on, 1 after the
-// usage text was printed.
+// Command line: fills the run parameters and run_options; returns 0 to go
+// on, 1 after the usage text was printed (exit status 1), 2 after the help
+// or version text (exit status 0).
 int read_command_line(int argc, char** argv, St_dnf* dnf);
+// SIGINT, SIGTERM and SIGXCPU set stop_signal; a second SIGINT ends the
+// process at once.
+void install_stop_signals();
 bool raspok_dnf(const char* file_name, St_dnf* dnf);  // true: format error
 // Class of the last stored clause, the number of bands of the level table.
 int32_t last_clause_class(const St_dnf* dnf);

@@ -1,6 +1,7 @@
 // The run driver: set-up, the loop of search runs with its restarts, reviews,
 // limits and the one-time rebuild, then the report and the exit status.
 #include "crandelvox.h"
+#include "proof.h"
 #include "report.h"
 
 #include <algorithm>
@@ -107,12 +108,17 @@ int base_BO83_rs(St_dnf* dnf) {
 
     int32_t max_cnf = ch.nb_cub;
     int32_t tree_depth = 0;
+    int stopped_by = 0;
     // Set-up decides a formula with an empty clause; no search is needed then.
     while (ch.result == 2) {
         nb_test_conf = 0;
         ch.cur_lev = -1;
         min_lev = -1;
         TautBO85_rs(&ch);
+        if (stop_signal && ch.result == 2) {
+            stopped_by = stop_signal;
+            break;
+        }
         if (no_memory && !recover_memory(dnf, &ch)) break;
         if (ch.nb_backtracks > bk_limit && !recover_memory(dnf, &ch)) break;
         if (reset_clock(&ch) && duration > time_limit) {
@@ -146,9 +152,18 @@ int base_BO83_rs(St_dnf* dnf) {
     int32_t derived_unit_clauses = count_level0_codes(&ch);
     ch.nb_all_cub += ch.nb_cub - ch.nb_cub_reviewed;
     report_statistics(&ch, max_cnf, tree_depth, derived_unit_clauses, compute_duration(t0, t1));
-    int status = report_verdict(&ch);
+    if (run_options.proof_file)
+        report_append("\nproof         = %s (%s DRAT)", run_options.proof_file,
+                      run_options.proof_binary ? "binary" : "text");
+    // The empty clause closes the proof of a tautology; any other end leaves
+    // only the clauses learned so far, each of them implied by the formula.
+    if (ch.result == 1 && proof_on) proof_write(false, nullptr, nullptr);
+    const bool proof_written = proof_close();
+    int status = report_verdict(&ch, stopped_by);
     free_memO83();
-    return status;
+    // A proof that was asked for and could not be written is an error, even
+    // after a verdict (the message was printed when the write failed).
+    return proof_written ? status : 1;
 }
 
 int32_t last_clause_class(const St_dnf* dnf) {

@@ -1,9 +1,14 @@
 // crandelvox: decides a DIMACS CNF by searching for a proof that its negation,
 // read as a DNF of cubes, is a tautology.
 #include "crandelvox.h"
+#include "proof.h"
 
 int main(int argc, char** argv) {
     St_dnf dnf{};
-    if (read_command_line(argc, argv, &dnf)) return 1;
+    const int stop = read_command_line(argc, argv, &dnf);
+    if (stop) return stop == 1 ? 1 : 0;
+    install_stop_signals();
+    // Opened before reading, so a bad proof path fails before a long read.
+    if (run_options.proof_file) proof_open(run_options.proof_file, run_options.proof_binary);
     OnBase_m1(argv[1], &dnf);
 }

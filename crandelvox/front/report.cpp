@@ -1,13 +1,16 @@
 #include "report.h"
 
 #include <cinttypes>
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
 size_t infor_size;  // capacity of infor
+size_t stats_at;    // where the statistics lines begin in infor
 
 // Makes room for n more bytes plus the terminating zero.
 void report_reserve(size_t n) {
@@ -53,6 +56,65 @@ const char* const kStrategyText[] = {
     "                                   clock cycle for using this strategy);",
 };
 
+// The lines of infor[from, to) as comment lines; empty lines are left out.
+void print_comment_lines(size_t from, size_t to) {
+    while (from < to) {
+        const char* line = infor + from;
+        const void* nl = std::memchr(line, '\n', to - from);
+        const size_t len = nl ? static_cast<size_t>(static_cast<const char*>(nl) - line) : to - from;
+        if (len > 0) {
+            std::fputs("c ", stdout);
+            std::fwrite(line, 1, len, stdout);
+            std::fputs("\n", stdout);
+        }
+        from += len + 1;
+    }
+}
+
+// The model as "v" lines: every variable, a free one as true (either value
+// satisfies every clause), the last line ending with 0.
+void print_v_lines(int32_t nb_var) {
+    char line[128];
+    size_t used = 0;
+    for (int32_t v = 1; v <= nb_var; ++v) {
+        if (used == 0) used = static_cast<size_t>(std::snprintf(line, sizeof line, "v"));
+        used += static_cast<size_t>(
+            std::snprintf(line + used, sizeof line - used, var_activity[v - 1] == 1 ? " -%d" : " %d", v));
+        if (used > 72) {
+            std::fwrite(line, 1, used, stdout);
+            std::fputs("\n", stdout);
+            used = 0;
+        }
+    }
+    std::fwrite(line, 1, used, stdout);
+    std::fputs(used ? " 0\n" : "v 0\n", stdout);
+}
+
+// Output forms 1 to 3: the report (form 1) or its statistics (form 3) as
+// comment lines, then the status line and, for a model, the v lines.
+void print_competition_form(int form, size_t verdict_at, const char* status, int32_t nb_var) {
+    if (form == 1) {
+        print_comment_lines(0, verdict_at);
+        // Why no answer was reached (a limit, a signal, a model that failed
+        // its check) is part of the native verdict text.
+        if (std::strcmp(status, "UNSATISFIABLE") != 0 && std::strcmp(status, "SATISFIABLE") != 0)
+            print_comment_lines(verdict_at, pnt_info);
+    } else if (form == 3) {
+        print_comment_lines(stats_at, verdict_at);
+    }
+    std::printf("s %s\n", status);
+    if (std::strcmp(status, "SATISFIABLE") == 0) print_v_lines(nb_var);
+}
+
+const char* signal_name(int sig) {
+    switch (sig) {
+    case SIGINT: return "SIGINT";
+    case SIGTERM: return "SIGTERM";
+    case SIGXCPU: return "SIGXCPU";
+    default: return "?";
+    }
+}
+
 const char* cheer() { return duration >= 36000.0 ? "     You made it!!!\n" : "          !!\n"; }
 
 } // namespace
@@ -92,6 +154,7 @@ void report_statistics(const CHpGNO83* ch, int32_t max_cnf, int32_t tree_depth,
     report_append(" (two=%d)", ch->nb_two);
     report_append("\n- - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - -\n");
     report_append("\n                          Statistics");
+    stats_at = pnt_info;
     report_append("\n\nstrategy      = %12d%s", ch->strategy, kStrategyText[ch->strategy]);
     report_append("\nall_clauses   = %12d,      max_cnf_size = %d,final_size = %d;", ch->nb_two + ch->nb_all_cub,
                   max_cnf + ch->nb_two, ch->nb_two + ch->nb_cub - 1);
@@ -106,32 +169,49 @@ void report_statistics(const CHpGNO83* ch, int32_t max_cnf, int32_t tree_depth,
     report_append("\n\ntime          = %12.3f       (db_init = %4.3f).", duration, db_init);
 }
 
-int report_verdict(CHpGNO83* ch) {
+int report_verdict(CHpGNO83* ch, int stopped_by) {
+    const size_t verdict_at = pnt_info;
+    const int form = run_options.output_form;
     if (ch->result == 0) {
         report_append("\n\nSatisfiable%s", cheer());
         if (IsCorrectO85_rs(ch)) {
+            if (form != 0) {
+                print_competition_form(form, verdict_at, "SATISFIABLE", ch->nb_var);
+                return 10;
+            }
             report_append("\nsolution = ");
             print_report();
             print_solution(ch->nb_var);
-        } else {
-            report_append("\n\nverification failure: solution does not satisfy a clause");
-            report_append("\n\nBO83_rs:solution =");
-            report_reserve(static_cast<size_t>(ch->nb_var));
-            for (int32_t v = 0; v < ch->nb_var; ++v)
-                infor[pnt_info++] = var_activity[v] == 0 ? '0' : var_activity[v] == 1 ? '1' : '-';
-            report_append("\n\n");
-            print_report();
+            return 10;
         }
+        report_append("\n\nverification failure: solution does not satisfy a clause");
+        report_append("\n\nBO83_rs:solution =");
+        report_reserve(static_cast<size_t>(ch->nb_var));
+        for (int32_t v = 0; v < ch->nb_var; ++v)
+            infor[pnt_info++] = var_activity[v] == 0 ? '0' : var_activity[v] == 1 ? '1' : '-';
+        report_append("\n\n");
+        // The s/v forms promise a checked model with status 10; an unchecked
+        // one is no answer there.
+        if (form != 0) {
+            print_competition_form(form, verdict_at, "UNKNOWN", ch->nb_var);
+            return 0;
+        }
+        print_report();
         return 10;
     }
     if (ch->result == 1) {
         report_append("\n\nUNSATISFIABLE%s\n", cheer());
-        print_report();
+        if (form != 0)
+            print_competition_form(form, verdict_at, "UNSATISFIABLE", ch->nb_var);
+        else
+            print_report();
         return 20;
     }
     report_append("\n\nThe instance has not been solved:");
     if (is_time_limit) {
         report_append("  the runtime has exceeded  %d sec.\n", static_cast<int>(duration));
+    } else if (stopped_by) {
+        report_append("  the run was stopped by signal %s.\n", signal_name(stopped_by));
     } else if (ch->nb_backtracks > bk_limit) {
         report_append("  the program has performed %" PRId64 " backtracks.\n", ch->nb_backtracks);
         report_append("Try to increase the parameter \"backtrack_limit\".\n");
@@ -144,7 +224,10 @@ int report_verdict(CHpGNO83* ch) {
         report_append("Try to increase the parameter \"backtrack_limit\".\n");
     }
     report_append("\n");
-    print_report();
+    if (form != 0)
+        print_competition_form(form, verdict_at, "UNKNOWN", ch->nb_var);
+    else
+        print_report();
     return 0;
 }
 

@@ -10,6 +10,7 @@ void report_append(const char* format, ...) __attribute__((format(printf, 1, 2))
 void report_statistics(const CHpGNO83* ch, int32_t max_cnf, int32_t tree_depth,
                        int32_t derived_unit_clauses, double db_init);
 // Appends the verdict, prints the report (and the model line of a verified
-// model) and returns the exit status: 10, 20 or 0.
-int report_verdict(CHpGNO83* ch);
+// model) in the output form of run_options and returns the exit status: 10,
+// 20 or 0. `stopped_by` is the signal that ended the search, 0 for none.
+int report_verdict(CHpGNO83* ch, int stopped_by);
 void report_release();

@@ -17,33 +17,64 @@ struct ParseCase {
     int32_t strategy;
     int32_t time_limit;
     const char* warning;  // first stdout line, "" for none
+    const char* err = "";  // the warnings on stderr
+    int32_t output_form = 0;
+    const char* proof_file = nullptr;
+    int32_t proof_binary = 0;
 };
 
 constexpr int32_t B = 100000000;  // defaults of a parsed command line
 constexpr int32_t T = 3600000;
 const char* const kOdd = "warning: an odd number of arguments\n";
 const char* const kTooMany = "warning: too many arguments\n";
+const char* const kUnknownX =
+    "warning: option \"x\" ignored: crandelvox options are b, s (or c), t, o, p, f\n";
 
+// Every command line keeps its defined effect; what is ignored, misread or
+// corrected gets one warning line on stderr, and stdout stays as it was.
 const ParseCase kCases[] = {
     {{}, B, 0, T, ""},
-    {{"t", "-5"}, B, 0, 1, ""},
-    {{"s", "9"}, B, 0, T, ""},
-    {{"s", "-1"}, B, 0, T, ""},
+    {{"t", "-5"}, B, 0, 1, "", "warning: t value -5 is out of range 0 to 2147483647; 1 is used\n"},
+    {{"s", "9"}, B, 0, T, "", "warning: s value 9 is out of range 0 to 4; 0 is used\n"},
+    {{"s", "-1"}, B, 0, T, "", "warning: s value -1 is out of range 0 to 4; 0 is used\n"},
     {{"s", "4"}, B, 4, T, ""},
-    {{"b", "-3"}, 1000, 0, T, ""},
-    {{"x", "5"}, B, 0, T, ""},
+    {{"b", "-3"}, 1000, 0, T, "", "warning: b value -3 is out of range 0 to 2147483647; 1000 is used\n"},
+    {{"x", "5"}, B, 0, T, "", kUnknownX},
+    {{"-t", "5"}, B, 0, T, "",
+     "warning: option \"-t\" ignored: crandelvox options take no dash (t VALUE)\n"},
     {{"b", "10"}, 10, 0, T, ""},
-    {{"s", "1", "s", "2"}, B, 1, T, ""},
+    {{"s", "1", "s", "2"}, B, 1, T, "", "warning: option s given again: its first value is used\n"},
+    {{"s", "1", "c", "2"}, B, 1, T, "", "warning: option s given again: its first value is used\n"},
     {{"c", "2"}, B, 2, T, ""},
     {{"backtrack", "500"}, 500, 0, T, ""},
-    {{"b", "12abc"}, 12, 0, T, ""},
-    {{"b", "abc"}, 0, 0, T, ""},
-    {{"b", "99999999999"}, INT32_MAX, 0, T, ""},
+    {{"b", "12abc"}, 12, 0, T, "", "warning: b value \"12abc\" is not a number; 12 is used\n"},
+    {{"b", "abc"}, 0, 0, T, "", "warning: b value \"abc\" is not a number; 0 is used\n"},
+    {{"b", ""}, 0, 0, T, "", "warning: b value \"\" is not a number; 0 is used\n"},
+    {{"b", "99999999999"}, INT32_MAX, 0, T, "",
+     "warning: b value \"99999999999\" is out of the 32-bit range; 2147483647 is used\n"},
     {{"t", "0", "s", "3", "b", "7"}, 7, 3, 0, ""},
     // Warning paths keep the values set before parsing, with the default time limit.
-    {{"b"}, 1000, 0, T, kOdd},
-    {{"b", "10", "s"}, 1000, 0, T, kOdd},
-    {{"b", "10", "s", "1", "t", "5", "x", "1"}, 1000, 0, T, kTooMany},
+    {{"b"}, 1000, 0, T, kOdd,
+     "warning: an option without a value: every option is ignored (backtrack limit 1000, strategy 0, "
+     "time limit 3600000)\n"},
+    {{"b", "10", "s"}, 1000, 0, T, kOdd,
+     "warning: an option without a value: every option is ignored (backtrack limit 1000, strategy 0, "
+     "time limit 3600000)\n"},
+    {{"b", "10", "s", "1", "t", "5", "x", "1"}, 1000, 0, T, kTooMany,
+     "warning: more than three option pairs: every option is ignored (backtrack limit 1000, "
+     "strategy 0, time limit 3600000)\n"},
+    {{"b", "10", "s", "1", "t", "5", "p", "q.drat", "x", "1"}, 1000, 0, T, kTooMany,
+     "warning: more than three option pairs: every option is ignored (backtrack limit 1000, "
+     "strategy 0, time limit 3600000)\n"},
+    // Output and proof pairs come on top of the three search pairs.
+    {{"b", "10", "s", "1", "t", "5", "o", "1", "p", "q.drat"}, 10, 1, 5, "", "", 1, "q.drat", 0},
+    {{"b", "10", "s", "1", "t", "5", "o", "3", "p", "q.drat", "f", "1"}, 10, 1, 5, "", "", 3,
+     "q.drat", 1},
+    {{"proof", "q.drat", "output", "2"}, B, 0, T, "", "", 2, "q.drat", 0},
+    {{"o", "4"}, B, 0, T, "", "warning: o value 4 is out of range 0 to 3; 0 is used\n"},
+    {{"p", "q.drat", "f", "2"}, B, 0, T, "", "warning: f value 2 is out of range 0 to 1; 0 is used\n",
+     0, "q.drat", 0},
+    {{"f", "1"}, B, 0, T, "", "warning: option f has no effect without p FILE\n", 0, nullptr, 1},
 };
 
 std::vector<char*> Argv(std::vector<std::string>& words) {
@@ -61,14 +92,20 @@ TEST(CrandelvoxCommandLine, DefaultsCorrectionsAndWarnings) {
         std::vector<char*> argv = Argv(words);
         St_dnf dnf{};
         testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         int stop = read_command_line(static_cast<int>(words.size()), argv.data(), &dnf);
+        std::string err = testing::internal::GetCapturedStderr();
         std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(stop, 0);
         EXPECT_EQ(dnf.backtrack_limit, c.backtrack_limit);
         EXPECT_EQ(dnf.strategy, c.strategy);
         EXPECT_EQ(dnf.run_time_limit, c.time_limit);
+        EXPECT_EQ(run_options.output_form, c.output_form);
+        EXPECT_STREQ(run_options.proof_file, c.proof_file);
+        EXPECT_EQ(run_options.proof_binary, c.proof_binary);
         std::string warning = c.warning;
         EXPECT_EQ(out, warning.empty() ? "" : warning + "         ignoring all arguments except argv[1]\n\n");
+        EXPECT_EQ(err, c.err);
     }
 }
 
@@ -111,13 +148,14 @@ TEST(CrandelvoxCommandLine, UsageText) {
 TEST(CrandelvoxCommandLine, WarningsThroughTheProgram) {
     const std::string file = CrandelvoxFixture("err_empty.cnf");
     const std::string second = "         ignoring all arguments except argv[1]\n\n";
+    const std::string ignored = " every option is ignored (backtrack limit 1000, strategy 0, time limit 3600000)\n";
     CrandelvoxRun odd = RunCrandelvox({file, "b"});
     EXPECT_EQ(odd.out, kOdd + second);
-    EXPECT_EQ(odd.err, "DNF is empty\n");
+    EXPECT_EQ(odd.err, "warning: an option without a value:" + ignored + "DNF is empty\n");
     EXPECT_EQ(odd.status, 1);
     CrandelvoxRun many = RunCrandelvox({file, "b", "1", "s", "1", "t", "1", "x", "1"});
     EXPECT_EQ(many.out, kTooMany + second);
-    EXPECT_EQ(many.err, "DNF is empty\n");
+    EXPECT_EQ(many.err, "warning: more than three option pairs:" + ignored + "DNF is empty\n");
     EXPECT_EQ(many.status, 1);
 }
 

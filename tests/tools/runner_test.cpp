@@ -50,6 +50,15 @@ TEST_F(Runners, DifferentialCatchesAWrongSolverAndShrinksTheFormula) {
   EXPECT_NE(r.out.find("shrunk to 0 clauses"), std::string::npos) << r.out;
 }
 
+TEST_F(Runners, DifferentialWantsAProofOfEveryUnsatAnswer) {
+  // The brute force answers right but writes no proof; seed 6 is unsatisfiable.
+  Result r = run(std::string(SATDIFF_BIN) + " --velmora " + kFixtures + "/brute-solver.sh --proof --seeds 6:1 --keep " +
+                 keep_);
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("UNSAT without a readable proof"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("-proof " + keep_ + "/seed-"), std::string::npos) << r.out;
+}
+
 TEST_F(Runners, DifferentialFailsClearlyWithoutTheProgram) {
   Result r = run(std::string(SATDIFF_BIN) + " --crandelvox /nonexistent/crandelvox --seeds 0:1");
   EXPECT_EQ(r.status, 1);

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "proof.h"
 #include "watch.h"
 
 static inline bool AisNodeLinked(const Cnf *cnf, int32_t var) {
@@ -304,6 +305,7 @@ static void FreeRecordedCC(Cnf *cnf, CCBox *last) {
         if (cell->bits2 & ccInDelUsedLst) RemDelUsedMember(cnf, VarOf(cnf, cell->lit), cell);
     }
     if (cnf->keptAisConf == last) cnf->keptAisConf = nullptr;
+    if (cnf->proof) ProofDeleteRecorded(cnf, last);
     free(HeaderOf(last));
 }
 

@@ -84,7 +84,8 @@ enum : uint8_t {
     ccInRfais = 0x08,     // registered in the rfaisLst of its cell len-2
     ccInBot2 = 0x10,      // waits in the bot2Lst of its cell len-2
     ccInD1Lst = 0x20,     // any cell: linked in its variable's d1ConfLst
-    ccInDelUsedLst = 0x40 // any cell: linked in its variable's delUsedConfLst
+    ccInDelUsedLst = 0x40, // any cell: linked in its variable's delUsedConfLst
+    ccInProof = 0x80       // last cell: written to the proof as an addition
 };
 
 // Clause kinds (CCBox::bits & ccKindMask of the last cell).
@@ -319,6 +320,8 @@ struct Var {
 // ---------------------------------------------------------------------------
 // The solver context
 
+struct Proof;
+
 struct Cnf {
     // Hot: touched on every push, implication and decision.
     Var *vars; // varsNum+1 entries, entry 0 unused
@@ -414,6 +417,8 @@ struct Cnf {
     uint64_t restartsClsAddNum;
     uint32_t d2ConfsChkMinImplLvl;
     uint32_t d1MinDept;
+
+    Proof* proof; // NULL unless a proof is written
 };
 
 // ---------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "heuristic.h"
 #include "imply.h"
 #include "ivs.h"
+#include "proof.h"
 #include "uip.h"
 #include "watch.h"
 
@@ -77,6 +78,23 @@ static inline void SetKind(CCBox *last, uint8_t kind) {
     last->bits = uint8_t((last->bits & ~ccKindMask) | kind);
 }
 
+// A record cut short at maxConfLen is no clause; the proof gets the clause of
+// the whole cone instead: the record's literals and the negations of the
+// older marked decisions from entry e down.
+static void ProofWholeCone(Cnf *cnf, CCBox *last, int32_t e) {
+    Proof *p = cnf->proof;
+    Ivs *ivs = cnf->ivs;
+    ProofBegin(p, false);
+    for (CCBox *c = FirstCell(last); c <= last; ++c)
+        ProofLit(p, c->lit);
+    for (; e >= 0; e = ivs->entries[e].prevDec) {
+        Var *R = EntryVar(cnf, e);
+        if (R->ivsPos < cnf->confMinIvsPos) break;
+        if (ConfMarked(cnf, int32_t(R - cnf->vars))) ProofLit(p, -ivs->entries[e].lit);
+    }
+    ProofEnd(p);
+}
+
 CCBox *RecClsAndConf_(Cnf *cnf, bool onlyConf, int32_t lit, bool *ifCls) {
     Ivs *ivs = cnf->ivs;
     Stack *lits = cnf->clsLitsSt;
@@ -89,6 +107,7 @@ CCBox *RecClsAndConf_(Cnf *cnf, bool onlyConf, int32_t lit, bool *ifCls) {
     }
     int64_t deficit = 0; // sums up to maxClsLen per stack decision
     int32_t cnt = 0;
+    int32_t cutAt = -1; // newest decision entry of the cone left out, if any
     for (int32_t e = ivs->lastDec; e >= 0; e = ivs->entries[e].prevDec) {
         Var *R = EntryVar(cnf, e);
         if (R->ivsPos < cnf->confMinIvsPos) break;
@@ -110,7 +129,10 @@ CCBox *RecClsAndConf_(Cnf *cnf, bool onlyConf, int32_t lit, bool *ifCls) {
             cnt++;
         }
         if (n == cnf->maxClsLen && deficit < cnf->clsDensity) onlyConf = true;
-        if (onlyConf && n >= cnf->maxConfLen) break;
+        if (onlyConf && n >= cnf->maxConfLen) {
+            cutAt = ivs->entries[e].prevDec;
+            break;
+        }
     }
     if (!onlyConf && deficit < cnf->clsDensity) onlyConf = true;
     if (onlyConf) *ifCls = false;
@@ -174,6 +196,14 @@ CCBox *RecClsAndConf_(Cnf *cnf, bool onlyConf, int32_t lit, bool *ifCls) {
             WatchReserve(cnf, last);
         }
     }
+    // A record is the negated decisions of a cone: a clause when the whole
+    // cone is in it, and through a conditional clause only while that holds.
+    if (cnf->proof && cnf->delClsOwnerVar == 0) {
+        if (cutAt < 0)
+            ProofAddRecorded(cnf, last);
+        else
+            ProofWholeCone(cnf, last, cutAt);
+    }
     cnf->stamp++;
     return last;
 }
@@ -203,6 +233,7 @@ void RecClsFromConfIVSVars(Cnf *cnf) {
     if (n < 2) {
         if (A) SetAisCls(cnf, A, nullptr);
         PushIntoAddImplSt(cnf, -st->arr[0]);
+        if (cnf->proof) ProofUnit(cnf->proof, -st->arr[0]);
         return;
     }
     CCBox *last = RecordedCCFromStack(st, n);
@@ -221,6 +252,8 @@ void RecClsFromConfIVSVars(Cnf *cnf) {
         last->bits |= ccInDelCls | ccRecordBit;
         InsCCIntoLstBeg(cnf, &W->delClsLst, last, GetDelCls);
         *GetDelClsLit(last) = int32_t(W - cnf->vars);
+    } else if (cnf->proof) {
+        ProofAddRecorded(cnf, last);
     }
 }
 
@@ -264,8 +297,11 @@ void AnalyzeNewConflict(Cnf *cnf, CCBox *conflict, int circ) {
     // A record whose cone passed through a conditional clause holds only while
     // its owner stays; as a learned unit or an AIS reason it would outlive that.
     if (!ifCls || cnf->delClsOwnerVar != 0) return;
-    if (rec)
+    if (rec) {
         UpdateAddImplStInfo(cnf, rec, rec->lit);
-    else
-        UpdateAddImplStInfo(cnf, nullptr, cnf->ivs->entries[cnf->ivs->lastDec].lit);
+    } else {
+        int32_t lit = cnf->ivs->entries[cnf->ivs->lastDec].lit;
+        if (cnf->proof) ProofUnit(cnf->proof, -lit);
+        UpdateAddImplStInfo(cnf, nullptr, lit);
+    }
 }

@@ -3,6 +3,7 @@
 #include "ais.h"
 #include "imply.h"
 #include "ivs.h"
+#include "proof.h"
 #include "record.h"
 #include "watch.h"
 
@@ -20,6 +21,7 @@ void AddClsOnRestart(Cnf *cnf) {
         int32_t l = Pop(st);
         SetAisCls(cnf, VarOf(cnf, l), nullptr);
         PushIntoAddImplSt(cnf, -l);
+        if (cnf->proof) ProofUnit(cnf->proof, -l);
         return;
     }
     CCBox *last = RecordedCCFromStack(st, n);
@@ -28,6 +30,7 @@ void AddClsOnRestart(Cnf *cnf) {
     WatchReserve(cnf, last);
     InsWCCBoxIntoVarsWList(cnf, last, last);
     InsWCCBoxIntoVarsWList(cnf, last - 1, last);
+    if (cnf->proof) ProofAddRecorded(cnf, last);
 }
 
 static void EmptyIvs(Cnf *cnf) {

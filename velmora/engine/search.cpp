@@ -7,6 +7,7 @@
 #include "heuristic.h"
 #include "imply.h"
 #include "ivs.h"
+#include "proof.h"
 #include "record.h"
 #include "restart.h"
 #include "watch.h"
@@ -45,12 +46,15 @@ static void BackUpToD(Cnf *cnf, bool clearStale) {
     }
 }
 
+// The newest D2 decision's branch is exhausted.
 static inline void UndoD(Cnf *cnf, UnimplyFn d2Fn) {
+    if (cnf->proof) ProofBranchLemma(cnf);
     IVSDelTillLastDecVar(cnf, cnf->ivs, nullptr, d2Fn, nullptr, nullptr, UnimplyOtherVars);
 }
 
 // The newest D1 decision takes its second branch.
 static void Flip(Cnf *cnf) {
+    if (cnf->proof) ProofBranchLemma(cnf);
     int32_t l = IVSDelTillLastDecVar(cnf, cnf->ivs, UnimplyChangeSide, nullptr, nullptr, nullptr,
                                      UnimplyOtherVars);
     PrepVarToImpl(cnf, -l, nullptr, -l > 0 ? 0x25 : 0x29, NextDecLayer(cnf));
@@ -152,6 +156,8 @@ static bool Backtrack(Cnf *cnf) {
         while (l && (l->stat & statConf)) {
             ClearStale(cnf, l);
             bool involved = l->confsInvolved != 0;
+            // The replayed assignments failed together: one lemma, at the newest.
+            if (involved && cnf->proof && IsEmpty(cnf->recClsSt)) ProofBranchLemma(cnf);
             int32_t lit = IVSDelTillLastConfPartVar(cnf, ivs, nullptr, nullptr, nullptr,
                                                     UnimplyConfVar, UnimplyOtherVars);
             if (involved) Push(cnf->recClsSt, lit);

@@ -5,6 +5,7 @@
 #include "heuristic.h"
 #include "imply.h"
 #include "ivs.h"
+#include "proof.h"
 #include "watch.h"
 
 static inline void LayerPushFront(int32_t *head, Var *V) {
@@ -165,6 +166,7 @@ CCBox *Add1UIPClause(Cnf *cnf, CCBox *conflict, int32_t *uipLit) {
         last->bits2 |= ccInBot2;
         WatchReserve(cnf, last);
     }
+    if (cnf->proof) ProofAddRecorded(cnf, last);
     *uipLit = last->lit;
     return last;
 }

@@ -7,6 +7,7 @@
 #include "containers.h"
 #include "output.h"
 #include "params.h"
+#include "proof.h"
 #include "reader.h"
 #include "search.h"
 
@@ -30,26 +31,45 @@ int main(int argc, char** argv) {
         if (!outFile) outFile = stdout;
     }
     PrintParams(&params);
+    Proof* proof = nullptr;
+    if (params.proof) {
+        proof = ProofOpen(params.proof, params.proofBinary != 0);
+        if (!proof) {
+            printf("c Cannot open proof File\n");
+            fclose(inFile);
+            return 25;
+        }
+        printf("c Proof File : %s\n", params.proof);
+    }
 
     ClsList list;
     bool readOk = ReadFromFileNoTcl(inFile, argv[1], &list);
     fclose(inFile);
-    if (!readOk) return 25;
+    if (!readOk) {
+        ProofClose(proof);
+        return 25;
+    }
 
     Cnf* cnf = BuildClausesNoTcl(&list, &params);
     FreeClsList(&list);
     int status = 0;
     if (cnf) {
+        cnf->proof = proof;
         double start = double(clock());
         int result = AlgMain(cnf, start, cnf->cutOff);
         status = PrintStatusLine(result);
         double end = double(clock());
         if (result == algSat) ModelPrint(cnf);
+        if (proof && result == algUnsat) {
+            ProofBegin(proof, false);
+            ProofEnd(proof);
+        }
         PrintStatistics(cnf, (end - start) / 1000000.0);
         FreeCnf(cnf);
     } else {
         status = PrintStatusLine(algUnknownStamp);
     }
+    if (!ProofClose(proof)) fprintf(stderr, "velmora: writing the proof failed\n");
     if (outFile && outFile != stdout) fclose(outFile);
     return status;
 }

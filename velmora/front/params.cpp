@@ -31,6 +31,8 @@ const OptionSpec kOptions[] = {
     OPT(restartDelayTimes, Int32, 0),
     OPT(restartsMaxClssToRec, Int32, 40),
     OPT(ifGetFirstBackAftRestart, Int8, 1),
+    OPT(proof, FileName, 0),
+    OPT(proofBinary, Int8, 0),
 };
 #undef OPT
 const size_t kOptionsNum = sizeof(kOptions) / sizeof(kOptions[0]);

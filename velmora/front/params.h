@@ -29,6 +29,8 @@ struct Params {
     int32_t restartDelayTimes;
     int32_t restartsMaxClssToRec;
     int8_t ifGetFirstBackAftRestart;
+    const char* proof; // DRAT proof of an UNSATISFIABLE answer
+    int8_t proofBinary;
 };
 
 enum class ParseKind : uint8_t {

@@ -1,0 +1,43 @@
+// DRAT proof of an UNSATISFIABLE answer: every clause the search learns as a
+// fact is written as an addition, every such clause freed as a deletion, and
+// the empty clause ends the proof. Writing goes through one buffer; a run
+// without a proof has no Proof and skips every call at its null check.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+struct CCBox;
+struct Cnf;
+
+struct Proof {
+    FILE *file;
+    bool binary;
+    bool failed; // a write failed: the proof is incomplete
+    size_t used;
+    unsigned char buf[1 << 16];
+};
+
+// Opens path for writing; NULL when it cannot be created.
+Proof *ProofOpen(const char *path, bool binary);
+// Flushes and closes; false when any write failed.
+bool ProofClose(Proof *p);
+
+// One clause line: ProofBegin, the literals, ProofEnd.
+void ProofBegin(Proof *p, bool deletion);
+void ProofLit(Proof *p, int32_t lit);
+void ProofEnd(Proof *p);
+
+// The literals of a recorded clause, given by any of its cells.
+void ProofClause(Proof *p, CCBox *cell, bool deletion);
+void ProofUnit(Proof *p, int32_t lit);
+
+// Marks a recorded clause as written, so that freeing it writes its deletion.
+void ProofAddRecorded(Cnf *cnf, CCBox *last);
+void ProofDeleteRecorded(Cnf *cnf, CCBox *last);
+
+// The branch of the newest decision-like entry is exhausted: its literal
+// cannot hold together with the decisions below it that took part in a
+// conflict. Written before that entry is undone or flipped.
+void ProofBranchLemma(Cnf *cnf);

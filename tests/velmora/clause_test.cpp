@@ -22,20 +22,18 @@ CCBox* MakeClause(std::vector<int32_t> lits, uint32_t d1Slots, bool recorded) {
 void FreeClause(CCBox* anyCell) { free(HeaderOf(anyCell)); }
 
 TEST(Clause, TwoLiteralClauseLayout) {
-    CCBox* c = MakeClause({5, -6}, 0, false);
+    CCBox* c = MakeClause({5, -6}, 0, true);
     CCBox* head = &c[1];
     EXPECT_EQ(head->nextInd, 0);
     EXPECT_EQ(c[0].nextInd, -1);
     EXPECT_EQ(HeaderOf(&c[1])->len, 2u);
     EXPECT_EQ(LastCell(&c[0]), head);
-    // The trailer starts right behind the last cell; both watch links live there.
+    // The watch positions lie right behind the last cell, the trailer behind them.
+    EXPECT_EQ(static_cast<void*>(WatchPosOf(&c[0])), static_cast<void*>(&c[2]));
     CCTrailer* tr = TrailerOf(&c[0]);
-    EXPECT_EQ(static_cast<void*>(tr), static_cast<void*>(&c[2]));
-    EXPECT_EQ(WchFromCcBox(head, head), &tr->wchLink1);
-    EXPECT_EQ(WchFromCcBox(&c[0], head), &tr->wchLink0);
+    EXPECT_EQ(static_cast<void*>(tr), static_cast<void*>(WatchPosOf(head) + 1));
     EXPECT_EQ(RfaisFromCcBox(&c[0]), &tr->wchLink0);
     EXPECT_EQ(Bot2FromCcBox(&c[0]), &tr->wchLink1);
-    EXPECT_NE(RfaisFromCcBox(&c[0]), WchFromCcBox(head, head));
     FreeClause(c);
 }
 

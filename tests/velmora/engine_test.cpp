@@ -12,6 +12,7 @@
 #include "ivs.h"
 #include "params.h"
 #include "reader.h"
+#include "watch.h"
 #include "record.h"
 #include "restart.h"
 
@@ -80,10 +81,10 @@ TEST_F(Engine, UnitClausesDecideContradiction) {
         set.push_back(cnf->vars[x].aisNode.lit);
     EXPECT_EQ(set, (std::vector<int32_t>{-2, 1, -4}));
     EXPECT_EQ(cnf->vars[cnf->aisNext].aisNode.lit, -4);
-    EXPECT_NE(V(2)->wListPos, nullptr); // last two cells of {1, 2, 3}...
-    EXPECT_NE(V(3)->wListPos, nullptr);
-    EXPECT_NE(V(5)->wListPos, nullptr); // ...of {2, 5}...
-    EXPECT_NE(V(1)->wListPos, nullptr); // ...and of {3, -5, 2, 1}
+    EXPECT_NE(WListFront(cnf, 2), nullptr); // last two cells of {1, 2, 3}...
+    EXPECT_NE(WListFront(cnf, 3), nullptr);
+    EXPECT_NE(WListFront(cnf, 5), nullptr); // ...of {2, 5}...
+    EXPECT_NE(WListFront(cnf, 1), nullptr); // ...and of {3, -5, 2, 1}
 }
 
 TEST_F(Engine, InitialScoresCountLongClausesOnly) {
@@ -94,10 +95,12 @@ TEST_F(Engine, InitialScoresCountLongClausesOnly) {
     EXPECT_DOUBLE_EQ(V(2)->heurNeg, 1.0);
     // Watch lists start with the clause read last: (1, -2) is watched on 1
     // and -2, its last cell is the head.
-    EXPECT_EQ(V(1)->wListPos->lit, -2);
-    EXPECT_EQ(FirstCell(V(1)->wListPos)[0].lit, 1);
-    EXPECT_EQ(FirstCell(V(1)->wListPos)[1].lit, -2);
-    EXPECT_EQ(V(2)->wListNeg, V(1)->wListPos);
+    CCBox *front = WListFront(cnf, 1);
+    ASSERT_NE(front, nullptr);
+    EXPECT_EQ(front->lit, -2);
+    EXPECT_EQ(FirstCell(front)[0].lit, 1);
+    EXPECT_EQ(FirstCell(front)[1].lit, -2);
+    EXPECT_EQ(WListFront(cnf, -2), front);
 }
 
 TEST_F(Engine, TeardownWithoutContextDoesNothing) {
@@ -156,6 +159,7 @@ TEST_F(Engine, LinkingTwoSlotCellsKeepsBothSlots) {
     }
     last->bits |= ccKindNotConf;
     last->bits2 |= ccWatched;
+    WatchReserve(cnf, last);
     InsCCIntoLstBeg(cnf, &V(3)->bot2Lst, &c[2], Bot2FromCcBox);
     last->bits2 |= ccInBot2;
     InsIntoWListsOnBot2Unimply(cnf, 3);
@@ -216,6 +220,7 @@ TEST_F(Engine, DeletedClauseLeavesTheBot2List) {
         }
         last->bits |= ccKindNotConf;
         last->bits2 = ccWatched | ccInBot2;
+        WatchReserve(cnf, last);
         InsCCIntoLstBeg(cnf, &V(2)->bot2Lst, &c[1], Bot2FromCcBox);
     }
     CCBox *owned = parked[0];
@@ -229,8 +234,8 @@ TEST_F(Engine, DeletedClauseLeavesTheBot2List) {
     EXPECT_EQ(Bot2FromCcBox(V(2)->bot2Lst)->next, nullptr);
     // The other clause is watched normally once variable 2 is free.
     InsIntoWListsOnBot2Unimply(cnf, 2);
-    EXPECT_EQ(V(3)->wListNeg, parked[1]);
-    EXPECT_EQ(V(2)->wListNeg, parked[1]);
+    EXPECT_EQ(WListFront(cnf, -3), parked[1]);
+    EXPECT_EQ(WListFront(cnf, -2), parked[1]);
 }
 
 // Unassigning the second literal of a reason drops the entry; a kind-3
@@ -350,14 +355,15 @@ TEST_F(Engine, RestartClauseNegatesReplayedPremises) {
     EXPECT_EQ(cnf->restartsClsAddNum, 2u);
     // Both clauses hold -1, the oldest premise, in their watched last cell.
     std::vector<std::vector<int32_t>> clauses;
-    for (CCBox *head = V(1)->wListNeg; head;) {
+    const WList *w = WListOf(cnf, -1);
+    for (uint32_t k = 0; k < w->size; ++k) {
+        CCBox *head = w->arr[k].head;
+        if (!head) continue;
         std::vector<int32_t> lits;
         for (CCBox *c = FirstCell(head); c < FirstCell(head) + HeaderOf(head)->len; ++c)
             lits.push_back(c->lit);
         std::sort(lits.begin(), lits.end());
         clauses.push_back(lits);
-        CCTrailer *tr = TrailerOf(head);
-        head = (head->lit == -1 ? tr->wchLink1 : tr->wchLink0).next;
     }
     std::sort(clauses.begin(), clauses.end());
     EXPECT_EQ(clauses, (std::vector<std::vector<int32_t>>{{-3, -1, 2, 4}, {-2, -1}}));

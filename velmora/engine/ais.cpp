@@ -3,9 +3,8 @@
 #include <climits>
 #include <cstdlib>
 
-#include "imply.h"
-#include "ivs.h"
 #include "proof.h"
+#include "watch.h"
 
 static inline bool AisNodeLinked(const Cnf *cnf, int32_t var) {
     const AisNode *node = &cnf->vars[var].aisNode;
@@ -280,6 +279,7 @@ static void Unwatch(Cnf *cnf, CCBox *head, CCBox *last) {
         RemWCCBoxFromVarsWList(cnf, head, head);
         RemWCCBoxFromVarsWList(cnf, FirstCell(head) + head->nextInd, head);
     }
+    WatchRelease(cnf, last);
     last->bits2 &= uint8_t(~(ccWatched | ccInBot2));
 }
 

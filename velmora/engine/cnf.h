@@ -16,7 +16,9 @@
 // while implying, kDecisionMarker asks for a decision from the priority queue.
 constexpr int32_t kDecisionMarker = 1000000000;
 
-inline int32_t LitVar(int32_t lit) { return lit < 0 ? -lit : lit; }
+inline int32_t LitVar(int32_t lit) {
+    return lit < 0 ? -lit : lit;
+}
 
 // ---------------------------------------------------------------------------
 // Status bits of Var::stat
@@ -59,18 +61,18 @@ struct CCBox {
                      // clear: the cell's slot in d1Arr
     int32_t ind;     // own index, 0..len-1
     int32_t lit;
-    uint8_t bits;    // cell bits; clause bits in the last cell
-    uint8_t bits2;   // clause bits, last cell only
+    uint8_t bits;  // cell bits; clause bits in the last cell
+    uint8_t bits2; // clause bits, last cell only
 };
 
 // Bits of CCBox::bits.
 enum : uint8_t {
-    ccKindMask = 0x03,        // last cell: clause kind 0..3
-    ccStampValid = 0x04,      // last cell: ccStamp is meaningful
-    ccLinkFlag = 0x08,        // nextInd is a chain index, not a d1Arr slot
+    ccKindMask = 0x03,   // last cell: clause kind 0..3
+    ccStampValid = 0x04, // last cell: ccStamp is meaningful
+    ccLinkFlag = 0x08,   // nextInd is a chain index, not a d1Arr slot
     ccDelUsedConfOwner = 0x10,
-    ccInDelCls = 0x40,        // last cell: in the delClsLst of delClsLit
-    ccRecordBit = 0x80,       // last cell: used by clause recording
+    ccInDelCls = 0x40,  // last cell: in the delClsLst of delClsLit
+    ccRecordBit = 0x80, // last cell: used by clause recording
 };
 
 // Bits of CCBox::bits2. The first five are clause bits of the last cell; the
@@ -91,8 +93,8 @@ enum : uint8_t { ccKindInput = 0, ccKindConfAndDel = 1, ccKindConfOnly = 2, ccKi
 
 // A clause handle is one of its cells; which one depends on the list.
 struct CCLink {
-    CCBox* prev;
-    CCBox* next;
+    CCBox *prev;
+    CCBox *next;
 };
 
 // Header that starts every clause block.
@@ -101,11 +103,17 @@ struct CC {
     uint32_t ccStamp; // 0 for input clauses; creation stamp of records
 };
 
-// Trailer behind the last cell. Input clauses have only the first two links.
+// Right behind the last cell of every clause: where its two watch-list
+// entries stand, so an entry is dropped or its blocker updated in O(1).
+struct WatchPos {
+    uint32_t pos0; // entry of the watched cell that is not the head
+    uint32_t pos1; // entry of the head cell
+};
+
+// Trailer of a recorded clause, behind its WatchPos. Input clauses have none.
 struct CCTrailer {
-    CCLink wchLink0; // watch link of the watched cell that is not the head;
-                     // rfaisLst link while not watched
-    CCLink wchLink1; // watch link of the head cell; bot2Lst link while not watched
+    CCLink wchLink0; // rfaisLst link (a reason clause is not watched)
+    CCLink wchLink1; // bot2Lst link while it waits to be watched
     CCLink delClsLink;
     CCLink delUsedConfLink;
     CCLink addedCCLink;
@@ -119,43 +127,57 @@ struct CCTrailer {
 
 // Header and cells keep the trailer's links 8-byte aligned without padding.
 static_assert(sizeof(CC) % alignof(CCLink) == 0 && sizeof(CCBox) % alignof(CCLink) == 0);
-static_assert(sizeof(CCTrailer) % alignof(CCLink) == 0);
+static_assert(sizeof(CCTrailer) % alignof(CCLink) == 0 && sizeof(WatchPos) % alignof(CCLink) == 0);
 
 inline size_t InputCCBlockSize(uint32_t n) {
-    return sizeof(CC) + size_t(n) * sizeof(CCBox) + 2 * sizeof(CCLink);
+    return sizeof(CC) + size_t(n) * sizeof(CCBox) + sizeof(WatchPos);
 }
 // Bytes of the per-cell d1EmergOrd array, rounded up to keep d1Arr aligned.
-inline size_t D1EmergOrdBytes(uint32_t n) { return (size_t(n) * sizeof(int32_t) + 7) & ~size_t(7); }
+inline size_t D1EmergOrdBytes(uint32_t n) {
+    return (size_t(n) * sizeof(int32_t) + 7) & ~size_t(7);
+}
 inline size_t RecordedCCBlockSize(uint32_t n, uint32_t d1Slots) {
-    return sizeof(CC) + size_t(n) * sizeof(CCBox) + sizeof(CCTrailer) + D1EmergOrdBytes(n) +
-           size_t(d1Slots) * sizeof(CCLink);
+    return sizeof(CC) + size_t(n) * sizeof(CCBox) + sizeof(WatchPos) + sizeof(CCTrailer) +
+           D1EmergOrdBytes(n) + size_t(d1Slots) * sizeof(CCLink);
 }
 
-inline CCBox* FirstCell(CCBox* cell) { return cell - cell->ind; }
-inline CC* HeaderOf(CCBox* cell) { return reinterpret_cast<CC*>(FirstCell(cell)) - 1; }
-inline CCBox* CellsOf(CC* cc) { return reinterpret_cast<CCBox*>(cc + 1); }
-inline CCBox* LastCell(CCBox* cell) { return FirstCell(cell) + HeaderOf(cell)->len - 1; }
-inline uint8_t ClsKind(CCBox* cell) { return LastCell(cell)->bits & ccKindMask; }
-inline CCTrailer* TrailerOf(CCBox* cell) {
-    return reinterpret_cast<CCTrailer*>(FirstCell(cell) + HeaderOf(cell)->len);
+inline CCBox *FirstCell(CCBox *cell) {
+    return cell - cell->ind;
 }
-inline CCLink* D1ArrOf(CCBox* cell) {
-    return reinterpret_cast<CCLink*>(reinterpret_cast<char*>(TrailerOf(cell) + 1) +
-                                     D1EmergOrdBytes(HeaderOf(cell)->len));
+inline CC *HeaderOf(CCBox *cell) {
+    return reinterpret_cast<CC *>(FirstCell(cell)) - 1;
+}
+inline CCBox *CellsOf(CC *cc) {
+    return reinterpret_cast<CCBox *>(cc + 1);
+}
+inline CCBox *LastCell(CCBox *cell) {
+    return FirstCell(cell) + HeaderOf(cell)->len - 1;
+}
+inline uint8_t ClsKind(CCBox *cell) {
+    return LastCell(cell)->bits & ccKindMask;
+}
+inline WatchPos *WatchPosOf(CCBox *cell) {
+    return reinterpret_cast<WatchPos *>(FirstCell(cell) + HeaderOf(cell)->len);
+}
+inline CCTrailer *TrailerOf(CCBox *cell) {
+    return reinterpret_cast<CCTrailer *>(WatchPosOf(cell) + 1);
+}
+inline CCLink *D1ArrOf(CCBox *cell) {
+    return reinterpret_cast<CCLink *>(reinterpret_cast<char *>(TrailerOf(cell) + 1) +
+                                      D1EmergOrdBytes(HeaderOf(cell)->len));
 }
 
 // Accessors: each returns the address of a part of the clause of the cell.
-using LinkAccessor = CCLink* (*)(CCBox* cell);
-CCLink* WchFromCcBox(CCBox* cell, CCBox* head);
-CCLink* GetDelCls(CCBox* cell);
-CCLink* GetDelUsedConf(CCBox* cell);
-CCLink* GetAddedCCList(CCBox* cell);
-int32_t* D1EmergOrd(CCBox* cell);
-int32_t* GetDelClsLit(CCBox* cell);
-CCLink* GetD1ArrFromCC(CCBox* cell);
+using LinkAccessor = CCLink *(*)(CCBox *cell);
+CCLink *GetDelCls(CCBox *cell);
+CCLink *GetDelUsedConf(CCBox *cell);
+CCLink *GetAddedCCList(CCBox *cell);
+int32_t *D1EmergOrd(CCBox *cell);
+int32_t *GetDelClsLit(CCBox *cell);
+CCLink *GetD1ArrFromCC(CCBox *cell);
 // These two count from the cell given and expect the second-last cell.
-CCLink* RfaisFromCcBox(CCBox* cell);
-CCLink* Bot2FromCcBox(CCBox* cell);
+CCLink *RfaisFromCcBox(CCBox *cell);
+CCLink *Bot2FromCcBox(CCBox *cell);
 
 // ---------------------------------------------------------------------------
 // Small records
@@ -178,7 +200,7 @@ struct IvsEntry {
 
 // Implied-variable stack: the assignment trail.
 struct Ivs {
-    IvsEntry* entries;
+    IvsEntry *entries;
     uint32_t num;
     int32_t dNum;
     int32_t d1Num;
@@ -213,10 +235,36 @@ struct PQ {
     uint8_t ifGetFirst;
     double maxInterval;
     double qbWidth;
-    PQBucket* qbs;
+    PQBucket *qbs;
     PQBucket spare; // sentinels of the bucket a rescale merges into
-    PQNode* nodes;
+    PQNode *nodes;
 };
+
+// ---------------------------------------------------------------------------
+// Watch lists: per literal an array of entries in list order, the front of
+// the list at the end of the array. A removed entry becomes a hole (head
+// NULL) and holes are squeezed out when the array is full, so the order of
+// the live entries never changes. The blocker is the clause's other watched
+// literal: when it is true the clause is left alone without being touched.
+
+struct Watch {
+    CCBox *head; // the clause's head cell; NULL for a hole
+    int32_t blocker;
+    uint32_t spare;
+};
+
+struct WList {
+    Watch *arr;
+    uint32_t size; // entries used, holes included
+    uint32_t cap;
+    uint32_t holes;
+    uint32_t occ; // watched or watchable clauses holding the literal
+};
+
+// Index of a literal's list: 2v for +v, 2v+1 for -v.
+inline uint32_t LitCode(int32_t lit) {
+    return lit > 0 ? 2u * uint32_t(lit) : 2u * uint32_t(-lit) + 1;
+}
 
 // ---------------------------------------------------------------------------
 // Per-variable record. Fields read by propagation and pushing come first.
@@ -226,10 +274,8 @@ struct Var {
     uint8_t aisType; // 0..8, role in the active implication set
     uint8_t d1Mark;
     int32_t var;
-    IvsEntry* ivsEntry; // its stack entry while assigned; lit gives the value
-    CCBox* wListPos;    // watch list of +v
-    CCBox* wListNeg;    // watch list of -v
-    CCBox* reason;
+    IvsEntry *ivsEntry; // its stack entry while assigned; lit gives the value
+    CCBox *reason;
     int32_t ivsPos;
     int32_t lvl;
     uint32_t pushStamp;
@@ -251,15 +297,15 @@ struct Var {
     int32_t lastD2Lit;
     uint32_t usedConfsNum;
     uint32_t d1ConfsNum;
-    CCBox* d1ConfLst;
-    CCBox* delClsLst;
-    CCBox* delUsedConfLst;
-    CCBox* aisCls;
-    CCBox* aisPrevCls;
-    CCBox* bot2Lst;
-    CCBox* rfaisLst;
-    CCBox* chkConf;
-    CCBox* chkCursor;
+    CCBox *d1ConfLst;
+    CCBox *delClsLst;
+    CCBox *delUsedConfLst;
+    CCBox *aisCls;
+    CCBox *aisPrevCls;
+    CCBox *bot2Lst;
+    CCBox *rfaisLst;
+    CCBox *chkConf;
+    CCBox *chkCursor;
     // confSeq of addedCCTail (0 for an empty list) at the push as D1, as D2,
     // and when checking started or last advanced.
     uint64_t addedCCTailAtD1;
@@ -278,10 +324,10 @@ struct Proof;
 
 struct Cnf {
     // Hot: touched on every push, implication and decision.
-    Var* vars; // varsNum+1 entries, entry 0 unused
-    Queue* toBeImpliedQ;
-    Ivs* ivs;
-    PQ* pq;
+    Var *vars; // varsNum+1 entries, entry 0 unused
+    Queue *toBeImpliedQ;
+    Ivs *ivs;
+    PQ *pq;
     uint32_t varsNum;
     uint32_t stamp;
     uint32_t confsNum;
@@ -309,20 +355,33 @@ struct Cnf {
     double notCheckConfsFrom;
 
     // Input clauses, back to back.
-    uint8_t* clsPool;
+    uint8_t *clsPool;
     size_t clsPoolSize;
 
+    // Watch lists, 2*(varsNum+1) of them; their arrays lie in wArena until
+    // one outgrows its room there and moves to a block of its own.
+    WList *wLists;
+    Watch *wArena;
+    size_t wArenaSize;
+    // The list Imply walks and the index of the entry it visits, moved along
+    // when that list's holes are squeezed out.
+    WList *walkList;
+    uint32_t walkCursor;
+    // Per variable its value bits (statTrue, statFalse) of stat, pending
+    // values included: the blocker test reads one byte instead of a record.
+    uint8_t *vals;
+
     // Other containers.
-    Stack* prepushSt;
-    Stack* d1BlockSt;
-    Stack* clsLitsSt;
-    Stack* recClsSt;
-    Stack* coneSt; // variables whose reasons the cone walks still have to visit
-    int32_t* confMarks;
-    int32_t* prepushMarks;
-    int32_t* lvlMaxLayer;
-    int32_t* layers; // per layer, the first variable of its list (0 when empty)
-    int32_t* lvlUipMark;
+    Stack *prepushSt;
+    Stack *d1BlockSt;
+    Stack *clsLitsSt;
+    Stack *recClsSt;
+    Stack *coneSt; // variables whose reasons the cone walks still have to visit
+    int32_t *confMarks;
+    int32_t *prepushMarks;
+    int32_t *lvlMaxLayer;
+    int32_t *layers; // per layer, the first variable of its list (0 when empty)
+    int32_t *lvlUipMark;
     CCBox contrLitConf; // only its address is used
     CCBox aisContrConf; // only its address is used
 
@@ -335,11 +394,11 @@ struct Cnf {
     int32_t uipRound;
     int32_t aisHead; // variables whose node is newest / next to imply; 0 for none
     int32_t aisNext;
-    CCBox* addedCCHead;
-    CCBox* addedCCTail;
+    CCBox *addedCCHead;
+    CCBox *addedCCTail;
     uint64_t addedCCSeq; // confSeq given to the latest clause appended
-    CCBox* confToChk;
-    CCBox* keptAisConf;
+    CCBox *confToChk;
+    CCBox *keptAisConf;
     int32_t uipLowLst; // first variable of the list outside the layers, 0 when empty
     uint32_t nextRestart;
     uint32_t restartAddCur;
@@ -365,7 +424,47 @@ struct Cnf {
 // ---------------------------------------------------------------------------
 // Intrusive list routines. None allocates or checks membership.
 
-void InsCCIntoLstBeg(Cnf* cnf, CCBox** head, CCBox* cls, LinkAccessor link);
-void RemCCFromLst(Cnf* cnf, CCBox** head, CCBox* cls, LinkAccessor link);
-void InsToEndOfConfLst(Cnf* cnf, CCBox* cls);
-void RemFromConfLst(Cnf* cnf, CCBox* cls);
+void InsCCIntoLstBeg(Cnf *cnf, CCBox **head, CCBox *cls, LinkAccessor link);
+void RemCCFromLst(Cnf *cnf, CCBox **head, CCBox *cls, LinkAccessor link);
+void InsToEndOfConfLst(Cnf *cnf, CCBox *cls);
+void RemFromConfLst(Cnf *cnf, CCBox *cls);
+
+// Allocates a recorded clause block of n cells and d1Slots d1Arr links with
+// every per-cell saved slot at -1.
+CCBox *AllocRecordedCC(uint32_t n, uint32_t d1Slots);
+// Pops the n literals of st into a new recorded clause (no d1Arr) as their
+// negations, newest literal in cell 0, chained from the last cell down like an
+// input clause; returns the last cell.
+CCBox *RecordedCCFromStack(Stack *st, int32_t n);
+
+// ---------------------------------------------------------------------------
+// Small accessors every floor of the engine reads.
+
+inline Var *VarOf(Cnf *cnf, int32_t lit) {
+    return &cnf->vars[LitVar(lit)];
+}
+// True or false, counting queued (pending) values as assigned.
+inline bool LitIsTrue(const Var *v, int32_t lit) {
+    return (v->stat & (lit > 0 ? statTrue : statFalse)) != 0;
+}
+inline bool LitIsFalse(const Var *v, int32_t lit) {
+    return (v->stat & (lit > 0 ? statFalse : statTrue)) != 0;
+}
+inline bool VarIsFree(const Var *v) {
+    return (v->stat & (statTrue | statFalse)) == 0;
+}
+// Every change of a variable's value bits goes through here.
+inline void SetStat(Cnf *cnf, Var *v, uint32_t stat) {
+    v->stat = uint16_t(stat);
+    cnf->vals[v->var] = uint8_t(stat & (statTrue | statFalse));
+}
+inline bool BlockerIsTrue(const Cnf *cnf, int32_t lit) {
+    return (cnf->vals[LitVar(lit)] & (lit > 0 ? statTrue : statFalse)) != 0;
+}
+inline Var *EntryVar(Cnf *cnf, int32_t entry) {
+    return &cnf->vars[LitVar(cnf->ivs->entries[entry].lit)];
+}
+// Layer of a literal queued as a new decision-like assignment.
+inline int32_t NextDecLayer(const Cnf *cnf) {
+    return cnf->lvlMaxLayer[cnf->ivs->lvl] + 1;
+}

@@ -105,28 +105,6 @@ bool PassToNextConfBefFuthExSt(Cnf *cnf) {
     return true;
 }
 
-int32_t IVSPushOrPrepush(Cnf *cnf, int32_t lit) {
-    if (!cnf->ifPrepushNow) return IVSPush(cnf, cnf->ivs, lit);
-    Var *v;
-    if (lit == kDecisionMarker) {
-        lit = PQRemMaxVar(cnf, cnf->pq, GetLitsVal);
-        if (lit == 0) return 0;
-        v = VarOf(cnf, lit);
-        v->stat = lit > 0 ? 0x16 : 0x1a;
-        v->reason = nullptr;
-        // Layers of held-back assignments are never read; keep them small.
-        v->layer = 0;
-    } else {
-        v = VarOf(cnf, lit);
-        PQRemVar(cnf, cnf->pq, lit);
-    }
-    v->ivsPos = INT_MAX;
-    v->pushStamp = cnf->stamp;
-    v->stat = (v->stat & ~statUnset) | statOnIvs;
-    Push(cnf->prepushSt, lit);
-    return lit;
-}
-
 // Marks the decisions the clause depends on; an explicit stack replaces the
 // recursion over reasons.
 void PrePushGetVarsInConf_(Cnf *cnf, CCBox *cell) {
@@ -160,7 +138,7 @@ static void ReleasePrepushed(Cnf *cnf, Var *v, int32_t var) {
     v->reason = nullptr;
     v->ivsPos = 0;
     PQAddVar(cnf, cnf->pq, var, GetLitsVal, GetVarsSign);
-    v->stat = 1;
+    SetStat(cnf, v, 1);
 }
 
 CCBox *PushD1Block(Cnf *cnf, CCBox *conflict) {

@@ -7,7 +7,6 @@
 void PrepFirstConfForChk(Cnf *cnf, int32_t var);
 bool PassToNextConfBefFuthExSt(Cnf *cnf);
 bool PassToNextConfAftFuthExSt(Cnf *cnf);
-int32_t IVSPushOrPrepush(Cnf *cnf, int32_t lit);
 CCBox *PushD1Block(Cnf *cnf, CCBox *conflict);
 // Marks (prepushMarks) the held-back decisions the clause of cell depends on.
 void PrePushGetVarsInConf_(Cnf *cnf, CCBox *cell);

@@ -1,66 +1,13 @@
 #include "imply.h"
 
-#include "confchk.h"
-
-static inline CCBox **WListOf(Cnf *cnf, int32_t lit) {
-    Var *v = VarOf(cnf, lit);
-    return lit > 0 ? &v->wListPos : &v->wListNeg;
-}
-
-// The link of a watch-list element (a head cell) in the list of literal lit.
-static inline CCLink *WLinkIn(CCBox *head, int32_t lit) {
-    CCTrailer *tr = TrailerOf(head);
-    return head->lit == lit ? &tr->wchLink1 : &tr->wchLink0;
-}
-
-// The accessor's rule, inlined: these two routines are the hottest of the solver.
-static inline CCLink *WatchLink(CCBox *watchCell, CCBox *headCell) {
-    CCTrailer *tr = TrailerOf(headCell);
-    return watchCell == headCell ? &tr->wchLink1 : &tr->wchLink0;
-}
-
-void InsWCCBoxIntoVarsWList(Cnf *cnf, CCBox *watchCell, CCBox *headCell) {
-    int32_t lit = watchCell->lit;
-    CCBox **list = WListOf(cnf, lit);
-    CCLink *l = WatchLink(watchCell, headCell);
-    l->prev = nullptr;
-    l->next = *list;
-    if (*list) WLinkIn(*list, lit)->prev = headCell;
-    *list = headCell;
-}
-
-void RemWCCBoxFromVarsWList(Cnf *cnf, CCBox *watchCell, CCBox *headCell) {
-    int32_t lit = watchCell->lit;
-    CCLink *l = WatchLink(watchCell, headCell);
-    if (l->prev)
-        WLinkIn(l->prev, lit)->next = l->next;
-    else
-        *WListOf(cnf, lit) = l->next;
-    if (l->next) WLinkIn(l->next, lit)->prev = l->prev;
-}
-
-void InsIntoWListsOnBot2Unimply(Cnf *cnf, int32_t lit) {
-    Var *v = VarOf(cnf, lit);
-    for (CCBox *el = v->bot2Lst; el;) {
-        CCBox *next = Bot2FromCcBox(el)->next;
-        CCBox *last = el + 1;
-        el->nextInd = el->ind - 1;
-        el->bits |= ccLinkFlag;
-        last->nextInd = el->ind;
-        last->bits |= ccLinkFlag;
-        last->bits2 &= uint8_t(~ccInBot2);
-        InsWCCBoxIntoVarsWList(cnf, el, last);
-        InsWCCBoxIntoVarsWList(cnf, last, last);
-        el = next;
-    }
-    v->bot2Lst = nullptr;
-}
+#include "ivs.h"
+#include "watch.h"
 
 void PrepVarToImpl(Cnf *cnf, int32_t lit, CCBox *reason, uint32_t stat, int32_t layer) {
     Var *v = VarOf(cnf, lit);
     if (!(v->stat & statOnIvs)) {
         v->reason = reason;
-        v->stat = stat;
+        SetStat(cnf, v, stat);
         v->lvl = cnf->ivs->lvl;
         v->layer = layer;
         Enqueue(cnf->toBeImpliedQ, lit);
@@ -107,10 +54,12 @@ static CCBox *VisitClause(Cnf *cnf, CCBox *E, int32_t f, int32_t implyingLayer) 
     CCBox *Wf = E->lit == f ? E : S;
     CCBox *Wo = E->lit == f ? S : E;
     Var *wov = &vars[LitVar(Wo->lit)];
-    if (LitIsTrue(wov, Wo->lit)) return nullptr;
+    const uint8_t *vals = cnf->vals;
+    if (BlockerIsTrue(cnf, Wo->lit)) return nullptr;
 
     CC *hdr = HeaderOf(E);
     CCBox *last = F + hdr->len - 1;
+    WatchPos *wp = reinterpret_cast<WatchPos *>(last + 1);
     const bool stampValid = (last->bits & ccStampValid) != 0;
     bool allOlder = true;
     int32_t ppi = E->ind, pi = S->ind;
@@ -126,36 +75,39 @@ static CCBox *VisitClause(Cnf *cnf, CCBox *E, int32_t f, int32_t implyingLayer) 
             C->nextInd = ci - 1;
         }
         int32_t succC = C->nextInd;
-        if (!LitIsFalse(cv, C->lit)) {
-            if (VarIsFree(wov) || !VarIsFree(cv)) {
+        const uint8_t cval = vals[LitVar(C->lit)];
+        if (!(cval & (C->lit > 0 ? statFalse : statTrue))) {
+            if (!vals[LitVar(Wo->lit)] || cval) {
                 // C replaces Wf as a watch.
                 if (Wf == E) {
-                    RemWCCBoxFromVarsWList(cnf, E, E);
-                    RemWCCBoxFromVarsWList(cnf, Wo, E);
+                    WatchDrop(cnf, f, wp->pos1);
+                    WatchDrop(cnf, Wo->lit, wp->pos0);
                     ReplaceDelClsElement(cnf, last, C);
                     F[pi].nextInd = succC;
                     E->nextInd = Wo->nextInd;
                     Wo->nextInd = E->ind;
                     C->nextInd = Wo->ind;
-                    InsWCCBoxIntoVarsWList(cnf, Wo, C);
-                    InsWCCBoxIntoVarsWList(cnf, C, C);
+                    wp->pos0 = WatchPush(cnf, Wo->lit, C, C->lit);
+                    wp->pos1 = WatchPush(cnf, C->lit, C, Wo->lit);
                 } else {
-                    RemWCCBoxFromVarsWList(cnf, Wf, E);
+                    WatchDrop(cnf, f, wp->pos0);
                     F[pi].nextInd = succC;
                     C->nextInd = Wf->ind;
                     E->nextInd = C->ind;
-                    InsWCCBoxIntoVarsWList(cnf, C, E);
+                    wp->pos0 = WatchPush(cnf, C->lit, E, E->lit);
+                    WListOf(cnf, E->lit)->arr[wp->pos1].blocker = C->lit;
                 }
                 return nullptr;
             }
             // Wo is false and C free: C replaces Wo, Wf still needs a replacement.
             if (Wf == E) {
-                RemWCCBoxFromVarsWList(cnf, Wo, E);
+                WatchDrop(cnf, Wo->lit, wp->pos0);
                 bool pWasWo = pi == Wo->ind;
                 F[pi].nextInd = succC;
                 C->nextInd = Wo->ind;
                 E->nextInd = C->ind;
-                InsWCCBoxIntoVarsWList(cnf, C, E);
+                wp->pos0 = WatchPush(cnf, C->lit, E, f);
+                WListOf(cnf, f)->arr[wp->pos1].blocker = C->lit;
                 if (pWasWo) {
                     ppi = C->ind;
                     pi = Wo->ind;
@@ -165,8 +117,8 @@ static CCBox *VisitClause(Cnf *cnf, CCBox *E, int32_t f, int32_t implyingLayer) 
             } else {
                 // Wf goes back to the front of the list being walked, whose
                 // next element was read before.
-                RemWCCBoxFromVarsWList(cnf, Wf, E);
-                RemWCCBoxFromVarsWList(cnf, E, E);
+                WatchDrop(cnf, f, wp->pos0);
+                WatchDrop(cnf, E->lit, wp->pos1);
                 ReplaceDelClsElement(cnf, last, C);
                 if (pi == Wf->ind) {
                     C->nextInd = Wf->ind;
@@ -182,8 +134,8 @@ static CCBox *VisitClause(Cnf *cnf, CCBox *E, int32_t f, int32_t implyingLayer) 
                     E->nextInd = third;
                     if (ppi == Wf->ind) ppi = E->ind;
                 }
-                InsWCCBoxIntoVarsWList(cnf, C, C);
-                InsWCCBoxIntoVarsWList(cnf, Wf, C);
+                wp->pos1 = WatchPush(cnf, C->lit, C, f);
+                wp->pos0 = WatchPush(cnf, f, C, C->lit);
                 E = C;
                 Wo = C;
                 wov = cv;
@@ -216,9 +168,9 @@ static CCBox *VisitClause(Cnf *cnf, CCBox *E, int32_t f, int32_t implyingLayer) 
         hdr->ccStamp = cnf->stamp;
         last->bits |= ccStampValid;
     }
-    if (!VarIsFree(wov)) return E;
+    if (vals[LitVar(Wo->lit)]) return E;
     wov->reason = Wo;
-    wov->stat = Wo->lit > 0 ? 0x85 : 0x89;
+    SetStat(cnf, wov, Wo->lit > 0 ? 0x85 : 0x89);
     wov->lvl = cnf->ivs->lvl;
     wov->layer = implyingLayer + 1;
     Enqueue(cnf->toBeImpliedQ, Wo->lit);
@@ -242,16 +194,26 @@ CCBox *Imply(Cnf *cnf) {
             cnf->confVar = int32_t(av - cnf->vars);
             return &cnf->aisContrConf;
         }
-        int32_t f = -a;
-        CCBox *E = f > 0 ? av->wListPos : av->wListNeg;
-        while (E) {
-            CCBox *next = WLinkIn(E, f)->next;
-            if (CCBox *conflict = VisitClause(cnf, E, f, av->layer)) {
+        const int32_t f = -a;
+        WList *w = WListOf(cnf, f);
+        // From the front (the array's end) backwards. Entries pushed onto
+        // this list meanwhile lie beyond the cursor and are not visited, as
+        // the defined walk reads each successor before visiting a clause.
+        cnf->walkList = w;
+        for (uint32_t k = w->size; k-- > 0;) {
+            const Watch e = w->arr[k];
+            if (k > 0) __builtin_prefetch(w->arr[k - 1].head);
+            if (!e.head || BlockerIsTrue(cnf, e.blocker)) continue;
+            cnf->walkCursor = k;
+            CCBox *conflict = VisitClause(cnf, e.head, f, av->layer);
+            k = cnf->walkCursor; // squeezing the list may have moved the entry
+            if (conflict) {
+                cnf->walkList = nullptr;
                 IVSPushOrPrepushToBeImplied(cnf);
                 return conflict;
             }
-            E = next;
         }
+        cnf->walkList = nullptr;
     }
     return nullptr;
 }

@@ -12,22 +12,3 @@ void PrepVarToImpl(Cnf *cnf, int32_t lit, CCBox *reason, uint32_t stat, int32_t 
 CCBox *Imply(Cnf *cnf);
 // Pushes every still-pending queued literal; used to flush the queue.
 void IVSPushOrPrepushToBeImplied(Cnf *cnf);
-
-void InsWCCBoxIntoVarsWList(Cnf *cnf, CCBox *watchCell, CCBox *headCell);
-void RemWCCBoxFromVarsWList(Cnf *cnf, CCBox *watchCell, CCBox *headCell);
-// Starts watching the clauses parked in the bot2Lst of the variable of lit.
-void InsIntoWListsOnBot2Unimply(Cnf *cnf, int32_t lit);
-
-inline Var *VarOf(Cnf *cnf, int32_t lit) {
-    return &cnf->vars[LitVar(lit)];
-}
-// True or false, counting queued (pending) values as assigned.
-inline bool LitIsTrue(const Var *v, int32_t lit) {
-    return (v->stat & (lit > 0 ? statTrue : statFalse)) != 0;
-}
-inline bool LitIsFalse(const Var *v, int32_t lit) {
-    return (v->stat & (lit > 0 ? statFalse : statTrue)) != 0;
-}
-inline bool VarIsFree(const Var *v) {
-    return (v->stat & (statTrue | statFalse)) == 0;
-}

@@ -1,11 +1,12 @@
 #include "ivs.h"
 #include "alloc.h"
 
+#include <climits>
 #include <cstdlib>
 
 #include "ais.h"
 #include "heuristic.h"
-#include "imply.h"
+#include "watch.h"
 
 Ivs *IVSCreate(int32_t size) {
     Ivs *ivs = static_cast<Ivs *>(XCalloc(1, sizeof(Ivs)));
@@ -43,7 +44,7 @@ int32_t IVSPush(Cnf *cnf, Ivs *ivs, int32_t lit) {
         lit = PQRemMaxVar(cnf, cnf->pq, GetLitsVal);
         if (lit == 0) return 0;
         v = VarOf(cnf, lit);
-        v->stat = lit > 0 ? 0x15 : 0x19;
+        SetStat(cnf, v, lit > 0 ? 0x15 : 0x19);
         v->reason = nullptr;
         v->layer = NextDecLayer(cnf);
     } else {
@@ -185,7 +186,7 @@ int32_t IVSDelTillLastConfPartVar(Cnf *cnf, Ivs *ivs, UnimplyFn d1Fn, UnimplyFn 
 static Var *UnimplyCommon(Cnf *cnf, int32_t var) {
     Var *v = &cnf->vars[var];
     cnf->layers[v->layer] = 0;
-    v->stat = 1;
+    SetStat(cnf, v, 1);
     v->ivsEntry = nullptr;
     RemFromAisOnUnimply(cnf, var);
     return v;
@@ -301,4 +302,28 @@ void UnimplyOtherVars(Cnf *cnf, int32_t var) {
         RelistOrForgetAis(cnf, v, var);
     }
     UnimplyLists(cnf, var);
+}
+
+// In prepush mode assignments wait on a side stack until a conflict shows
+// which decisions matter (PushD1Block).
+int32_t IVSPushOrPrepush(Cnf *cnf, int32_t lit) {
+    if (!cnf->ifPrepushNow) return IVSPush(cnf, cnf->ivs, lit);
+    Var *v;
+    if (lit == kDecisionMarker) {
+        lit = PQRemMaxVar(cnf, cnf->pq, GetLitsVal);
+        if (lit == 0) return 0;
+        v = VarOf(cnf, lit);
+        SetStat(cnf, v, lit > 0 ? 0x16 : 0x1a);
+        v->reason = nullptr;
+        // Layers of held-back assignments are never read; keep them small.
+        v->layer = 0;
+    } else {
+        v = VarOf(cnf, lit);
+        PQRemVar(cnf, cnf->pq, lit);
+    }
+    v->ivsPos = INT_MAX;
+    v->pushStamp = cnf->stamp;
+    v->stat = (v->stat & ~statUnset) | statOnIvs;
+    Push(cnf->prepushSt, lit);
+    return lit;
 }

@@ -28,11 +28,5 @@ void UnimplyOtherVars(Cnf *cnf, int32_t var);
 
 // Unlinks every record cell from the variable's d1ConfLst.
 void ClearD1ConfLst(Cnf *cnf, Var *v);
-
-inline Var *EntryVar(Cnf *cnf, int32_t entry) {
-    return &cnf->vars[LitVar(cnf->ivs->entries[entry].lit)];
-}
-// Layer of a literal queued as a new decision-like assignment.
-inline int32_t NextDecLayer(const Cnf *cnf) {
-    return cnf->lvlMaxLayer[cnf->ivs->lvl] + 1;
-}
+// Pushes onto the stack, or in prepush mode onto the prepush stack.
+int32_t IVSPushOrPrepush(Cnf *cnf, int32_t lit);

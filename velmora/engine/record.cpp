@@ -10,28 +10,7 @@
 #include "ivs.h"
 #include "proof.h"
 #include "uip.h"
-
-CCBox *AllocRecordedCC(uint32_t n, uint32_t d1Slots) {
-    CC *cc = static_cast<CC *>(XCalloc(1, RecordedCCBlockSize(n, d1Slots)));
-    cc->len = n;
-    CCBox *cells = CellsOf(cc);
-    for (uint32_t k = 0; k < n; ++k) {
-        cells[k].ind = int32_t(k);
-        *D1EmergOrd(&cells[k]) = -1;
-    }
-    return cells + n - 1;
-}
-
-CCBox *RecordedCCFromStack(Stack *st, int32_t n) {
-    CCBox *last = AllocRecordedCC(uint32_t(n), 0);
-    CCBox *first = FirstCell(last);
-    for (int32_t k = 0; k < n; ++k) {
-        first[k].lit = -Pop(st);
-        first[k].bits = ccLinkFlag;
-        first[k].nextInd = k - 1;
-    }
-    return last;
-}
+#include "watch.h"
 
 static inline bool ConfMarked(const Cnf *cnf, int32_t var) {
     return cnf->confMarks[var] == int32_t(cnf->stamp + 1);
@@ -214,6 +193,7 @@ CCBox *RecClsAndConf_(Cnf *cnf, bool onlyConf, int32_t lit, bool *ifCls) {
         if (!owned || owner != LitVar(el->lit)) {
             InsCCIntoLstBeg(cnf, &VarOf(cnf, el->lit)->bot2Lst, el, Bot2FromCcBox);
             last->bits2 |= ccWatched | ccInBot2;
+            WatchReserve(cnf, last);
         }
     }
     // A record is the negated decisions of a cone: a clause when the whole
@@ -264,6 +244,7 @@ void RecClsFromConfIVSVars(Cnf *cnf) {
         PushIntoAddImplSt(cnf, -st->arr[0]);
     } else {
         last->bits2 |= ccWatched;
+        WatchReserve(cnf, last);
         InsWCCBoxIntoVarsWList(cnf, last, last);
         InsWCCBoxIntoVarsWList(cnf, last - 1, last);
     }

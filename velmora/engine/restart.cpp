@@ -5,6 +5,7 @@
 #include "ivs.h"
 #include "proof.h"
 #include "record.h"
+#include "watch.h"
 
 bool IfSingleD2Shape(Cnf *cnf) {
     Ivs *ivs = cnf->ivs;
@@ -26,6 +27,7 @@ void AddClsOnRestart(Cnf *cnf) {
     CCBox *last = RecordedCCFromStack(st, n);
     last->bits |= ccKindNotConf;
     last->bits2 = ccWatched;
+    WatchReserve(cnf, last);
     InsWCCBoxIntoVarsWList(cnf, last, last);
     InsWCCBoxIntoVarsWList(cnf, last - 1, last);
     if (cnf->proof) ProofAddRecorded(cnf, last);

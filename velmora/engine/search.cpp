@@ -3,7 +3,6 @@
 #include <ctime>
 
 #include "ais.h"
-#include "build.h"
 #include "confchk.h"
 #include "heuristic.h"
 #include "imply.h"
@@ -11,6 +10,9 @@
 #include "proof.h"
 #include "record.h"
 #include "restart.h"
+#include "watch.h"
+
+uint8_t ifUnsAftBuildCnf = 0;
 
 static inline Var *LastDecVar(Cnf *cnf) {
     return cnf->ivs->lastDec >= 0 ? EntryVar(cnf, cnf->ivs->lastDec) : nullptr;
@@ -241,6 +243,7 @@ volatile sig_atomic_t searchStopRequested = 0;
 
 int AlgMain(Cnf *cnf, double start, int32_t cutOff) {
     if (ifUnsAftBuildCnf) return algUnsat;
+    WListsReserveForSearch(cnf);
     cnf->short1UIPNum = cnf->long1UIPNum = 0;
     // The processor clock is a system call (about a microsecond, as long as a
     // short pass). One thread cannot use more processor time than wall time

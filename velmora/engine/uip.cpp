@@ -6,7 +6,7 @@
 #include "imply.h"
 #include "ivs.h"
 #include "proof.h"
-#include "record.h"
+#include "watch.h"
 
 static inline void LayerPushFront(int32_t *head, Var *V) {
     V->layerLink = *head;
@@ -164,6 +164,7 @@ CCBox *Add1UIPClause(Cnf *cnf, CCBox *conflict, int32_t *uipLit) {
     } else {
         InsCCIntoLstBeg(cnf, &VarOf(cnf, el->lit)->bot2Lst, el, Bot2FromCcBox);
         last->bits2 |= ccInBot2;
+        WatchReserve(cnf, last);
     }
     if (cnf->proof) ProofAddRecorded(cnf, last);
     *uipLit = last->lit;

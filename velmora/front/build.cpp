@@ -12,8 +12,7 @@
 #include "heuristic.h"
 #include "imply.h"
 #include "ivs.h"
-
-uint8_t ifUnsAftBuildCnf = 0;
+#include "watch.h"
 
 // maxClsLen and maxConfLen: whole numbers, at least 3; the upper bound keeps
 // the conversion defined and the record-length arithmetic within range.
@@ -42,14 +41,13 @@ static void LayOutInputClause(uint8_t *at, const int32_t *lits, uint32_t n) {
         c->bits = ccLinkFlag;
         c->bits2 = 0;
     }
-    CCTrailer *tr = reinterpret_cast<CCTrailer *>(cells + n);
-    tr->wchLink0 = tr->wchLink1 = CCLink{nullptr, nullptr};
 }
 
 // Lays out every clause of two or more literals in the pool, in file order,
-// and moves the unit literals, in order, to the front of the list. Returns
-// the number of unit literals; an empty clause sets ifUnsAftBuildCnf.
-static size_t LayOutClauses(Cnf *cnf, ClsList *list) {
+// counts the entries each watch list will start with, and moves the unit
+// literals, in order, to the front of the list. Returns the number of unit
+// literals; an empty clause sets ifUnsAftBuildCnf.
+static size_t LayOutClauses(Cnf *cnf, ClsList *list, uint32_t *firstEntries) {
     size_t poolUsed = 0;
     size_t units = 0;
     for (size_t i = 0; i < list->litsLen;) {
@@ -61,10 +59,13 @@ static size_t LayOutClauses(Cnf *cnf, ClsList *list) {
         if (n == 0) {
             ifUnsAftBuildCnf = 1;
         } else if (n == 1) {
-            list->lits[units++] = lits[0]; // lands at or before this clause, never on unread literals
+            list->lits[units++] =
+                lits[0]; // lands at or before this clause, never on unread literals
         } else {
             LayOutInputClause(cnf->clsPool + poolUsed, lits, n);
             poolUsed += InputCCBlockSize(n);
+            firstEntries[LitCode(lits[n - 2])]++;
+            firstEntries[LitCode(lits[n - 1])]++;
         }
     }
     return units;
@@ -83,6 +84,7 @@ static void WatchInputClauses(Cnf *cnf) {
                 v->heurPos += 1.0;
             else
                 v->heurNeg += 1.0;
+            WListOf(cnf, cells[i].lit)->occ++;
         }
         InsWCCBoxIntoVarsWList(cnf, &cells[n - 2], &cells[n - 1]);
         InsWCCBoxIntoVarsWList(cnf, &cells[n - 1], &cells[n - 1]);
@@ -127,12 +129,14 @@ Cnf *BuildClausesNoTcl(ClsList *list, const Params *p) {
     // so the two never take memory at the same time.
     cnf->clsPoolSize = list->poolSize;
     cnf->clsPool = ZeroArray<uint8_t>(list->poolSize);
-    const size_t unitsNum = LayOutClauses(cnf, list);
+    uint32_t *firstEntries = ZeroArray<uint32_t>(2 * slots);
+    const size_t unitsNum = LayOutClauses(cnf, list, firstEntries);
     int32_t *units = ZeroArray<int32_t>(unitsNum);
     std::copy(list->lits, list->lits + unitsNum, units);
     FreeClsList(list);
 
     cnf->vars = ZeroArray<Var>(slots);
+    cnf->vals = ZeroArray<uint8_t>(slots);
     cnf->d1BlockSt = CreateStack(int32_t(varsNum));
     cnf->toBeImpliedQ = CreateQueue(int32_t(varsNum));
     cnf->ivs = IVSCreate(int32_t(varsNum));
@@ -153,6 +157,8 @@ Cnf *BuildClausesNoTcl(ClsList *list, const Params *p) {
         var->aisNode.lit = int32_t(v);
     }
 
+    WListsCreate(cnf, firstEntries);
+    free(firstEntries);
     WatchInputClauses(cnf);
     for (size_t i = 0; i < unitsNum; ++i) {
         Var *v = VarOf(cnf, units[i]);
@@ -177,13 +183,10 @@ static std::vector<CC *> CollectRecordedBlocks(Cnf *cnf) {
     };
     for (uint32_t i = 1; i <= cnf->varsNum; ++i) {
         Var *v = &cnf->vars[i];
-        const int32_t lits[2] = {int32_t(i), -int32_t(i)};
-        for (int32_t lit : lits) {
-            for (CCBox *e = lit > 0 ? v->wListPos : v->wListNeg; e;) {
-                add(e);
-                CCTrailer *tr = TrailerOf(e);
-                e = (e->lit == lit ? tr->wchLink1 : tr->wchLink0).next;
-            }
+        for (int32_t lit : {int32_t(i), -int32_t(i)}) {
+            const WList *w = WListOf(cnf, lit);
+            for (uint32_t k = 0; k < w->size; ++k)
+                add(w->arr[k].head);
         }
         for (CCBox *e = v->bot2Lst; e; e = Bot2FromCcBox(e)->next)
             add(e);
@@ -211,7 +214,9 @@ void FreeCnf(Cnf *cnf) {
     for (CC *cc : CollectRecordedBlocks(cnf))
         free(cc);
     free(cnf->clsPool);
+    WListsFree(cnf);
     free(cnf->vars);
+    free(cnf->vals);
     PQDestroy(cnf->pq);
     FreeQueue(cnf->toBeImpliedQ);
     FreeStack(cnf->prepushSt);

@@ -4,9 +4,7 @@
 #include "cnf.h"
 #include "params.h"
 #include "reader.h"
-
-// Set when the input holds contradicting unit clauses or an empty clause.
-extern uint8_t ifUnsAftBuildCnf;
+#include "search.h"
 
 // Releases the list's literals once the clauses are laid out (FreeClsList
 // after it stays harmless).

@@ -1,0 +1,45 @@
+// Watch lists: per literal an array of {head cell, blocker} entries kept in
+// list order, the front at the array's end. Every clause records where its
+// two entries stand (WatchPos), so removal and blocker updates are O(1).
+#pragma once
+
+#include "cnf.h"
+
+inline WList *WListOf(Cnf *cnf, int32_t lit) {
+    return &cnf->wLists[LitCode(lit)];
+}
+
+// Puts {head, blocker} at the front of lit's list and returns its index.
+// Squeezes out the holes first when the array is full; allocates only when
+// no room was reserved (never during the search, see WatchReserve).
+uint32_t WatchPush(Cnf *cnf, int32_t lit, CCBox *head, int32_t blocker);
+// Makes the entry at pos of lit's list a hole.
+inline void WatchDrop(Cnf *cnf, int32_t lit, uint32_t pos) {
+    WList *w = WListOf(cnf, lit);
+    w->arr[pos].head = nullptr;
+    w->holes++;
+}
+// Squeezes the holes out of a list, keeping the order of its entries.
+void WListCompact(Cnf *cnf, WList *w, int32_t lit);
+
+// The defined list routines: the clause enters the front of the list of
+// watchCell's literal / leaves it. The blocker is the other watched literal.
+void InsWCCBoxIntoVarsWList(Cnf *cnf, CCBox *watchCell, CCBox *headCell);
+void RemWCCBoxFromVarsWList(Cnf *cnf, CCBox *watchCell, CCBox *headCell);
+// Starts watching the clauses parked in the bot2Lst of the variable of lit.
+void InsIntoWListsOnBot2Unimply(Cnf *cnf, int32_t lit);
+
+// Room in the lists: a clause that is or may become watched counts once in
+// the occ of each of its literals, and every list keeps room for more than
+// its occ, so a push during propagation always finds a hole to reclaim.
+void WatchReserve(Cnf *cnf, CCBox *last);
+void WatchRelease(Cnf *cnf, CCBox *last);
+// Lays out the lists of the input clauses in one block, each with exactly
+// the room its first entries need; the occ counts must be set.
+void WListsCreate(Cnf *cnf, const uint32_t *firstEntries);
+// Gives every list its reserved room in one new block; called once before
+// the search starts.
+void WListsReserveForSearch(Cnf *cnf);
+void WListsFree(Cnf *cnf);
+// Head cell of the front entry of lit's list, NULL when it is empty.
+CCBox *WListFront(Cnf *cnf, int32_t lit);

@@ -2,6 +2,7 @@
 // standard input, pipes, and input that breaks off or is corrupt. Each form
 // must give exactly what the plain file gives, or an input error.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -126,7 +127,8 @@ void ExpectPattern(const std::string &path) {
 }
 
 TEST(CrandelvoxInput, LongInputCrossesTheReadWindow) {
-    const std::string plain = testing::TempDir() + "crandelvox_pattern.cnf";
+    const std::string plain =
+        testing::TempDir() + "crandelvox_pattern_" + std::to_string(getpid()) + ".cnf";
     {
         std::ofstream f(plain, std::ios::binary);
         f << "c window-crossing pattern: clause j is (j%300+1) -(301+(j*7)%300) (601+(j*13)%300)\n"

@@ -1,6 +1,7 @@
 // The reader: what it stores for well-formed files (read in-process), and
 // every failure message and exit status (run through the program).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -21,7 +22,7 @@ struct ReadResult {
     std::vector<int32_t> levels;
 };
 
-ReadResult Read(const std::string& path) {
+ReadResult Read(const std::string &path) {
     ReadResult r{};
     r.failed = raspok_dnf(path.c_str(), &r.dnf);
     if (r.failed) return r;
@@ -44,7 +45,7 @@ TEST(CrandelvoxReader, LiteralCodes) {
 }
 
 struct StoredCase {
-    const char* file;
+    const char *file;
     int32_t nb_var;
     Clauses clauses;
 };
@@ -75,7 +76,7 @@ const StoredCase kStored[] = {
 };
 
 TEST(CrandelvoxReader, StoresTheClausesOfTheFile) {
-    for (const StoredCase& c : kStored) {
+    for (const StoredCase &c : kStored) {
         SCOPED_TRACE(c.file);
         ReadResult r = Read(CrandelvoxFixture(c.file));
         ASSERT_FALSE(r.failed);
@@ -107,15 +108,19 @@ TEST(CrandelvoxReader, LevelSection) {
 // A bare "cvar_level" line gives every variable level 0 without making them
 // zero levels of the file, so the search is the one of the file without it.
 TEST(CrandelvoxReader, EmptyLevelSectionRunsTheSameSearch) {
-    auto statistics = [](const std::string& report) {
+    auto statistics = [](const std::string &report) {
         size_t from = report.find("\nall_clauses");
         size_t to = report.find("\n\ntime");
-        return from == std::string::npos || to == std::string::npos ? report : report.substr(from, to - from);
+        return from == std::string::npos || to == std::string::npos
+                   ? report
+                   : report.substr(from, to - from);
     };
-    for (const char* strategy : {"1", "3"}) {
+    for (const char *strategy : {"1", "3"}) {
         SCOPED_TRACE(strategy);
-        CrandelvoxRun plain = RunCrandelvox({CrandelvoxFixture("php_8_7_unsat.cnf"), "s", strategy});
-        CrandelvoxRun bare = RunCrandelvox({CrandelvoxFixture("php_8_7_bare_levels.cnf"), "s", strategy});
+        CrandelvoxRun plain =
+            RunCrandelvox({CrandelvoxFixture("php_8_7_unsat.cnf"), "s", strategy});
+        CrandelvoxRun bare =
+            RunCrandelvox({CrandelvoxFixture("php_8_7_bare_levels.cnf"), "s", strategy});
         EXPECT_EQ(plain.status, 20);
         EXPECT_EQ(bare.status, 20);
         EXPECT_EQ(statistics(bare.out), statistics(plain.out));
@@ -125,12 +130,13 @@ TEST(CrandelvoxReader, EmptyLevelSectionRunsTheSameSearch) {
 // A problem line that announces far more clauses than the file holds makes
 // the first literal store too small; the store must grow and keep every code.
 TEST(CrandelvoxReader, LiteralStoreGrows) {
-    std::string path = testing::TempDir() + "crandelvox_grow.cnf";
+    std::string path = testing::TempDir() + "crandelvox_grow_" + std::to_string(getpid()) + ".cnf";
     {
         std::ofstream f(path);
         f << "p cnf 10 100000\n";
         for (int i = 0; i < 3000; ++i) {
-            for (int v = 1; v <= 10; ++v) f << ((v + i) % 3 ? v : -v) << ' ';
+            for (int v = 1; v <= 10; ++v)
+                f << ((v + i) % 3 ? v : -v) << ' ';
             f << "0\n";
         }
     }
@@ -140,14 +146,15 @@ TEST(CrandelvoxReader, LiteralStoreGrows) {
     ASSERT_EQ(r.dnf.nb_cl, 3000);
     for (int i = 0; i < 3000; ++i) {
         std::vector<int32_t> expected;
-        for (int v = 1; v <= 10; ++v) expected.push_back(2 * v - 2 + ((v + i) % 3 ? 0 : 1));
+        for (int v = 1; v <= 10; ++v)
+            expected.push_back(2 * v - 2 + ((v + i) % 3 ? 0 : 1));
         ASSERT_EQ(r.clauses[i], expected) << "clause " << i;
     }
 }
 
 struct FailureCase {
-    const char* file;
-    const char* message;
+    const char *file;
+    const char *message;
 };
 
 // Failures the reader names itself; the message is exact and nothing goes to stdout.
@@ -164,9 +171,9 @@ const FailureCase kNamedFailures[] = {
 // Malformed input: the line of the file and what was found, then the line
 // scripts match.
 struct FormatCase {
-    const char* file;
+    const char *file;
     int line;
-    const char* detail;
+    const char *detail;
 };
 const FormatCase kFormatErrors[] = {
     {"fmt_var_exceeds.cnf", 2, "the literal 4 is above the variable count 3"},
@@ -177,7 +184,8 @@ const FormatCase kFormatErrors[] = {
     {"fmt_digits_then_letter.cnf", 2, "'2a' is not a literal"},
     {"fmt_ends_in_clause.cnf", 3, "the data ends inside a clause (no final 0)"},
     {"fmt_no_problem_line.cnf", 3, "no problem line ('p cnf VARIABLES CLAUSES') in the file"},
-    {"fmt_no_counts.cnf", 1, "the problem line should read 'p cnf VARIABLES CLAUSES', found 'p cnf'"},
+    {"fmt_no_counts.cnf", 1,
+     "the problem line should read 'p cnf VARIABLES CLAUSES', found 'p cnf'"},
     {"fmt_too_many_clauses.cnf", 3, "more clauses than the problem line announces"},
     {"fmt_extra_clause_same_line.cnf", 2, "more clauses than the problem line announces"},
     {"fmt_too_many_levels.cnf", 3, "more level values than the 2 variables"},
@@ -189,19 +197,20 @@ const FormatCase kFormatErrors[] = {
 };
 
 TEST(CrandelvoxReader, FailureMessagesAndStatus) {
-    for (const FailureCase& c : kNamedFailures) {
+    for (const FailureCase &c : kNamedFailures) {
         SCOPED_TRACE(c.file);
         CrandelvoxRun r = RunCrandelvox({CrandelvoxFixture(c.file)});
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, c.message);
         EXPECT_EQ(r.out, "");
     }
-    for (const FormatCase& c : kFormatErrors) {
+    for (const FormatCase &c : kFormatErrors) {
         SCOPED_TRACE(c.file);
         std::string path = CrandelvoxFixture(c.file);
         CrandelvoxRun r = RunCrandelvox({path});
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, path + ":" + std::to_string(c.line) + ": " + c.detail + "\ninput file format error\n");
+        EXPECT_EQ(r.err, path + ":" + std::to_string(c.line) + ": " + c.detail +
+                             "\ninput file format error\n");
         EXPECT_EQ(r.out, "");
     }
     std::string missing = CrandelvoxFixture("no_such_file.cnf");
@@ -220,15 +229,16 @@ TEST(CrandelvoxReader, FailureMessagesAndStatus) {
 // million. (Not run under the address sanitizer, which reserves far more
 // address space for itself.)
 TEST(CrandelvoxReader, NoMemory) {
-    for (const char* file : {"huge_var_count.cnf", "setup_no_memory.cnf"}) {
+    for (const char *file : {"huge_var_count.cnf", "setup_no_memory.cnf"}) {
         SCOPED_TRACE(file);
         std::string cmd = std::string("ulimit -v 1000000; exec ") + CRANDELVOX_BIN + " " +
                           CrandelvoxFixture(file) + " 2>&1";
-        FILE* p = popen(cmd.c_str(), "r");
+        FILE *p = popen(cmd.c_str(), "r");
         ASSERT_NE(p, nullptr);
         std::string out;
         char chunk[256];
-        for (size_t n; (n = fread(chunk, 1, sizeof chunk, p)) > 0;) out.append(chunk, n);
+        for (size_t n; (n = fread(chunk, 1, sizeof chunk, p)) > 0;)
+            out.append(chunk, n);
         int st = pclose(p);
         ASSERT_TRUE(WIFEXITED(st));
         EXPECT_EQ(WEXITSTATUS(st), 1);

@@ -1,6 +1,7 @@
 // The named formula families and the generated sets: every answer the
 // construction claims is confirmed by exhaustive search on small sizes, and a
 // seed gives the same file every time.
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -99,7 +100,7 @@ TEST(FormulaFamilies, SizesAndSeedsAreChecked) {
 // The test set as the build writes it: one manifest line per file, every
 // file present, and brute force agreeing with each answer it can check.
 TEST(FormulaSets, TestSetMatchesItsManifest) {
-  const std::string dir = ::testing::TempDir() + "satgen-test-set";
+  const std::string dir = ::testing::TempDir() + "satgen-test-set_" + std::to_string(getpid());
   std::filesystem::remove_all(dir);
   std::string error;
   ASSERT_TRUE(write_formula_set("test", dir, &error)) << error;

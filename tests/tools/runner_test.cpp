@@ -1,5 +1,6 @@
 // The differential and benchmark-answer runners must pass a right solver and
 // catch a wrong one, with a command that reproduces the failure.
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -31,7 +32,7 @@ const std::string kFixtures = TOOLS_FIXTURES_DIR;
 class Runners : public testing::Test {
  protected:
   void SetUp() override { setenv("SATBRUTE", SATBRUTE_BIN, 1); }
-  std::string keep_ = testing::TempDir() + "satdiff-runner-test";
+  std::string keep_ = testing::TempDir() + "satdiff-runner-test_" + std::to_string(getpid());
 };
 
 TEST_F(Runners, DifferentialPassesARightSolver) {

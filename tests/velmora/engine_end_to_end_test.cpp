@@ -3,6 +3,7 @@
 // must satisfy the formula as written. A run stopped by its processor-time
 // limit answers "s UNKNOWN", which is accepted; only wrong answers fail.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -56,7 +57,8 @@ std::string WritePigeonhole() {
         for (int p = 0; p < pigeons; ++p)
             for (int q = p + 1; q < pigeons; ++q, ++clauses)
                 body << -var(p, h) << ' ' << -var(q, h) << " 0\n";
-    std::string path = ::testing::TempDir() + "velmora_pigeonhole_10_9.cnf";
+    std::string path =
+        ::testing::TempDir() + "velmora_pigeonhole_10_9_" + std::to_string(getpid()) + ".cnf";
     std::ofstream(path) << "p cnf " << pigeons * holes << ' ' << clauses << '\n' << body.str();
     return path;
 }

@@ -2,6 +2,7 @@
 // formula and the earlier additions by unit propagation (the project's checker
 // in forward mode checks each one), and the proof must end in a conflict.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -39,7 +40,8 @@ std::string WriteRandom3Sat(unsigned seed) {
         }
         text << c[0] << ' ' << c[1] << ' ' << c[2] << " 0\n";
     }
-    std::string path = ::testing::TempDir() + "velmora_proof_r3_" + std::to_string(seed) + ".cnf";
+    std::string path = ::testing::TempDir() + "velmora_proof_r3_" + std::to_string(getpid()) + "_" +
+                       std::to_string(seed) + ".cnf";
     std::ofstream(path) << text.str();
     return path;
 }
@@ -59,7 +61,8 @@ class ProofOfUnsat : public ::testing::TestWithParam<std::vector<std::string>> {
 TEST_P(ProofOfUnsat, EveryUnsatAnswerHasAProofThatChecks) {
     const std::vector<std::string> &options = GetParam();
     const bool binary = std::find(options.begin(), options.end(), "-proofBinary") != options.end();
-    const std::string proofPath = ::testing::TempDir() + "velmora_proof.drat";
+    const std::string proofPath =
+        ::testing::TempDir() + "velmora_proof_" + std::to_string(getpid()) + ".drat";
     int unsat = 0;
     for (const std::string &file : UnsatFormulas()) {
         CnfFormula f;
@@ -93,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
 // the output stays as it was.
 TEST(Proof, OutputGainsOnlyTheProofLine) {
     const std::string file = VelmoraFixture("crlf_unsat.cnf");
-    const std::string proofPath = ::testing::TempDir() + "velmora_proof_echo.drat";
+    const std::string proofPath =
+        ::testing::TempDir() + "velmora_proof_echo_" + std::to_string(getpid()) + ".drat";
     std::vector<std::string> plain = SplitLines(RunVelmora({file}).out);
     std::vector<std::string> with = SplitLines(RunVelmora({file, "-proof", proofPath}).out);
     auto timeless = [](std::vector<std::string> lines) {

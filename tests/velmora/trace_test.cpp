@@ -7,6 +7,7 @@
 //   VELMORA_TRACE_RECORD=tests/fixtures/velmora/trace/expected.tsv
 //   build/tests/velmora_tests --gtest_filter='VelmoraTrace.*'
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -69,8 +70,9 @@ std::string WriteRandom3Sat(int vars, uint64_t seed, int ratio) {
         }
         text << "0\n";
     }
-    std::string path = ::testing::TempDir() + "velmora_trace_r3_" + std::to_string(vars) + "_" +
-                       std::to_string(ratio) + "_" + std::to_string(seed) + ".cnf";
+    std::string path = ::testing::TempDir() + "velmora_trace_r3_" + std::to_string(getpid()) + "_" +
+                       std::to_string(vars) + "_" + std::to_string(ratio) + "_" +
+                       std::to_string(seed) + ".cnf";
     std::ofstream(path) << text.str();
     return path;
 }

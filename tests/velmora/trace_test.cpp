@@ -115,7 +115,10 @@ std::string TraceOf(const std::string &out) {
             size_t semi = line.find("; ");
             stats += semi == std::string::npos ? line : line.substr(semi + 2);
         }
-        if (line.rfind("c D2ConfsChkMinImplLvl=", 0) == 0) stats += "\t" + line.substr(2);
+        if (line.rfind("c D2ConfsChkMinImplLvl=", 0) == 0) {
+            stats += '\t';
+            stats.append(line, 2);
+        }
     }
     return verdict + "\t" + stats;
 }

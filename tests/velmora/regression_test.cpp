@@ -40,6 +40,18 @@ const Reproducer kReproducers[] = {
      Verdict::Sat,
      {"-clsDensity", "1000", CONFLICT_CHECKS},
      kConditionalUip},
+    // A contradiction on an active-implication variable with a reason was
+    // taken without walking its cone, so a flipped decision's involvement was
+    // undercounted and its replays declared the branch exhausted.
+    {"replay_ais_contradiction_sat.cnf",
+     Verdict::Sat,
+     {"-notCheckConfsFrom", "1e9", "-maxClsLen", "1000", "-maxConfLen", "1000", "-clsDensity",
+      "1000"},
+     "a second branch taken as exhausted after too few replays: UNSATISFIABLE"},
+    {"replay_ais_contradiction_sat.cnf",
+     Verdict::Sat,
+     {CONFLICT_CHECKS, "-maxClsLen", "1000", "-maxConfLen", "1000", "-clsDensity", "1000"},
+     "a second branch taken as exhausted after too few replays: UNSATISFIABLE"},
     {"restart_clause_premises_sat.cnf",
      Verdict::Sat,
      {"-restartsStrategy", "0", "-restartAft", "3", "-notCheckConfsFrom", "5"},

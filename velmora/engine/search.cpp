@@ -75,7 +75,14 @@ static void DelAfterCheckedConflict(Cnf *cnf, Var *d) {
 int DetermineConfCirc(Cnf *cnf, CCBox *conflict) {
     Var *l = LastDecVar(cnf);
     Var *d = LastD2Var(cnf);
-    if (conflict == &cnf->contrLitConf) return (cnf->vars[cnf->confVar].stat & statImplied) ? 5 : 8;
+    if (conflict == &cnf->contrLitConf) {
+        // An active-implication variable with a reason clause is implied as
+        // much as a clause-implied one: its cone must be walked so that the
+        // decisions behind it count as involved (counted as 8, a flipped
+        // decision replayed too few records and took its branch as exhausted).
+        const Var *r = &cnf->vars[cnf->confVar];
+        return ((r->stat & statImplied) || ((r->stat & statAis) && r->reason)) ? 5 : 8;
+    }
     if (conflict == &cnf->aisContrConf) return (d && d->chkConf) ? 7 : 6;
     if (l->stat & statConf) return 4;
     if (l->stat & statAis) return (d && d->chkConf) ? 3 : 2;

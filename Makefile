@@ -101,11 +101,14 @@ check-long:
 	$(MAKE) bench-answers BENCH_DIR=out/bench-set/medium LIMIT=60 || status=1; \
 	exit $$status
 
-# crandelvox's search trace on the medium benchmark set: every run's statistics
-# as recorded in bench/trace (BENCH_DIR given on the command line overrides).
-TRACE_DIR := $(if $(filter command line,$(origin BENCH_DIR)),$(BENCH_DIR),../shared/bench/medium)
+# crandelvox's search trace on the benchmark files recorded in
+# bench/trace/crandelvox-medium.tsv; BENCH_DIR names the folder that holds them:
+#   make trace-crandelvox BENCH_DIR=FOLDER
 trace-crandelvox: build
-	JOBS=$(JOBS) bash bench/crandelvox-trace.sh check bench/trace/crandelvox-medium.tsv $(TRACE_DIR)
+	@if [ "$(origin BENCH_DIR)" != "command line" ]; then \
+	  echo "make trace-crandelvox BENCH_DIR=FOLDER: the folder of the files named in bench/trace/crandelvox-medium.tsv"; \
+	  exit 1; fi
+	JOBS=$(JOBS) bash bench/crandelvox-trace.sh check bench/trace/crandelvox-medium.tsv $(BENCH_DIR)
 
 fuzz:
 	bash fuzz/run.sh $(FUZZ_SECONDS)

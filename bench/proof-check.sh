@@ -5,13 +5,18 @@
 #   bench/proof-check.sh SOLVER [OPTION...]
 #     SOLVER   velmora or crandelvox (from build/ or $BUILD)
 #     OPTION   extra solver options, e.g. -proofBinary 1, or s 3 f 1
-# BENCH_DIR (default ../shared/bench/dev) holds the files and manifest.tsv;
+# BENCH_DIR (default out/bench-set/quick, written by make bench-set) holds the
+# files and manifest.tsv;
 # LIMIT (default 60) bounds each solver run in processor seconds.
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD:-$here/build}
-dir=${BENCH_DIR:-$here/../shared/bench/dev}
+dir=${BENCH_DIR:-$here/out/bench-set/quick}
+[[ -f $dir/manifest.tsv ]] || {
+    echo "no benchmark folder with a manifest.tsv at $dir: make bench-set writes the default one, BENCH_DIR names another" >&2
+    exit 2
+}
 limit=${LIMIT:-60}
 solver=${1:?usage: bench/proof-check.sh velmora|crandelvox [OPTION...]}
 shift

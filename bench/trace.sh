@@ -5,13 +5,17 @@
 # line as recorded; a difference means the search changed.
 #   bench/trace.sh check    compare with bench/velmora-trace-medium.tsv (default)
 #   bench/trace.sh record   write that file anew
-# BENCH_DIR names the benchmark folder (default ../shared/bench/medium),
+# BENCH_DIR names the folder that holds the files listed below (required),
 # VELMORA the program (default build/velmora/velmora).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
 mode=${1:-check}
-bench=${BENCH_DIR:-$here/../shared/bench/medium}
+bench=${BENCH_DIR:-}
+[[ -n $bench && -d $bench ]] || {
+    echo "BENCH_DIR=FOLDER bench/trace.sh [check|record]: FOLDER holds the files listed in this script" >&2
+    exit 2
+}
 velmora=${VELMORA:-$here/build/velmora/velmora}
 recorded=$here/bench/velmora-trace-medium.tsv
 options=$here/tests/fixtures/velmora/trace/options.tsv

@@ -1,5 +1,7 @@
 // satfolio: races configurations of velmora and crandelvox on one formula,
 // each as a child process, and prints the first answer that checks.
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -204,6 +206,8 @@ int run_local(PortfolioOptions &o) {
 
 int main(int argc, char **argv) {
     block_race_signals();
+    // A closed standard output must not end satfolio before it has stopped its children.
+    signal(SIGPIPE, SIG_IGN);
     PortfolioOptions o;
     bool done = false;
     if (int status = parse_options(argc, argv, &o, &done); status != 0 || done) return status;

@@ -18,7 +18,8 @@ struct SolverPaths {
 };
 
 // First velmora's default, then crandelvox's strategy 0, then the others in
-// the order they added most to the list before them on the benchmark sets.
+// the order bench/satfolio-pick.py chose them: each the one that lowered most
+// the list's best-of PAR-2 on the benchmark runs (README, satfolio section).
 const std::vector<SolverConfig> &solver_configs();
 
 // The index of the configuration of that name, or -1.

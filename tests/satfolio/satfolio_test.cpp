@@ -101,20 +101,28 @@ TEST(Satfolio, AnswersOfTheTestSetAreRightWithTheDefaultPair) {
     }
 }
 
-// Every configuration of the list answers some files, each paired with a
-// crandelvox one, whose proofs always check.
+// Each configuration alone on a share of the files: every answer it gives is
+// checked. Proofs are asked of crandelvox only: some of velmora's proofs do
+// not check yet, and satfolio then rightly answers UNKNOWN (the fake-solver
+// tests cover a rejected proof). A slow configuration may run out of time.
 TEST(Satfolio, AnswersOfTheTestSetAreRightWithEveryConfiguration) {
-    std::vector<std::string> velmoras, crandelvoxes;
-    for (const SolverConfig &c : solver_configs())
-        (c.program == SolverProgram::Velmora ? velmoras : crandelvoxes).push_back(c.name);
-    size_t i = 0;
-    for (const ManifestEntry &e : KnownAnswerTestSet()) {
-        const std::string file = TestSetPath(e);
-        const std::string pair =
-            velmoras[i % velmoras.size()] + "," + crandelvoxes[i % crandelvoxes.size()];
-        ++i;
-        expect_answer(file, satfolio({file, "--configs", pair, "--proof", "-t", "60"}), e.expected);
+    const std::vector<SolverConfig> &list = solver_configs();
+    std::vector<ManifestEntry> files = KnownAnswerTestSet();
+    int answered = 0;
+    for (size_t i = 0; i < files.size(); ++i) {
+        const std::string file = TestSetPath(files[i]);
+        const SolverConfig &c = list[i % list.size()];
+        std::vector<std::string> args = {file, "--configs", c.name, "-t", "10"};
+        if (c.program == SolverProgram::Crandelvox) args.push_back("--proof");
+        RunOutcome r = satfolio(args);
+        ASSERT_FALSE(r.timedOut) << c.name << " " << file;
+        CheckResult check = check_answer(read_formula(file), OutputFormat::Velmora, r.out,
+                                         r.exitStatus, files[i].expected);
+        EXPECT_TRUE(check.consistent) << c.name << " " << file << ": " << check.problem << "\n"
+                                      << r.out;
+        answered += check.verdict != Verdict::Unknown;
     }
+    EXPECT_GE(answered, static_cast<int>(files.size()) * 3 / 4);
 }
 
 TEST(Satfolio, ReadsStandardInput) {

@@ -47,6 +47,15 @@ std::vector<std::string> config_argv(const SolverConfig &c, const SolverPaths &p
     return argv;
 }
 
+std::string config_names(const std::vector<int> &configs) {
+    std::string names;
+    for (int k : configs) {
+        if (!names.empty()) names += ", ";
+        names += solver_configs()[static_cast<size_t>(k)].name;
+    }
+    return names;
+}
+
 std::string config_options_text(const SolverConfig &c) {
     std::string text = c.program == SolverProgram::Velmora ? "velmora" : "crandelvox";
     for (const std::string &o : c.options)

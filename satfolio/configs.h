@@ -30,5 +30,8 @@ std::vector<std::string> config_argv(const SolverConfig &c, const SolverPaths &p
                                      const std::string &file, int limitSeconds,
                                      const std::string &proofPath);
 
+// "a, b, c": the names of these configurations, for the reports.
+std::string config_names(const std::vector<int> &configs);
+
 // The options as one string, for the list and the reports.
 std::string config_options_text(const SolverConfig &c);

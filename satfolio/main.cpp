@@ -27,7 +27,8 @@ UNSATISFIABLE answer counts only once its DRAT proof checks.
                     per rank, default 1), the first N of the list
   --configs A,B,..  race these configurations, in this order
   -t SECONDS        wall-clock limit of the race, also each solver's processor-time
-                    limit (default: none)
+                    limit unless --cpu-limit gives one (default: none)
+  --cpu-limit SECONDS  each solver's own processor-time limit (default: -t)
   --proof           check the proof of an UNSATISFIABLE answer before trusting it
   --grace SECONDS   time a stopped solver has between SIGTERM and SIGKILL (default 1)
   --velmora PATH    the velmora program (default: beside satfolio's build folder)
@@ -128,6 +129,10 @@ int parse_options(int argc, char **argv, PortfolioOptions *o, bool *done) {
             if (!value(&v) || !parse_whole(v, 1, 2147483647, &n))
                 return fail("-t takes whole seconds, 1 or more");
             o->race.limitSeconds = static_cast<int>(n);
+        } else if (a == "--cpu-limit") {
+            if (!value(&v) || !parse_whole(v, 1, 2147483647, &n))
+                return fail("--cpu-limit takes whole seconds, 1 or more");
+            o->race.solverLimitSeconds = static_cast<int>(n);
         } else if (a == "--grace") {
             char *end = nullptr;
             if (!value(&v)) return fail("--grace takes seconds");
@@ -165,6 +170,7 @@ int parse_options(int argc, char **argv, PortfolioOptions *o, bool *done) {
         usage(stderr);
         return 1;
     }
+    if (o->race.solverLimitSeconds == 0) o->race.solverLimitSeconds = o->race.limitSeconds;
     if (o->race.paths.velmora.empty()) o->race.paths.velmora = default_program("velmora");
     if (o->race.paths.crandelvox.empty()) o->race.paths.crandelvox = default_program("crandelvox");
     return 0;
@@ -183,15 +189,13 @@ int run_local(PortfolioOptions &o) {
 
     const int count = o.count > 0 ? o.count : core_count();
     o.race.configs = pick_configs(o, count, 0, 1);
-    std::string names;
-    for (int k : o.race.configs)
-        names +=
-            std::string(names.empty() ? "" : ", ") + solver_configs()[static_cast<size_t>(k)].name;
-    report("",
-           "racing " + names +
-               (o.race.limitSeconds > 0 ? ", limit " + std::to_string(o.race.limitSeconds) + " s"
-                                        : "") +
-               (o.race.checkProofs ? ", UNSAT proofs checked" : ""));
+    std::string limits;
+    if (o.race.limitSeconds > 0) limits += ", limit " + std::to_string(o.race.limitSeconds) + " s";
+    if (o.race.solverLimitSeconds != o.race.limitSeconds)
+        limits +=
+            ", each solver " + std::to_string(o.race.solverLimitSeconds) + " s of processor time";
+    report("", "racing " + config_names(o.race.configs) + limits +
+                   (o.race.checkProofs ? ", UNSAT proofs checked" : ""));
     if (static_cast<int>(o.race.configs.size()) < count)
         report("", "only " + std::to_string(o.race.configs.size()) +
                        " configurations to race, not " + std::to_string(count));

@@ -216,13 +216,9 @@ int run_mpi(PortfolioOptions o) {
         const int perRank = o.count > 0 ? o.count : 1;
         o.race.configs = pick_configs(o, perRank, rank, ranks);
         o.race.label = "rank " + std::to_string(rank) + ": ";
-        std::string names;
-        for (int k : o.race.configs)
-            names += std::string(names.empty() ? "" : ", ") +
-                     solver_configs()[static_cast<size_t>(k)].name;
+        const std::string names = config_names(o.race.configs);
         report(o.race.label,
-               "racing " + (names.empty() ? std::string("nothing (more ranks than configurations)")
-                                          : names));
+               "racing " + (names.empty() ? "nothing (more ranks than configurations)" : names));
         status = rank == 0 ? run_root(f, o.race, ranks) : run_other_rank(f, o.race);
     }
     MPI_Finalize();

@@ -78,7 +78,7 @@ void start_solver(Race *r, int config) {
                       std::to_string(config) + ".drat";
     std::vector<std::string> argv =
         config_argv(solver_configs()[static_cast<size_t>(config)], r->s.paths, r->s.childFile,
-                    r->s.limitSeconds, e.proofPath);
+                    r->s.solverLimitSeconds, e.proofPath);
     std::string error;
     if (!child_exec(&e.child, argv, &error)) {
         report(r->s.label, std::string(config_name(config)) + " not started: " + error);

@@ -12,8 +12,9 @@
 struct RaceSettings {
     std::vector<int> configs; // indexes into solver_configs(), in start order
     SolverPaths paths;
-    std::string childFile; // the name the children read the formula from
-    int limitSeconds = 0;  // wall-clock limit of the race and each child's own limit; 0 none
+    std::string childFile;      // the name the children read the formula from
+    int limitSeconds = 0;       // wall-clock limit of the race; 0 none
+    int solverLimitSeconds = 0; // each solver's own processor-time limit; 0 none
     double graceSeconds = 1;
     bool checkProofs = false;
     std::string proofDir;

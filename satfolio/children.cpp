@@ -9,26 +9,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "process_run.h"
+
 namespace {
 
 sigset_t raceSignals;
 
+// Output beyond this is cut: a runaway solver must not exhaust memory here.
 constexpr size_t kMaxCapture = size_t{256} << 20;
-
-std::string read_fd(int fd, size_t limit) {
-    std::string s;
-    off_t size = fd >= 0 ? lseek(fd, 0, SEEK_END) : 0;
-    if (size <= 0) return s;
-    s.resize(static_cast<size_t>(size) < limit ? static_cast<size_t>(size) : limit);
-    size_t done = 0;
-    while (done < s.size()) {
-        ssize_t got = pread(fd, s.data() + done, s.size() - done, static_cast<off_t>(done));
-        if (got <= 0) break;
-        done += static_cast<size_t>(got);
-    }
-    s.resize(done);
-    return s;
-}
 
 // In the new child, before it runs anything else: its own process group, death
 // when satfolio dies (even by SIGKILL), the signal mask and handlers of a
@@ -194,11 +182,11 @@ void children_stop(std::vector<Child *> &running, double graceSeconds) {
 }
 
 std::string child_output(const Child &c) {
-    return read_fd(c.outFd, kMaxCapture);
+    return read_file_start(c.outFd, kMaxCapture);
 }
 
 std::string child_error_start(const Child &c) {
-    std::string err = read_fd(c.errFd, 200);
+    std::string err = read_file_start(c.errFd, 200);
     size_t nl = err.find('\n');
     return nl == std::string::npos ? err : err.substr(0, nl);
 }

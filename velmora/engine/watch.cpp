@@ -97,18 +97,19 @@ void WatchRelease(Cnf *cnf, CCBox *last) {
         WListOf(cnf, c->lit)->occ--;
 }
 
-void WListsCreate(Cnf *cnf, const uint32_t *firstEntries) {
+void WListsCreate(Cnf *cnf, const LitCounts *counts) {
     const size_t lists = 2 * (size_t(cnf->varsNum) + 1);
     cnf->wLists = static_cast<WList *>(XCalloc(lists, sizeof(WList)));
     size_t total = 0;
     for (size_t i = 0; i < lists; ++i)
-        total += firstEntries[i];
+        total += counts[i].first;
     cnf->wArena = static_cast<Watch *>(XMalloc(total * sizeof(Watch)));
     cnf->wArenaSize = total;
     size_t at = 0;
     for (size_t i = 0; i < lists; ++i) {
         WList *w = &cnf->wLists[i];
-        w->cap = firstEntries[i];
+        w->cap = counts[i].first;
+        w->occ = counts[i].occ;
         w->arr = w->cap ? cnf->wArena + at : nullptr;
         at += w->cap;
     }

@@ -34,9 +34,16 @@ void InsIntoWListsOnBot2Unimply(Cnf *cnf, int32_t lit);
 // its occ, so a push during propagation always finds a hole to reclaim.
 void WatchReserve(Cnf *cnf, CCBox *last);
 void WatchRelease(Cnf *cnf, CCBox *last);
+// Per literal code, what the build counted: the clauses that watch the
+// literal from the start (their last two cells) and all clauses holding it.
+// One record per code, so one random access per literal finds both.
+struct LitCounts {
+    uint32_t first;
+    uint32_t occ;
+};
 // Lays out the lists of the input clauses in one block, each with exactly
-// the room its first entries need; the occ counts must be set.
-void WListsCreate(Cnf *cnf, const uint32_t *firstEntries);
+// the room its first entries need, and sets their occ counts.
+void WListsCreate(Cnf *cnf, const LitCounts *counts);
 // Gives every list its reserved room in one new block; called once before
 // the search starts.
 void WListsReserveForSearch(Cnf *cnf);

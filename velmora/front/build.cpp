@@ -44,10 +44,10 @@ static void LayOutInputClause(uint8_t *at, const int32_t *lits, uint32_t n) {
 }
 
 // Lays out every clause of two or more literals in the pool, in file order,
-// counts the entries each watch list will start with, and moves the unit
-// literals, in order, to the front of the list. Returns the number of unit
-// literals; an empty clause sets ifUnsAftBuildCnf.
-static size_t LayOutClauses(Cnf *cnf, ClsList *list, uint32_t *firstEntries) {
+// counts each literal's occurrences, and moves the unit literals, in order,
+// to the front of the list. Returns the number of unit literals; an empty
+// clause sets ifUnsAftBuildCnf.
+static size_t LayOutClauses(Cnf *cnf, ClsList *list, LitCounts *counts) {
     size_t poolUsed = 0;
     size_t units = 0;
     for (size_t i = 0; i < list->litsLen;) {
@@ -64,28 +64,21 @@ static size_t LayOutClauses(Cnf *cnf, ClsList *list, uint32_t *firstEntries) {
         } else {
             LayOutInputClause(cnf->clsPool + poolUsed, lits, n);
             poolUsed += InputCCBlockSize(n);
-            firstEntries[LitCode(lits[n - 2])]++;
-            firstEntries[LitCode(lits[n - 1])]++;
+            for (uint32_t k = 0; k < n; ++k)
+                counts[LitCode(lits[k])].occ++;
+            counts[LitCode(lits[n - 2])].first++;
+            counts[LitCode(lits[n - 1])].first++;
         }
     }
     return units;
 }
 
-// Counts the literals of every input clause into the scores and watches the
-// last two literals of each, in pool order.
+// Watches the last two literals of every input clause, in pool order.
 static void WatchInputClauses(Cnf *cnf) {
     for (size_t at = 0; at < cnf->clsPoolSize;) {
         CC *cc = reinterpret_cast<CC *>(cnf->clsPool + at);
         const uint32_t n = cc->len;
         CCBox *cells = CellsOf(cc);
-        for (uint32_t i = 0; i < n; ++i) {
-            Var *v = VarOf(cnf, cells[i].lit);
-            if (cells[i].lit > 0)
-                v->heurPos += 1.0;
-            else
-                v->heurNeg += 1.0;
-            WListOf(cnf, cells[i].lit)->occ++;
-        }
         InsWCCBoxIntoVarsWList(cnf, &cells[n - 2], &cells[n - 1]);
         InsWCCBoxIntoVarsWList(cnf, &cells[n - 1], &cells[n - 1]);
         at += InputCCBlockSize(n);
@@ -129,8 +122,8 @@ Cnf *BuildClausesNoTcl(ClsList *list, const Params *p) {
     // so the two never take memory at the same time.
     cnf->clsPoolSize = list->poolSize;
     cnf->clsPool = ZeroArray<uint8_t>(list->poolSize);
-    uint32_t *firstEntries = ZeroArray<uint32_t>(2 * slots);
-    const size_t unitsNum = LayOutClauses(cnf, list, firstEntries);
+    LitCounts *counts = ZeroArray<LitCounts>(2 * slots);
+    const size_t unitsNum = LayOutClauses(cnf, list, counts);
     int32_t *units = ZeroArray<int32_t>(unitsNum);
     std::copy(list->lits, list->lits + unitsNum, units);
     FreeClsList(list);
@@ -150,15 +143,19 @@ Cnf *BuildClausesNoTcl(ClsList *list, const Params *p) {
     cnf->layers = ZeroArray<int32_t>(slots);
     cnf->lvlUipMark = ZeroArray<int32_t>(slots);
 
+    // The initial scores count the literals' occurrences in the clauses of two
+    // or more literals (whole numbers, so the order of counting is immaterial).
     for (uint32_t v = 1; v <= varsNum; ++v) {
         Var *var = &cnf->vars[v];
         var->var = int32_t(v);
         var->stat = 1;
         var->aisNode.lit = int32_t(v);
+        var->heurPos = double(counts[LitCode(int32_t(v))].occ);
+        var->heurNeg = double(counts[LitCode(-int32_t(v))].occ);
     }
 
-    WListsCreate(cnf, firstEntries);
-    free(firstEntries);
+    WListsCreate(cnf, counts);
+    free(counts);
     WatchInputClauses(cnf);
     for (size_t i = 0; i < unitsNum; ++i) {
         Var *v = VarOf(cnf, units[i]);

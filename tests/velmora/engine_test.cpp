@@ -146,7 +146,7 @@ TEST_F(Engine, OppositeValueForAssignedVariableIsAContradiction) {
 // lost and its d1ConfLst is corrupted.
 TEST_F(Engine, LinkingTwoSlotCellsKeepsBothSlots) {
     Build(4, {});
-    CCBox *last = AllocRecordedCC(4, 2);
+    CCBox *last = AllocRecordedCC(cnf, 4, 2);
     CCBox *c = FirstCell(last);
     const int32_t lits[4] = {1, 2, 3, 4};
     for (int k = 0; k < 4; ++k)
@@ -209,7 +209,7 @@ TEST_F(Engine, DeletedClauseLeavesTheBot2List) {
     Build(4, {});
     CCBox *parked[2];
     for (CCBox *&last : parked) {
-        last = AllocRecordedCC(3, 0);
+        last = AllocRecordedCC(cnf, 3, 0);
         CCBox *c = FirstCell(last);
         c[0].lit = -1;
         c[1].lit = -2;
@@ -244,7 +244,7 @@ TEST_F(Engine, DeletedClauseLeavesTheBot2List) {
 TEST_F(Engine, DroppedReasonEndsTheEntryAndIsReleased) {
     Build(3, {});
     ASSERT_EQ(Decide(1), nullptr);
-    CCBox *last = AllocRecordedCC(2, 0);
+    CCBox *last = AllocRecordedCC(cnf, 2, 0);
     CCBox *c = FirstCell(last);
     c[0].lit = -1;
     c[1].lit = 3;

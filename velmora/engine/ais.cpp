@@ -306,7 +306,7 @@ static void FreeRecordedCC(Cnf *cnf, CCBox *last) {
     }
     if (cnf->keptAisConf == last) cnf->keptAisConf = nullptr;
     if (cnf->proof) ProofDeleteRecorded(cnf, last);
-    free(HeaderOf(last));
+    FreeRecordedBlock(cnf, last);
 }
 
 bool ReleaseIfUnheld(Cnf *cnf, CCBox *last) {

@@ -1,6 +1,11 @@
 #include "alloc.h"
 #include "cnf.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+
 CCLink *GetDelCls(CCBox *cell) {
     return &TrailerOf(cell)->delClsLink;
 }
@@ -68,8 +73,74 @@ void RemFromConfLst(Cnf *cnf, CCBox *cls) {
     RemCCFromLst(cnf, &cnf->addedCCHead, cls, GetAddedCCList);
 }
 
-CCBox *AllocRecordedCC(uint32_t n, uint32_t d1Slots) {
-    CC *cc = static_cast<CC *>(XCalloc(1, RecordedCCBlockSize(n, d1Slots)));
+// ---------------------------------------------------------------------------
+// The pool of recorded blocks
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define POOL_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define POOL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define POOL_POISON(p, n) ((void)(p), (void)(n))
+#define POOL_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+constexpr size_t kChunkBytes = size_t(1) << 20;
+constexpr size_t kChunkHeader = 16; // the link to the next chunk, padded
+constexpr size_t kExactUnits = 64;  // blocks up to 512 bytes have a class of their size
+
+// Size class of a block of `units` 8-byte words (prefix included): the exact
+// size up to kExactUnits, beyond it the power of two at or above it, whose
+// width picks the class (widths 7..64 give classes 65..122).
+static uint32_t RecClassOf(size_t units) {
+    if (units <= kExactUnits) return uint32_t(units);
+    return 58 + uint32_t(std::bit_width(units - 1));
+}
+// The words every block of the class has.
+static size_t ClassUnits(uint32_t cls) {
+    return cls <= kExactUnits ? cls : size_t(1) << (cls - 58);
+}
+
+// A new chunk of at least `bytes` free bytes; big blocks get a chunk of
+// their own and leave the current one as it is.
+static uint8_t *NewChunk(RecPool *pool, size_t bytes) {
+    const size_t size = std::max(kChunkBytes, kChunkHeader + bytes);
+    uint8_t *chunk = static_cast<uint8_t *>(XMalloc(size));
+    *reinterpret_cast<void **>(chunk) = pool->chunks;
+    pool->chunks = chunk;
+    POOL_POISON(chunk + kChunkHeader, size - kChunkHeader);
+    if (size == kChunkBytes) {
+        pool->cur = chunk + kChunkHeader;
+        pool->end = chunk + size;
+    }
+    return chunk + kChunkHeader;
+}
+
+static uint64_t *TakeBlock(RecPool *pool, uint32_t cls, size_t bytes) {
+    if (uint64_t *b = pool->freeLst[cls]) {
+        POOL_UNPOISON(b, bytes);
+        pool->freeLst[cls] = reinterpret_cast<uint64_t *>(b[1]);
+        return b;
+    }
+    uint8_t *at;
+    if (bytes > kChunkBytes / 4) {
+        at = NewChunk(pool, bytes);
+    } else {
+        if (size_t(pool->end - pool->cur) < bytes) NewChunk(pool, bytes);
+        at = pool->cur;
+        pool->cur += bytes;
+    }
+    POOL_UNPOISON(at, bytes);
+    return reinterpret_cast<uint64_t *>(at);
+}
+
+CCBox *AllocRecordedCC(Cnf *cnf, uint32_t n, uint32_t d1Slots) {
+    const size_t ccBytes = RecordedCCBlockSize(n, d1Slots);
+    const uint32_t cls = RecClassOf(1 + ccBytes / 8);
+    uint64_t *block = TakeBlock(&cnf->recPool, cls, ClassUnits(cls) * 8);
+    block[0] = cls;
+    CC *cc = reinterpret_cast<CC *>(block + 1);
+    memset(cc, 0, ccBytes);
     cc->len = n;
     CCBox *cells = CellsOf(cc);
     for (uint32_t k = 0; k < n; ++k) {
@@ -79,8 +150,26 @@ CCBox *AllocRecordedCC(uint32_t n, uint32_t d1Slots) {
     return cells + n - 1;
 }
 
-CCBox *RecordedCCFromStack(Stack *st, int32_t n) {
-    CCBox *last = AllocRecordedCC(uint32_t(n), 0);
+void FreeRecordedBlock(Cnf *cnf, CCBox *cell) {
+    RecPool *pool = &cnf->recPool;
+    uint64_t *block = reinterpret_cast<uint64_t *>(HeaderOf(cell)) - 1;
+    const uint32_t cls = uint32_t(block[0]);
+    block[1] = reinterpret_cast<uint64_t>(pool->freeLst[cls]);
+    pool->freeLst[cls] = block;
+    POOL_POISON(block + 2, ClassUnits(cls) * 8 - 16);
+}
+
+void FreeRecPool(RecPool *pool) {
+    for (void *c = pool->chunks; c;) {
+        void *next = *static_cast<void **>(c);
+        free(c);
+        c = next;
+    }
+    *pool = RecPool{};
+}
+
+CCBox *RecordedCCFromStack(Cnf *cnf, Stack *st, int32_t n) {
+    CCBox *last = AllocRecordedCC(cnf, uint32_t(n), 0);
     CCBox *first = FirstCell(last);
     for (int32_t k = 0; k < n; ++k) {
         first[k].lit = -Pop(st);

@@ -78,12 +78,12 @@ enum : uint8_t {
 // Bits of CCBox::bits2. The first five are clause bits of the last cell; the
 // membership bits let every list be left safely before a block is freed.
 enum : uint8_t {
-    ccWatched = 0x01,     // recorded clause is watched or waits in a bot2Lst
-    ccFromIvs = 0x02,     // recorded from the stack by RecClsFromConfIVSVars
-    ccFirstUip = 0x04,    // first-UIP clause
-    ccInRfais = 0x08,     // registered in the rfaisLst of its cell len-2
-    ccInBot2 = 0x10,      // waits in the bot2Lst of its cell len-2
-    ccInD1Lst = 0x20,     // any cell: linked in its variable's d1ConfLst
+    ccWatched = 0x01,      // recorded clause is watched or waits in a bot2Lst
+    ccFromIvs = 0x02,      // recorded from the stack by RecClsFromConfIVSVars
+    ccFirstUip = 0x04,     // first-UIP clause
+    ccInRfais = 0x08,      // registered in the rfaisLst of its cell len-2
+    ccInBot2 = 0x10,       // waits in the bot2Lst of its cell len-2
+    ccInD1Lst = 0x20,      // any cell: linked in its variable's d1ConfLst
     ccInDelUsedLst = 0x40, // any cell: linked in its variable's delUsedConfLst
     ccInProof = 0x80       // last cell: written to the proof as an addition
 };
@@ -267,6 +267,21 @@ inline uint32_t LitCode(int32_t lit) {
 }
 
 // ---------------------------------------------------------------------------
+// Recorded clause blocks come from big chunks and go back to the free list of
+// their size class when the clause is deleted, so recording seldom asks the
+// heap for memory and the teardown frees chunks, not clauses. Each block is
+// one 8-byte word (its size class) followed by the clause block itself.
+
+constexpr uint32_t kRecClasses = 123; // see RecClassOf in clause.cpp
+
+struct RecPool {
+    uint8_t *cur; // free room of the newest chunk
+    uint8_t *end;
+    void *chunks;                   // every chunk, linked through its first word
+    uint64_t *freeLst[kRecClasses]; // free blocks, linked through their second word
+};
+
+// ---------------------------------------------------------------------------
 // Per-variable record. Fields read by propagation and pushing come first.
 
 struct Var {
@@ -357,6 +372,7 @@ struct Cnf {
     // Input clauses, back to back.
     uint8_t *clsPool;
     size_t clsPoolSize;
+    RecPool recPool;
 
     // Watch lists, 2*(varsNum+1) of them; their arrays lie in wArena until
     // one outgrows its room there and moves to a block of its own.
@@ -418,7 +434,7 @@ struct Cnf {
     uint32_t d2ConfsChkMinImplLvl;
     uint32_t d1MinDept;
 
-    Proof* proof; // NULL unless a proof is written
+    Proof *proof; // NULL unless a proof is written
 };
 
 // ---------------------------------------------------------------------------
@@ -429,13 +445,17 @@ void RemCCFromLst(Cnf *cnf, CCBox **head, CCBox *cls, LinkAccessor link);
 void InsToEndOfConfLst(Cnf *cnf, CCBox *cls);
 void RemFromConfLst(Cnf *cnf, CCBox *cls);
 
-// Allocates a recorded clause block of n cells and d1Slots d1Arr links with
-// every per-cell saved slot at -1.
-CCBox *AllocRecordedCC(uint32_t n, uint32_t d1Slots);
+// Allocates a zeroed recorded clause block of n cells and d1Slots d1Arr
+// links with every per-cell saved slot at -1; returns its last cell.
+CCBox *AllocRecordedCC(Cnf *cnf, uint32_t n, uint32_t d1Slots);
+// Gives the block of a recorded clause back to the pool.
+void FreeRecordedBlock(Cnf *cnf, CCBox *cell);
+// Releases every chunk of the pool, the blocks still in use included.
+void FreeRecPool(RecPool *pool);
 // Pops the n literals of st into a new recorded clause (no d1Arr) as their
 // negations, newest literal in cell 0, chained from the last cell down like an
 // input clause; returns the last cell.
-CCBox *RecordedCCFromStack(Stack *st, int32_t n);
+CCBox *RecordedCCFromStack(Cnf *cnf, Stack *st, int32_t n);
 
 // ---------------------------------------------------------------------------
 // Small accessors every floor of the engine reads.

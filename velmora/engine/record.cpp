@@ -146,7 +146,7 @@ CCBox *RecClsAndConf_(Cnf *cnf, bool onlyConf, int32_t lit, bool *ifCls) {
     if (cnt >= n) cnt = n - 2;
     const bool owned = !onlyConf && (n > cnf->maxClsLen || cnf->delClsOwnerVar != 0);
 
-    CCBox *last = AllocRecordedCC(uint32_t(n), nD1);
+    CCBox *last = AllocRecordedCC(cnf, uint32_t(n), nD1);
     CCBox *first = FirstCell(last);
     HeaderOf(last)->ccStamp = cnf->stamp;
     int32_t slot = 0;
@@ -236,7 +236,7 @@ void RecClsFromConfIVSVars(Cnf *cnf) {
         if (cnf->proof) ProofUnit(cnf->proof, -st->arr[0]);
         return;
     }
-    CCBox *last = RecordedCCFromStack(st, n);
+    CCBox *last = RecordedCCFromStack(cnf, st, n);
     SetKind(last, ccKindNotConf);
     last->bits2 = ccFromIvs;
     if (A) {

@@ -24,7 +24,7 @@ void AddClsOnRestart(Cnf *cnf) {
         if (cnf->proof) ProofUnit(cnf->proof, -l);
         return;
     }
-    CCBox *last = RecordedCCFromStack(st, n);
+    CCBox *last = RecordedCCFromStack(cnf, st, n);
     last->bits |= ccKindNotConf;
     last->bits2 = ccWatched;
     WatchReserve(cnf, last);

@@ -126,7 +126,7 @@ CCBox *Add1UIPClause(Cnf *cnf, CCBox *conflict, int32_t *uipLit) {
         *uipLit = uip;
         return nullptr;
     }
-    CCBox *last = AllocRecordedCC(uint32_t(n), 0);
+    CCBox *last = AllocRecordedCC(cnf, uint32_t(n), 0);
     CCBox *first = FirstCell(last);
     HeaderOf(last)->ccStamp = cnf->stamp;
     for (int32_t k = 0; k < n; ++k) {
@@ -144,7 +144,7 @@ CCBox *Add1UIPClause(Cnf *cnf, CCBox *conflict, int32_t *uipLit) {
     // that condition ends: it is derived (the heuristic and the layers move
     // as usual) but not kept.
     if (conditional) {
-        free(HeaderOf(last));
+        FreeRecordedBlock(cnf, last);
         *uipLit = 0;
         return nullptr;
     }

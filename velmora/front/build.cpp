@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
-#include <vector>
 
 #include "ais.h"
 #include "heuristic.h"
@@ -170,46 +169,9 @@ Cnf *BuildClausesNoTcl(ClsList *list, const Params *p) {
     return cnf;
 }
 
-// Every recorded block the context still holds, each once. Lists are walked
-// without being changed.
-static std::vector<CC *> CollectRecordedBlocks(Cnf *cnf) {
-    std::vector<CC *> blocks;
-    auto add = [&blocks](CCBox *cell) {
-        if (cell && (LastCell(cell)->bits & ccKindMask) != ccKindInput)
-            blocks.push_back(HeaderOf(cell));
-    };
-    for (uint32_t i = 1; i <= cnf->varsNum; ++i) {
-        Var *v = &cnf->vars[i];
-        for (int32_t lit : {int32_t(i), -int32_t(i)}) {
-            const WList *w = WListOf(cnf, lit);
-            for (uint32_t k = 0; k < w->size; ++k)
-                add(w->arr[k].head);
-        }
-        for (CCBox *e = v->bot2Lst; e; e = Bot2FromCcBox(e)->next)
-            add(e);
-        for (CCBox *e = v->rfaisLst; e; e = RfaisFromCcBox(e)->next)
-            add(e);
-        for (CCBox *e = v->delClsLst; e; e = GetDelCls(e)->next)
-            add(e);
-        for (CCBox *e = v->d1ConfLst; e; e = GetD1ArrFromCC(e)->next)
-            add(e);
-        for (CCBox *e = v->delUsedConfLst; e; e = GetDelUsedConf(e)->next)
-            add(e);
-        add(v->aisCls);
-        add(v->aisPrevCls);
-        if (!VarIsFree(v)) add(v->reason);
-    }
-    for (CCBox *e = cnf->addedCCHead; e; e = GetAddedCCList(e)->next)
-        add(e);
-    std::sort(blocks.begin(), blocks.end());
-    blocks.erase(std::unique(blocks.begin(), blocks.end()), blocks.end());
-    return blocks;
-}
-
 void FreeCnf(Cnf *cnf) {
     if (!cnf) return;
-    for (CC *cc : CollectRecordedBlocks(cnf))
-        free(cc);
+    FreeRecPool(&cnf->recPool);
     free(cnf->clsPool);
     WListsFree(cnf);
     free(cnf->vars);

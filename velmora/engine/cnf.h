@@ -282,7 +282,12 @@ struct RecPool {
 };
 
 // ---------------------------------------------------------------------------
-// Per-variable record. Fields read by propagation and pushing come first.
+// Per-variable records, split by use. Var holds what pushing, propagation,
+// unassignment, conflict analysis and the heuristic read; VarCold, in an
+// array of its own indexed by the same number, the clause lists and the
+// conflict-checking state. Every VarCold field starts at zero, so the build
+// never touches that array and its pages cost nothing until the search uses
+// a variable's lists.
 
 struct Var {
     uint16_t stat;
@@ -299,26 +304,28 @@ struct Var {
     // Next variable of the layer list this one is in (0 ends the list); the
     // derivation only walks these lists forwards.
     int32_t layerLink;
-    uint32_t heurStamp;
-    uint32_t confsInvolved;
     double heurPos;
     double heurNeg;
+    uint32_t heurStamp;
+    uint32_t confsInvolved;
+    int32_t lastD2Lit;
+    uint32_t usedConfsNum;
+    uint32_t d1ConfsNum;
     // Its node of the active implication set lives in the record itself: no
     // block of its own, and no pointer to follow. Its queue node is entry var
     // of the queue's node array.
     AisNode aisNode;
+};
 
-    uint32_t confsNumAtPush;
-    int32_t lastD2Lit;
-    uint32_t usedConfsNum;
-    uint32_t d1ConfsNum;
-    CCBox *d1ConfLst;
-    CCBox *delClsLst;
+struct VarCold {
+    // Read on every unassignment.
     CCBox *delUsedConfLst;
+    CCBox *bot2Lst;
+    CCBox *delClsLst;
+    CCBox *rfaisLst;
     CCBox *aisCls;
     CCBox *aisPrevCls;
-    CCBox *bot2Lst;
-    CCBox *rfaisLst;
+    CCBox *d1ConfLst;
     CCBox *chkConf;
     CCBox *chkCursor;
     // confSeq of addedCCTail (0 for an empty list) at the push as D1, as D2,
@@ -326,6 +333,7 @@ struct Var {
     uint64_t addedCCTailAtD1;
     uint64_t addedCCTailAtD2;
     uint64_t addedCCTailAtChk;
+    uint32_t confsNumAtPush;
     uint32_t confsInvolvedAtChk;
     uint32_t chkConfsNum;
     uint32_t confsInvolvedAtD2;
@@ -339,7 +347,8 @@ struct Proof;
 
 struct Cnf {
     // Hot: touched on every push, implication and decision.
-    Var *vars; // varsNum+1 entries, entry 0 unused
+    Var *vars;         // varsNum+1 entries, entry 0 unused
+    VarCold *varsCold; // likewise
     Queue *toBeImpliedQ;
     Ivs *ivs;
     PQ *pq;
@@ -462,6 +471,12 @@ CCBox *RecordedCCFromStack(Cnf *cnf, Stack *st, int32_t n);
 
 inline Var *VarOf(Cnf *cnf, int32_t lit) {
     return &cnf->vars[LitVar(lit)];
+}
+inline VarCold *ColdOf(Cnf *cnf, const Var *v) {
+    return &cnf->varsCold[v->var];
+}
+inline const VarCold *ColdOf(const Cnf *cnf, const Var *v) {
+    return &cnf->varsCold[v->var];
 }
 // True or false, counting queued (pending) values as assigned.
 inline bool LitIsTrue(const Var *v, int32_t lit) {

@@ -40,7 +40,7 @@ static void ReplaceDelClsElement(Cnf *cnf, CCBox *last, CCBox *newHead) {
     if (link->prev)
         GetDelCls(link->prev)->next = newHead;
     else
-        cnf->vars[LitVar(*GetDelClsLit(last))].delClsLst = newHead;
+        cnf->varsCold[LitVar(*GetDelClsLit(last))].delClsLst = newHead;
     if (link->next) GetDelCls(link->next)->prev = newHead;
 }
 

@@ -155,14 +155,14 @@ CCBox *Add1UIPClause(Cnf *cnf, CCBox *conflict, int32_t *uipLit) {
     if (n > cnf->max1UIPLenToRec) {
         last->bits |= ccInDelCls;
         owner = LitVar(first[n - cnf->max1UIPLenToRec - 1].lit);
-        InsCCIntoLstBeg(cnf, &cnf->vars[owner].delClsLst, last, GetDelCls);
+        InsCCIntoLstBeg(cnf, &cnf->varsCold[owner].delClsLst, last, GetDelCls);
         *GetDelClsLit(last) = owner;
     }
     CCBox *el = last - 1;
     if (owner == LitVar(el->lit)) {
         last->bits2 &= uint8_t(~ccWatched);
     } else {
-        InsCCIntoLstBeg(cnf, &VarOf(cnf, el->lit)->bot2Lst, el, Bot2FromCcBox);
+        InsCCIntoLstBeg(cnf, &ColdOf(cnf, VarOf(cnf, el->lit))->bot2Lst, el, Bot2FromCcBox);
         last->bits2 |= ccInBot2;
         WatchReserve(cnf, last);
     }

@@ -68,7 +68,7 @@ void RemWCCBoxFromVarsWList(Cnf *cnf, CCBox *watchCell, CCBox *headCell) {
 
 void InsIntoWListsOnBot2Unimply(Cnf *cnf, int32_t lit) {
     Var *v = &cnf->vars[LitVar(lit)];
-    for (CCBox *el = v->bot2Lst; el;) {
+    for (CCBox *el = ColdOf(cnf, v)->bot2Lst; el;) {
         CCBox *next = Bot2FromCcBox(el)->next;
         CCBox *last = el + 1;
         el->nextInd = el->ind - 1;
@@ -80,7 +80,7 @@ void InsIntoWListsOnBot2Unimply(Cnf *cnf, int32_t lit) {
         InsWCCBoxIntoVarsWList(cnf, last, last);
         el = next;
     }
-    v->bot2Lst = nullptr;
+    ColdOf(cnf, v)->bot2Lst = nullptr;
 }
 
 void WatchReserve(Cnf *cnf, CCBox *last) {

@@ -128,6 +128,7 @@ Cnf *BuildClausesNoTcl(ClsList *list, const Params *p) {
     FreeClsList(list);
 
     cnf->vars = ZeroArray<Var>(slots);
+    cnf->varsCold = ZeroArray<VarCold>(slots);
     cnf->vals = ZeroArray<uint8_t>(slots);
     cnf->d1BlockSt = CreateStack(int32_t(varsNum));
     cnf->toBeImpliedQ = CreateQueue(int32_t(varsNum));
@@ -175,6 +176,7 @@ void FreeCnf(Cnf *cnf) {
     free(cnf->clsPool);
     WListsFree(cnf);
     free(cnf->vars);
+    free(cnf->varsCold);
     free(cnf->vals);
     PQDestroy(cnf->pq);
     FreeQueue(cnf->toBeImpliedQ);

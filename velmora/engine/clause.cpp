@@ -5,6 +5,8 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <sys/mman.h>
+#include <sys/resource.h>
 
 CCLink *GetDelCls(CCBox *cell) {
     return &TrailerOf(cell)->delClsLink;
@@ -74,7 +76,7 @@ void RemFromConfLst(Cnf *cnf, CCBox *cls) {
 }
 
 // ---------------------------------------------------------------------------
-// The pool of recorded blocks
+// The clause arena
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -86,8 +88,9 @@ void RemFromConfLst(Cnf *cnf, CCBox *cls) {
 #endif
 
 constexpr size_t kChunkBytes = size_t(1) << 20;
-constexpr size_t kChunkHeader = 16; // the link to the next chunk, padded
-constexpr size_t kExactUnits = 64;  // blocks up to 512 bytes have a class of their size
+constexpr size_t kExactUnits = 64; // blocks up to 512 bytes have a class of their size
+// 32-bit handles of 8-byte words reach 32 GB.
+constexpr size_t kMaxArena = size_t(1) << 35;
 
 // Size class of a block of `units` 8-byte words (prefix included): the exact
 // size up to kExactUnits, beyond it the power of two at or above it, whose
@@ -101,34 +104,60 @@ static size_t ClassUnits(uint32_t cls) {
     return cls <= kExactUnits ? cls : size_t(1) << (cls - 58);
 }
 
-// A new chunk of at least `bytes` free bytes; big blocks get a chunk of
-// their own and leave the current one as it is.
-static uint8_t *NewChunk(RecPool *pool, size_t bytes) {
-    const size_t size = std::max(kChunkBytes, kChunkHeader + bytes);
-    uint8_t *chunk = static_cast<uint8_t *>(XMalloc(size));
-    *reinterpret_cast<void **>(chunk) = pool->chunks;
-    pool->chunks = chunk;
-    POOL_POISON(chunk + kChunkHeader, size - kChunkHeader);
-    if (size == kChunkBytes) {
-        pool->cur = chunk + kChunkHeader;
-        pool->end = chunk + size;
-    }
-    return chunk + kChunkHeader;
+static size_t RoundUp(size_t n, size_t to) {
+    return (n + to - 1) / to * to;
 }
 
-static uint64_t *TakeBlock(RecPool *pool, uint32_t cls, size_t bytes) {
-    if (uint64_t *b = pool->freeLst[cls]) {
-        POOL_UNPOISON(b, bytes);
-        pool->freeLst[cls] = reinterpret_cast<uint64_t *>(b[1]);
-        return b;
+// The whole handle range when the address space allows it. Under a limit on
+// the address space the arena takes at most half of what is left of it, so
+// the other arrays still find room, but always room for the input clauses.
+uint8_t *ClsArenaCreate(ClsArena *arena, size_t inputBytes) {
+    *arena = ClsArena{};
+    const size_t need = RoundUp(inputBytes, 64) + kChunkBytes;
+    if (need > kMaxArena) OutOfMemory();
+    size_t size = kMaxArena;
+    rlimit lim;
+    if (getrlimit(RLIMIT_AS, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY)
+        size = std::min(size, std::max<size_t>(need, lim.rlim_cur / 2));
+    void *p;
+    while ((p = mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0)) == MAP_FAILED) {
+        if (size / 2 < need) OutOfMemory();
+        size /= 2;
     }
+    arena->base = static_cast<uint8_t *>(p);
+    arena->reserved = size;
+    arena->used = RoundUp(inputBytes, 64);
+    return arena->base;
+}
+
+void ClsArenaFree(ClsArena *arena) {
+    if (arena->base) munmap(arena->base, arena->reserved);
+    *arena = ClsArena{};
+}
+
+// Bytes from the arena's unused end.
+static uint8_t *ArenaTake(ClsArena *arena, size_t bytes) {
+    if (arena->reserved - arena->used < bytes) OutOfMemory();
+    uint8_t *at = arena->base + arena->used;
+    arena->used += bytes;
+    return at;
+}
+
+static uint64_t *TakeBlock(ClsArena *arena, uint32_t cls, size_t bytes) {
     uint8_t *at;
-    if (bytes > kChunkBytes / 4) {
-        at = NewChunk(pool, bytes);
+    if (uint64_t *b = arena->freeLst[cls]) {
+        arena->freeLst[cls] = reinterpret_cast<uint64_t *>(b[1]);
+        at = reinterpret_cast<uint8_t *>(b);
+    } else if (bytes > kChunkBytes / 4) {
+        at = ArenaTake(arena, bytes); // big blocks leave the current chunk as it is
     } else {
-        if (size_t(pool->end - pool->cur) < bytes) NewChunk(pool, bytes);
-        at = pool->cur;
-        pool->cur += bytes;
+        if (size_t(arena->end - arena->cur) < bytes) {
+            arena->cur = ArenaTake(arena, kChunkBytes);
+            arena->end = arena->cur + kChunkBytes;
+        }
+        at = arena->cur;
+        arena->cur += bytes;
     }
     POOL_UNPOISON(at, bytes);
     return reinterpret_cast<uint64_t *>(at);
@@ -137,7 +166,7 @@ static uint64_t *TakeBlock(RecPool *pool, uint32_t cls, size_t bytes) {
 CCBox *AllocRecordedCC(Cnf *cnf, uint32_t n, uint32_t d1Slots) {
     const size_t ccBytes = RecordedCCBlockSize(n, d1Slots);
     const uint32_t cls = RecClassOf(1 + ccBytes / 8);
-    uint64_t *block = TakeBlock(&cnf->recPool, cls, ClassUnits(cls) * 8);
+    uint64_t *block = TakeBlock(&cnf->clsArena, cls, ClassUnits(cls) * 8);
     block[0] = cls;
     CC *cc = reinterpret_cast<CC *>(block + 1);
     memset(cc, 0, ccBytes);
@@ -151,21 +180,12 @@ CCBox *AllocRecordedCC(Cnf *cnf, uint32_t n, uint32_t d1Slots) {
 }
 
 void FreeRecordedBlock(Cnf *cnf, CCBox *cell) {
-    RecPool *pool = &cnf->recPool;
+    ClsArena *arena = &cnf->clsArena;
     uint64_t *block = reinterpret_cast<uint64_t *>(HeaderOf(cell)) - 1;
     const uint32_t cls = uint32_t(block[0]);
-    block[1] = reinterpret_cast<uint64_t>(pool->freeLst[cls]);
-    pool->freeLst[cls] = block;
+    block[1] = reinterpret_cast<uint64_t>(arena->freeLst[cls]);
+    arena->freeLst[cls] = block;
     POOL_POISON(block + 2, ClassUnits(cls) * 8 - 16);
-}
-
-void FreeRecPool(RecPool *pool) {
-    for (void *c = pool->chunks; c;) {
-        void *next = *static_cast<void **>(c);
-        free(c);
-        c = next;
-    }
-    *pool = RecPool{};
 }
 
 CCBox *RecordedCCFromStack(Cnf *cnf, Stack *st, int32_t n) {

@@ -248,9 +248,8 @@ struct PQ {
 // literal: when it is true the clause is left alone without being touched.
 
 struct Watch {
-    CCBox *head; // the clause's head cell; NULL for a hole
+    uint32_t head; // handle of the clause's head cell; 0 for a hole
     int32_t blocker;
-    uint32_t spare;
 };
 
 struct WList {
@@ -267,17 +266,22 @@ inline uint32_t LitCode(int32_t lit) {
 }
 
 // ---------------------------------------------------------------------------
-// Recorded clause blocks come from big chunks and go back to the free list of
-// their size class when the clause is deleted, so recording seldom asks the
-// heap for memory and the teardown frees chunks, not clauses. Each block is
-// one 8-byte word (its size class) followed by the clause block itself.
+// Every clause block lives in one stretch of reserved address space: the
+// input clauses at its start in file order, the recorded ones behind them in
+// 1 MB chunks. A clause cell is then named by a 32-bit handle (its offset in
+// 8-byte words), and the stretch goes back to the system at once at the end.
+// Pages are only backed once they are written. A deleted recorded block goes
+// to the free list of its size class; each recorded block is one 8-byte word
+// (its size class) followed by the clause block itself.
 
 constexpr uint32_t kRecClasses = 123; // see RecClassOf in clause.cpp
 
-struct RecPool {
+struct ClsArena {
+    uint8_t *base;
+    size_t reserved;
+    size_t used;  // bytes handed out: the input clauses, then the chunks
     uint8_t *cur; // free room of the newest chunk
     uint8_t *end;
-    void *chunks;                   // every chunk, linked through its first word
     uint64_t *freeLst[kRecClasses]; // free blocks, linked through their second word
 };
 
@@ -378,10 +382,10 @@ struct Cnf {
     uint32_t restartAdd;
     double notCheckConfsFrom;
 
-    // Input clauses, back to back.
+    // Input clauses, back to back at the start of the clause arena.
     uint8_t *clsPool;
     size_t clsPoolSize;
-    RecPool recPool;
+    ClsArena clsArena;
 
     // Watch lists, 2*(varsNum+1) of them; their arrays lie in wArena until
     // one outgrows its room there and moves to a block of its own.
@@ -454,13 +458,16 @@ void RemCCFromLst(Cnf *cnf, CCBox **head, CCBox *cls, LinkAccessor link);
 void InsToEndOfConfLst(Cnf *cnf, CCBox *cls);
 void RemFromConfLst(Cnf *cnf, CCBox *cls);
 
+// Reserves the arena and returns the start of its zeroed room for the input
+// clauses, inputBytes long.
+uint8_t *ClsArenaCreate(ClsArena *arena, size_t inputBytes);
+// Releases the arena, every clause block in it.
+void ClsArenaFree(ClsArena *arena);
 // Allocates a zeroed recorded clause block of n cells and d1Slots d1Arr
 // links with every per-cell saved slot at -1; returns its last cell.
 CCBox *AllocRecordedCC(Cnf *cnf, uint32_t n, uint32_t d1Slots);
 // Gives the block of a recorded clause back to the pool.
 void FreeRecordedBlock(Cnf *cnf, CCBox *cell);
-// Releases every chunk of the pool, the blocks still in use included.
-void FreeRecPool(RecPool *pool);
 // Pops the n literals of st into a new recorded clause (no d1Arr) as their
 // negations, newest literal in cell 0, chained from the last cell down like an
 // input clause; returns the last cell.
@@ -471,6 +478,13 @@ CCBox *RecordedCCFromStack(Cnf *cnf, Stack *st, int32_t n);
 
 inline Var *VarOf(Cnf *cnf, int32_t lit) {
     return &cnf->vars[LitVar(lit)];
+}
+// Handles of clause cells in the arena (never 0: a header precedes every cell).
+inline uint32_t HandleOf(const Cnf *cnf, const CCBox *cell) {
+    return uint32_t((reinterpret_cast<const uint8_t *>(cell) - cnf->clsArena.base) >> 3);
+}
+inline CCBox *CellOfHandle(const Cnf *cnf, uint32_t h) {
+    return reinterpret_cast<CCBox *>(cnf->clsArena.base + (size_t(h) << 3));
 }
 inline VarCold *ColdOf(Cnf *cnf, const Var *v) {
     return &cnf->varsCold[v->var];

@@ -33,8 +33,9 @@ void WListCompact(Cnf *cnf, WList *w, int32_t lit) {
         const Watch e = w->arr[i];
         if (!e.head) continue;
         w->arr[j] = e;
-        WatchPos *wp = WatchPosOf(e.head);
-        (e.head->lit == lit ? wp->pos1 : wp->pos0) = j;
+        CCBox *head = CellOfHandle(cnf, e.head);
+        WatchPos *wp = WatchPosOf(head);
+        (head->lit == lit ? wp->pos1 : wp->pos0) = j;
         ++j;
     }
     w->size = j;
@@ -49,7 +50,7 @@ uint32_t WatchPush(Cnf *cnf, int32_t lit, CCBox *head, int32_t blocker) {
         if (w->size == w->cap) WListGrow(cnf, w, std::max(RoomFor(w->occ), 2 * w->cap + 2));
     }
     const uint32_t pos = w->size++;
-    w->arr[pos] = Watch{head, blocker, 0};
+    w->arr[pos] = Watch{HandleOf(cnf, head), blocker};
     return pos;
 }
 
@@ -154,6 +155,6 @@ void WListsFree(Cnf *cnf) {
 CCBox *WListFront(Cnf *cnf, int32_t lit) {
     const WList *w = WListOf(cnf, lit);
     for (uint32_t i = w->size; i-- > 0;)
-        if (w->arr[i].head) return w->arr[i].head;
+        if (w->arr[i].head) return CellOfHandle(cnf, w->arr[i].head);
     return nullptr;
 }

@@ -16,7 +16,7 @@ uint32_t WatchPush(Cnf *cnf, int32_t lit, CCBox *head, int32_t blocker);
 // Makes the entry at pos of lit's list a hole.
 inline void WatchDrop(Cnf *cnf, int32_t lit, uint32_t pos) {
     WList *w = WListOf(cnf, lit);
-    w->arr[pos].head = nullptr;
+    w->arr[pos].head = 0;
     w->holes++;
 }
 // Squeezes the holes out of a list, keeping the order of its entries.

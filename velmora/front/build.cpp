@@ -120,7 +120,7 @@ Cnf *BuildClausesNoTcl(ClsList *list, const Params *p) {
     // The literal list is released before the per-variable records are made,
     // so the two never take memory at the same time.
     cnf->clsPoolSize = list->poolSize;
-    cnf->clsPool = ZeroArray<uint8_t>(list->poolSize);
+    cnf->clsPool = ClsArenaCreate(&cnf->clsArena, list->poolSize);
     LitCounts *counts = ZeroArray<LitCounts>(2 * slots);
     const size_t unitsNum = LayOutClauses(cnf, list, counts);
     int32_t *units = ZeroArray<int32_t>(unitsNum);
@@ -172,8 +172,7 @@ Cnf *BuildClausesNoTcl(ClsList *list, const Params *p) {
 
 void FreeCnf(Cnf *cnf) {
     if (!cnf) return;
-    FreeRecPool(&cnf->recPool);
-    free(cnf->clsPool);
+    ClsArenaFree(&cnf->clsArena);
     WListsFree(cnf);
     free(cnf->vars);
     free(cnf->varsCold);

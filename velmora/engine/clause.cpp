@@ -127,6 +127,7 @@ uint8_t *ClsArenaCreate(ClsArena *arena, size_t inputBytes) {
     }
     arena->base = static_cast<uint8_t *>(p);
     arena->reserved = size;
+    AdviseHugePages(p, size);
     arena->used = RoundUp(inputBytes, 64);
     return arena->base;
 }

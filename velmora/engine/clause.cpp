@@ -8,37 +8,6 @@
 #include <sys/mman.h>
 #include <sys/resource.h>
 
-CCLink *GetDelCls(CCBox *cell) {
-    return &TrailerOf(cell)->delClsLink;
-}
-CCLink *GetDelUsedConf(CCBox *cell) {
-    return &TrailerOf(cell)->delUsedConfLink;
-}
-CCLink *GetAddedCCList(CCBox *cell) {
-    return &TrailerOf(cell)->addedCCLink;
-}
-// One saved slot per cell, so converting a second cell never loses the first.
-int32_t *D1EmergOrd(CCBox *cell) {
-    return reinterpret_cast<int32_t *>(TrailerOf(cell) + 1) + cell->ind;
-}
-int32_t *GetDelClsLit(CCBox *cell) {
-    return &TrailerOf(cell)->delClsLit;
-}
-
-// A cell whose nextInd serves the literal chain keeps its slot in d1EmergOrd.
-CCLink *GetD1ArrFromCC(CCBox *cell) {
-    int32_t slot = (cell->bits & ccLinkFlag) ? *D1EmergOrd(cell) : cell->nextInd;
-    return D1ArrOf(cell) + slot;
-}
-
-// Two cells on is the last cell's WatchPos; the trailer follows it.
-CCLink *RfaisFromCcBox(CCBox *cell) {
-    return &reinterpret_cast<CCTrailer *>(reinterpret_cast<WatchPos *>(cell + 2) + 1)->wchLink0;
-}
-CCLink *Bot2FromCcBox(CCBox *cell) {
-    return &reinterpret_cast<CCTrailer *>(reinterpret_cast<WatchPos *>(cell + 2) + 1)->wchLink1;
-}
-
 void InsCCIntoLstBeg(Cnf *, CCBox **head, CCBox *cls, LinkAccessor link) {
     CCLink *l = link(cls);
     l->prev = nullptr;

@@ -168,16 +168,38 @@ inline CCLink *D1ArrOf(CCBox *cell) {
 }
 
 // Accessors: each returns the address of a part of the clause of the cell.
+// Inline, as propagation and the list walks call them on every step; the
+// list routines also take them as LinkAccessor.
 using LinkAccessor = CCLink *(*)(CCBox *cell);
-CCLink *GetDelCls(CCBox *cell);
-CCLink *GetDelUsedConf(CCBox *cell);
-CCLink *GetAddedCCList(CCBox *cell);
-int32_t *D1EmergOrd(CCBox *cell);
-int32_t *GetDelClsLit(CCBox *cell);
-CCLink *GetD1ArrFromCC(CCBox *cell);
-// These two count from the cell given and expect the second-last cell.
-CCLink *RfaisFromCcBox(CCBox *cell);
-CCLink *Bot2FromCcBox(CCBox *cell);
+inline CCLink *GetDelCls(CCBox *cell) {
+    return &TrailerOf(cell)->delClsLink;
+}
+inline CCLink *GetDelUsedConf(CCBox *cell) {
+    return &TrailerOf(cell)->delUsedConfLink;
+}
+inline CCLink *GetAddedCCList(CCBox *cell) {
+    return &TrailerOf(cell)->addedCCLink;
+}
+// One saved slot per cell, so converting a second cell never loses the first.
+inline int32_t *D1EmergOrd(CCBox *cell) {
+    return reinterpret_cast<int32_t *>(TrailerOf(cell) + 1) + cell->ind;
+}
+inline int32_t *GetDelClsLit(CCBox *cell) {
+    return &TrailerOf(cell)->delClsLit;
+}
+// A cell whose nextInd serves the literal chain keeps its slot in d1EmergOrd.
+inline CCLink *GetD1ArrFromCC(CCBox *cell) {
+    int32_t slot = (cell->bits & ccLinkFlag) ? *D1EmergOrd(cell) : cell->nextInd;
+    return D1ArrOf(cell) + slot;
+}
+// These two count from the cell given and expect the second-last cell: two
+// cells on is the last cell's WatchPos, and the trailer follows it.
+inline CCLink *RfaisFromCcBox(CCBox *cell) {
+    return &reinterpret_cast<CCTrailer *>(reinterpret_cast<WatchPos *>(cell + 2) + 1)->wchLink0;
+}
+inline CCLink *Bot2FromCcBox(CCBox *cell) {
+    return &reinterpret_cast<CCTrailer *>(reinterpret_cast<WatchPos *>(cell + 2) + 1)->wchLink1;
+}
 
 // ---------------------------------------------------------------------------
 // Small records

@@ -43,15 +43,9 @@ void WListCompact(Cnf *cnf, WList *w, int32_t lit) {
     if (walked) cnf->walkCursor = newCursor;
 }
 
-uint32_t WatchPush(Cnf *cnf, int32_t lit, CCBox *head, int32_t blocker) {
-    WList *w = WListOf(cnf, lit);
-    if (w->size == w->cap) {
-        if (w->holes) WListCompact(cnf, w, lit);
-        if (w->size == w->cap) WListGrow(cnf, w, std::max(RoomFor(w->occ), 2 * w->cap + 2));
-    }
-    const uint32_t pos = w->size++;
-    w->arr[pos] = Watch{HandleOf(cnf, head), blocker};
-    return pos;
+void WListMakeRoom(Cnf *cnf, WList *w, int32_t lit) {
+    if (w->holes) WListCompact(cnf, w, lit);
+    if (w->size == w->cap) WListGrow(cnf, w, std::max(RoomFor(w->occ), 2 * w->cap + 2));
 }
 
 void InsWCCBoxIntoVarsWList(Cnf *cnf, CCBox *watchCell, CCBox *headCell) {

@@ -9,10 +9,19 @@ inline WList *WListOf(Cnf *cnf, int32_t lit) {
     return &cnf->wLists[LitCode(lit)];
 }
 
+// The slow half of WatchPush: the array is full. Squeezes out the holes;
+// allocates only when no room was reserved (never during the search, see
+// WatchReserve).
+void WListMakeRoom(Cnf *cnf, WList *w, int32_t lit);
 // Puts {head, blocker} at the front of lit's list and returns its index.
-// Squeezes out the holes first when the array is full; allocates only when
-// no room was reserved (never during the search, see WatchReserve).
-uint32_t WatchPush(Cnf *cnf, int32_t lit, CCBox *head, int32_t blocker);
+inline uint32_t WatchPush(Cnf *cnf, int32_t lit, CCBox *head, int32_t blocker) {
+    WList *w = WListOf(cnf, lit);
+    if (w->size == w->cap) [[unlikely]]
+        WListMakeRoom(cnf, w, lit);
+    const uint32_t pos = w->size++;
+    w->arr[pos] = Watch{HandleOf(cnf, head), blocker};
+    return pos;
+}
 // Makes the entry at pos of lit's list a hole.
 inline void WatchDrop(Cnf *cnf, int32_t lit, uint32_t pos) {
     WList *w = WListOf(cnf, lit);

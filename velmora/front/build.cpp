@@ -47,9 +47,14 @@ static void LayOutInputClause(uint8_t *at, const int32_t *lits, uint32_t n) {
 // to the front of the list. Returns the number of unit literals; an empty
 // clause sets ifUnsAftBuildCnf.
 static size_t LayOutClauses(Cnf *cnf, ClsList *list, LitCounts *counts) {
+    // The counts are hit at random: fetch them a stretch of literals ahead.
+    constexpr size_t kAhead = 48;
     size_t poolUsed = 0;
     size_t units = 0;
+    size_t fetched = 0;
     for (size_t i = 0; i < list->litsLen;) {
+        for (; fetched < std::min(i + kAhead, list->litsLen); ++fetched)
+            __builtin_prefetch(&counts[LitCode(list->lits[fetched])], 1);
         const int32_t *lits = list->lits + i;
         uint32_t n = 0;
         while (lits[n] != 0)
@@ -72,15 +77,49 @@ static size_t LayOutClauses(Cnf *cnf, ClsList *list, LitCounts *counts) {
     return units;
 }
 
-// Watches the last two literals of every input clause, in pool order.
+static size_t NextInputClause(const Cnf *cnf, size_t at) {
+    return at + InputCCBlockSize(reinterpret_cast<const CC *>(cnf->clsPool + at)->len);
+}
+
+// Watches the last two literals of every input clause, in pool order. Each
+// clause writes into two lists picked at random, so the lists' records are
+// fetched 2k clauses ahead and the free slots of their arrays k ahead.
 static void WatchInputClauses(Cnf *cnf) {
-    for (size_t at = 0; at < cnf->clsPoolSize;) {
+    constexpr int kAhead = 8;
+    const size_t end = cnf->clsPoolSize;
+    auto lastCells = [cnf](size_t at) {
         CC *cc = reinterpret_cast<CC *>(cnf->clsPool + at);
-        const uint32_t n = cc->len;
-        CCBox *cells = CellsOf(cc);
-        InsWCCBoxIntoVarsWList(cnf, &cells[n - 2], &cells[n - 1]);
-        InsWCCBoxIntoVarsWList(cnf, &cells[n - 1], &cells[n - 1]);
-        at += InputCCBlockSize(n);
+        return CellsOf(cc) + cc->len - 2; // the second-last and the last cell
+    };
+    auto fetchLists = [&](size_t at) {
+        const CCBox *c = lastCells(at);
+        __builtin_prefetch(WListOf(cnf, c[0].lit), 1);
+        __builtin_prefetch(WListOf(cnf, c[1].lit), 1);
+    };
+    auto fetchSlots = [&](size_t at) {
+        const CCBox *c = lastCells(at);
+        for (int i = 0; i < 2; ++i) {
+            const WList *w = WListOf(cnf, c[i].lit);
+            __builtin_prefetch(w->arr + w->size, 1);
+        }
+    };
+    size_t far = 0, near = 0;
+    for (int k = 0; k < 2 * kAhead && far < end; ++k, far = NextInputClause(cnf, far))
+        fetchLists(far);
+    for (int k = 0; k < kAhead && near < end; ++k)
+        near = NextInputClause(cnf, near);
+    for (size_t at = 0; at < end; at = NextInputClause(cnf, at)) {
+        if (far < end) {
+            fetchLists(far);
+            far = NextInputClause(cnf, far);
+        }
+        if (near < end) {
+            fetchSlots(near);
+            near = NextInputClause(cnf, near);
+        }
+        CCBox *c = lastCells(at);
+        InsWCCBoxIntoVarsWList(cnf, &c[0], &c[1]);
+        InsWCCBoxIntoVarsWList(cnf, &c[1], &c[1]);
     }
 }
 

@@ -23,8 +23,9 @@ void IVSDestroy(Ivs *ivs) {
 }
 
 void ClearD1ConfLst(Cnf *cnf, Var *v) {
-    while (CCBox *el = ColdOf(cnf, v)->d1ConfLst) {
-        RemCCFromLst(cnf, &ColdOf(cnf, v)->d1ConfLst, el, GetD1ArrFromCC);
+    VarCold *vc = ColdOf(cnf, v);
+    while (CCBox *el = vc->d1ConfLst) {
+        RemCCFromLst(cnf, &vc->d1ConfLst, el, GetD1ArrFromCC);
         el->bits2 &= uint8_t(~ccInD1Lst);
     }
 }
@@ -60,6 +61,7 @@ int32_t IVSPush(Cnf *cnf, Ivs *ivs, int32_t lit) {
     v->ivsEntry = e;
 
     if (v->stat & (statD1 | statD2 | statConf | statAis)) {
+        VarCold *vc = ColdOf(cnf, v);
         e->prevDec = ivs->lastDec;
         ivs->lastDec = ivs->top;
         v->lvl = ++ivs->lvl;
@@ -71,8 +73,8 @@ int32_t IVSPush(Cnf *cnf, Ivs *ivs, int32_t lit) {
             ivs->lastD1 = ivs->lastD = ivs->top;
             ivs->dNum++;
             ivs->d1Num++;
-            ColdOf(cnf, v)->addedCCTailAtD1 = ConfSeqOf(cnf->addedCCTail);
-            ColdOf(cnf, v)->confsNumAtPush = cnf->confsNum;
+            vc->addedCCTailAtD1 = ConfSeqOf(cnf->addedCCTail);
+            vc->confsNumAtPush = cnf->confsNum;
             if (ivs->d2Num == 0) ivs->d1NumNoD2++;
         } else if (v->stat & statD2) {
             e->prevD = ivs->lastD;
@@ -80,20 +82,20 @@ int32_t IVSPush(Cnf *cnf, Ivs *ivs, int32_t lit) {
             ivs->lastD2 = ivs->lastD = ivs->top;
             ivs->dNum++;
             ivs->d2Num++;
-            ColdOf(cnf, v)->addedCCTailAtD2 = ConfSeqOf(cnf->addedCCTail);
-            ColdOf(cnf, v)->chkConfsNum = 0;
-            ColdOf(cnf, v)->chkConf = ColdOf(cnf, v)->chkCursor = nullptr;
+            vc->addedCCTailAtD2 = ConfSeqOf(cnf->addedCCTail);
+            vc->chkConfsNum = 0;
+            vc->chkConf = vc->chkCursor = nullptr;
             if (IfCheckD2Confs(cnf, v)) {
-                ColdOf(cnf, v)->ifChkConfs = 1;
+                vc->ifChkConfs = 1;
                 cnf->d2ConfsChk++;
-                ColdOf(cnf, v)->addedCCTailAtChk = ConfSeqOf(cnf->addedCCTail);
+                vc->addedCCTailAtChk = ConfSeqOf(cnf->addedCCTail);
                 if (uint32_t(v->ivsPos) < cnf->d2ConfsChkMinImplLvl)
                     cnf->d2ConfsChkMinImplLvl = uint32_t(v->ivsPos);
             } else {
-                ColdOf(cnf, v)->ifChkConfs = 0;
+                vc->ifChkConfs = 0;
                 cnf->d2ConfsNotChk++;
             }
-            ColdOf(cnf, v)->confsInvolvedAtD2 = v->confsInvolved;
+            vc->confsInvolvedAtD2 = v->confsInvolved;
         }
         if (!(v->stat & statD2)) {
             ClearD1ConfLst(cnf, v);

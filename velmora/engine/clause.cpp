@@ -78,16 +78,19 @@ static size_t RoundUp(size_t n, size_t to) {
 }
 
 // The whole handle range when the address space allows it. Under a limit on
-// the address space the arena takes at most half of what is left of it, so
-// the other arrays still find room, but always room for the input clauses.
+// the address space the arena takes the input clauses and an eighth of the
+// rest for recorded ones, so the per-variable and list arrays, which are
+// about as large as the clauses, still find room.
 uint8_t *ClsArenaCreate(ClsArena *arena, size_t inputBytes) {
     *arena = ClsArena{};
     const size_t need = RoundUp(inputBytes, 64) + kChunkBytes;
     if (need > kMaxArena) OutOfMemory();
     size_t size = kMaxArena;
     rlimit lim;
-    if (getrlimit(RLIMIT_AS, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY)
-        size = std::min(size, std::max<size_t>(need, lim.rlim_cur / 2));
+    if (getrlimit(RLIMIT_AS, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY) {
+        const size_t limit = size_t(lim.rlim_cur);
+        size = std::min(size, need + (limit > need ? (limit - need) / 8 : 0));
+    }
     void *p;
     while ((p = mmap(nullptr, size, PROT_READ | PROT_WRITE,
                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0)) == MAP_FAILED) {

@@ -265,7 +265,7 @@ struct PQ {
 // ---------------------------------------------------------------------------
 // Watch lists: per literal an array of entries in list order, the front of
 // the list at the end of the array. A removed entry becomes a hole (head
-// NULL) and holes are squeezed out when the array is full, so the order of
+// 0) and holes are squeezed out when the array is full, so the order of
 // the live entries never changes. The blocker is the clause's other watched
 // literal: when it is true the clause is left alone without being touched.
 

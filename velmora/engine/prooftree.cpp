@@ -1,6 +1,7 @@
 #include "prooftree.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <unordered_map>
 #include <vector>
@@ -23,6 +24,10 @@ struct Frame {
     uint32_t flipGen = 0;
     bool firstNeeded = false; // the first branch's refutation used its literal
     std::vector<int32_t> firstBranch;
+    // Of a first-branch decision: the lemmas naming it, as offsets into the
+    // tree's lemma pool, in the order written; kept for the second branch.
+    std::vector<size_t> lemmas;
+    std::vector<size_t> firstLemmas;
 };
 
 // One replayed record that failed: the replayed literals its refutation
@@ -51,6 +56,9 @@ struct ProofTree {
     std::vector<Leaf> leaves;
     uint32_t gen = 1;
     std::vector<int32_t> noted;
+    // Lemmas that name a first-branch decision: the count, then pairs of
+    // stack entry index (INT32_MAX above every entry) and literal.
+    std::vector<int32_t> pool;
     std::vector<int32_t> tmp;
     // Local unit propagation over the leaves: per literal code, true when
     // equal to trueStamp.
@@ -83,6 +91,7 @@ static Frame &FrameOf(Cnf *cnf, int32_t e) {
         f.lit = lit;
         f.pushStamp = stamp;
         f.used.clear();
+        f.lemmas.clear();
     }
     return f;
 }
@@ -128,16 +137,56 @@ void ProofNoteEnd(Cnf *cnf) {
     n.clear();
 }
 
-// The entries of set negated, then the extra literals negated.
+// The entries of set negated, then the extra literals negated (they lie
+// above every entry of the set). A lemma that names first-branch decisions is
+// kept for each of them: their second branches may replay it.
 static void WriteLemma(Cnf *cnf, const std::vector<int32_t> &set, const int32_t *extra,
                        size_t nExtra) {
     Proof *p = cnf->proof;
+    ProofTree *t = TreeOf(cnf);
     ProofBegin(p, false);
     for (size_t k = nExtra; k-- > 0;)
         ProofLit(p, -extra[k]);
     for (size_t k = set.size(); k-- > 0;)
         ProofLit(p, -cnf->ivs->entries[set[k]].lit);
     ProofEnd(p);
+    const size_t at = t->pool.size();
+    bool kept = false;
+    for (int32_t e : set) {
+        if (!(EntryVar(cnf, e)->stat & statD1)) continue;
+        if (!kept) {
+            t->pool.push_back(int32_t(set.size() + nExtra));
+            for (int32_t i : set) {
+                t->pool.push_back(i);
+                t->pool.push_back(cnf->ivs->entries[i].lit);
+            }
+            for (size_t k = 0; k < nExtra; ++k) {
+                t->pool.push_back(INT32_MAX);
+                t->pool.push_back(extra[k]);
+            }
+            kept = true;
+        }
+        FrameOf(cnf, e).lemmas.push_back(at);
+    }
+}
+
+// The lemmas of the first branch that name the flipped decision, again for
+// the second branch: the part above the decision with what the second
+// branch rests on below. The replayed records stand for the first branch's
+// records that named the decision, so each follows as its original did.
+static void MirrorFirstBranch(Cnf *cnf, int32_t e, const std::vector<int32_t> &used,
+                              const std::vector<size_t> &lemmas) {
+    ProofTree *t = TreeOf(cnf);
+    std::vector<int32_t> above;
+    for (size_t at : lemmas) {
+        above.clear();
+        const int32_t n = t->pool[at];
+        for (int32_t k = 0; k < n; ++k)
+            if (t->pool[at + 1 + 2 * size_t(k)] > e)
+                above.push_back(t->pool[at + 2 + 2 * size_t(k)]);
+        if (above.empty()) continue;
+        WriteLemma(cnf, used, above.data(), above.size());
+    }
 }
 
 // Unit propagation over the cubes (each a set of literals that cannot hold
@@ -244,6 +293,8 @@ void ProofBeforeFlip(Cnf *cnf) {
     f.flipGen = TreeOf(cnf)->gen;
     f.firstBranch.swap(f.used);
     f.used.clear();
+    f.firstLemmas.swap(f.lemmas);
+    f.lemmas.clear();
 }
 
 void ProofBeforeUndo(Cnf *cnf) {
@@ -260,6 +311,7 @@ void ProofBeforeUndo(Cnf *cnf) {
     // decision (the replays do): what the first branch rested on comes in.
     if (flipped && f.firstNeeded && (Contains(s, e) || !leaves.empty()))
         Union(s, f.firstBranch, t->tmp);
+    if (flipped && f.firstNeeded && !leaves.empty()) MirrorFirstBranch(cnf, e, s, f.firstLemmas);
     CloseReplays(cnf, e, leaves);
     const bool needed = Contains(s, e);
     if (needed) {
@@ -272,10 +324,12 @@ void ProofBeforeUndo(Cnf *cnf) {
         if (!f.firstNeeded) s.swap(f.firstBranch);
         f.flippedTo = 0;
         f.firstBranch.clear();
+        f.firstLemmas.clear();
     }
     const int32_t below = ivs->entries[e].prevDec;
     if (below >= 0) Union(FrameOf(cnf, below).used, s, t->tmp);
     s.clear();
+    f.lemmas.clear();
 }
 
 void ProofReplayLeaf(Cnf *cnf, int32_t contradicted, bool contradictsDecision) {
@@ -285,8 +339,11 @@ void ProofReplayLeaf(Cnf *cnf, int32_t contradicted, bool contradictsDecision) {
     int32_t base = top;
     while (base >= 0 && (EntryVar(cnf, base)->stat & statConf))
         base = ivs->entries[base].prevDec;
-    if (base == top || base < 0) return;
-    Leaf leaf{base, ivs->entries[base].lit, EntryVar(cnf, base)->pushStamp, t->gen, {}, {}};
+    if (base == top || base < 0 || ivs->lastD2 < 0) return;
+    // The leaf belongs to the flipped decision even when active implications
+    // were pushed between it and the replayed entries.
+    const int32_t d = ivs->lastD2;
+    Leaf leaf{d, ivs->entries[d].lit, EntryVar(cnf, d)->pushStamp, t->gen, {}, {}};
     std::vector<int32_t> all;
     for (int32_t i = top; i != base; i = ivs->entries[i].prevDec) {
         Frame &f = FrameOf(cnf, i);
@@ -314,4 +371,5 @@ void ProofTreeReset(Cnf *cnf) {
     ProofTree *t = TreeOf(cnf);
     t->gen++;
     t->leaves.clear();
+    t->pool.clear();
 }

@@ -49,7 +49,8 @@ std::string WriteRandom3Sat(unsigned seed) {
 std::vector<std::string> UnsatFormulas() {
     std::vector<std::string> files;
     for (const char *name : {"complementary_units.cnf", "empty_clause.cnf", "crlf_unsat.cnf",
-                             "several_per_line_unsat.cnf", "comment_inside_clause_unsat.cnf"})
+                             "several_per_line_unsat.cnf", "comment_inside_clause_unsat.cnf",
+                             "proof_branch_r3-150v-a.cnf", "proof_branch_r3-150v-b.cnf"})
         files.push_back(VelmoraFixture(name));
     for (unsigned seed = 1; seed <= 8; ++seed)
         files.push_back(WriteRandom3Sat(seed));

@@ -28,6 +28,10 @@ struct Frame {
     // tree's lemma pool, in the order written; kept for the second branch.
     std::vector<size_t> lemmas;
     std::vector<size_t> firstLemmas;
+    // The pool's size at the push as first branch and at the flip: the
+    // lemmas of each branch lie between.
+    size_t poolAtPush = 0;
+    size_t poolAtFlip = 0;
 };
 
 // One replayed record that failed: the replayed literals its refutation
@@ -56,8 +60,9 @@ struct ProofTree {
     std::vector<Leaf> leaves;
     uint32_t gen = 1;
     std::vector<int32_t> noted;
-    // Lemmas that name a first-branch decision: the count, then pairs of
-    // stack entry index (INT32_MAX above every entry) and literal.
+    // Lemmas that name a first-branch decision: the count (negated once the
+    // lemma's branch no longer counts), then pairs of stack entry index
+    // (INT32_MAX above every entry) and literal.
     std::vector<int32_t> pool;
     std::vector<int32_t> tmp;
     // Local unit propagation over the leaves: per literal code, true when
@@ -181,6 +186,7 @@ static void MirrorFirstBranch(Cnf *cnf, int32_t e, const std::vector<int32_t> &u
     for (size_t at : lemmas) {
         above.clear();
         const int32_t n = t->pool[at];
+        if (n < 0) continue;
         for (int32_t k = 0; k < n; ++k)
             if (t->pool[at + 1 + 2 * size_t(k)] > e)
                 above.push_back(t->pool[at + 2 + 2 * size_t(k)]);
@@ -279,6 +285,22 @@ static void CloseReplays(Cnf *cnf, int32_t e, std::vector<Leaf> &leaves) {
     }
 }
 
+void ProofNoteD1Push(Cnf *cnf, int32_t e) {
+    Frame &f = FrameOf(cnf, e);
+    f.used.clear();
+    f.lemmas.clear();
+    f.poolAtPush = TreeOf(cnf)->pool.size();
+}
+
+// The lemmas of a branch whose refutation the parent does without.
+static void DropPoolRange(ProofTree *t, size_t from, size_t to) {
+    for (size_t at = from; at < to && at < t->pool.size();) {
+        const int32_t n = t->pool[at] < 0 ? -t->pool[at] : t->pool[at];
+        t->pool[at] = -n;
+        at += 1 + 2 * size_t(n);
+    }
+}
+
 void ProofBeforeFlip(Cnf *cnf) {
     const int32_t e = cnf->ivs->lastDec;
     std::vector<Leaf> none;
@@ -295,6 +317,7 @@ void ProofBeforeFlip(Cnf *cnf) {
     f.used.clear();
     f.firstLemmas.swap(f.lemmas);
     f.lemmas.clear();
+    f.poolAtFlip = TreeOf(cnf)->pool.size();
 }
 
 void ProofBeforeUndo(Cnf *cnf) {
@@ -320,8 +343,14 @@ void ProofBeforeUndo(Cnf *cnf) {
         Erase(s, e);
     }
     if (flipped) {
-        // A first branch refuted without the decision refutes the parent.
-        if (!f.firstNeeded) s.swap(f.firstBranch);
+        // A first branch refuted without the decision refutes the parent,
+        // and so does a second branch that did without it.
+        if (!f.firstNeeded) {
+            s.swap(f.firstBranch);
+            DropPoolRange(t, f.poolAtFlip, t->pool.size());
+        } else if (!needed && leaves.empty()) {
+            DropPoolRange(t, f.poolAtPush, f.poolAtFlip);
+        }
         f.flippedTo = 0;
         f.firstBranch.clear();
         f.firstLemmas.clear();

@@ -118,12 +118,44 @@ static void Erase(std::vector<int32_t> &set, int32_t e) {
     if (it != set.end() && *it == e) set.erase(it);
 }
 
-// A decision-like assignment above the top level, without reason: what a
-// lemma has to name.
-static bool IsOpenEntry(const Cnf *cnf, const Var *v) {
+static bool IsAssignedAboveTop(const Cnf *cnf, const Var *v) {
     return (v->stat & statOnIvs) && v->ivsPos <= int32_t(cnf->ivs->num) &&
-           v->ivsPos > cnf->topIvsNum && (v->stat & (statD1 | statD2 | statConf | statAis)) &&
-           !v->reason;
+           v->ivsPos > cnf->topIvsNum;
+}
+
+// A decision-like assignment above the top level: what a lemma has to name.
+// An active implication is one too: a conflict on its own reason clause
+// names it in the record.
+static bool IsOpenEntry(const Cnf *cnf, const Var *v) {
+    return IsAssignedAboveTop(cnf, v) && (v->stat & (statD1 | statD2 | statConf | statAis));
+}
+
+// Adds to set the decision-like entries without reason that the reason of
+// the active implication v rests on, walking through implied assignments.
+static void AddReasonCone(Cnf *cnf, Var *v, std::vector<int32_t> &set) {
+    ProofTree *t = TreeOf(cnf);
+    const uint32_t s = ++t->trueStamp;
+    std::vector<int32_t> &found = t->noted;
+    std::vector<Var *> todo{v};
+    t->trueMark[LitCode(v->var)] = s;
+    while (!todo.empty()) {
+        Var *w = todo.back();
+        todo.pop_back();
+        CCBox *first = FirstCell(w->reason);
+        const uint32_t len = HeaderOf(w->reason)->len;
+        for (uint32_t k = 0; k < len; ++k) {
+            Var *u = VarOf(cnf, first[k].lit);
+            if (t->trueMark[LitCode(u->var)] == s || !IsAssignedAboveTop(cnf, u)) continue;
+            t->trueMark[LitCode(u->var)] = s;
+            if (u->reason)
+                todo.push_back(u);
+            else if (IsOpenEntry(cnf, u))
+                found.push_back(u->ivsPos - 1);
+        }
+    }
+    std::sort(found.begin(), found.end());
+    Union(set, found, t->tmp);
+    found.clear();
 }
 
 void ProofNoteLit(Cnf *cnf, int32_t lit) {
@@ -324,7 +356,7 @@ void ProofBeforeUndo(Cnf *cnf) {
     ProofTree *t = TreeOf(cnf);
     Ivs *ivs = cnf->ivs;
     const int32_t e = ivs->lastDec;
-    const Var *v = EntryVar(cnf, e);
+    Var *v = EntryVar(cnf, e);
     std::vector<Leaf> leaves;
     TakeLeaves(cnf, e, leaves);
     Frame &f = FrameOf(cnf, e);
@@ -338,9 +370,11 @@ void ProofBeforeUndo(Cnf *cnf) {
     CloseReplays(cnf, e, leaves);
     const bool needed = Contains(s, e);
     if (needed) {
-        // An active implication follows from its unit clause and needs no lemma.
+        // An active implication follows from its unit clause, or from its
+        // reason and what that rests on; it needs no lemma.
         if (!(v->stat & statAis)) WriteLemma(cnf, s, nullptr, 0);
         Erase(s, e);
+        if ((v->stat & statAis) && v->reason) AddReasonCone(cnf, EntryVar(cnf, e), s);
     }
     if (flipped) {
         // A first branch refuted without the decision refutes the parent,

@@ -83,7 +83,7 @@ static inline void SetKind(CCBox *last, uint8_t kind) {
 // cone instead, the record's literals and the negations of the older marked
 // decisions from entry cutAt down. Either way the branch lemmas learn what the
 // conflict rests on.
-static void ProofRecord(Cnf *cnf, CCBox *last, int32_t cutAt) {
+static void ProofRecord(Cnf *cnf, CCBox *last, int32_t cutAt, int32_t concluded) {
     Proof *p = cnf->proof;
     Ivs *ivs = cnf->ivs;
     const bool fact = cnf->delClsOwnerVar == 0;
@@ -91,7 +91,7 @@ static void ProofRecord(Cnf *cnf, CCBox *last, int32_t cutAt) {
     if (fact && cutAt >= 0) ProofBegin(p, false);
     for (CCBox *c = FirstCell(last); c <= last; ++c) {
         if (fact && cutAt >= 0) ProofLit(p, c->lit);
-        ProofNoteLit(cnf, c->lit);
+        if (c->lit != concluded) ProofNoteLit(cnf, c->lit);
     }
     for (int32_t e = cutAt; e >= 0; e = ivs->entries[e].prevDec) {
         Var *R = EntryVar(cnf, e);
@@ -149,7 +149,7 @@ CCBox *RecClsAndConf_(Cnf *cnf, bool onlyConf, int32_t lit, bool *ifCls) {
     if (n < 2) {
         if (cnf->proof) {
             for (int32_t k = 0; k < n; ++k)
-                ProofNoteLit(cnf, lits->arr[k]);
+                if (lits->arr[k] != -lit) ProofNoteLit(cnf, lits->arr[k]);
             ProofNoteEnd(cnf);
         }
         cnf->stamp++;
@@ -212,7 +212,7 @@ CCBox *RecClsAndConf_(Cnf *cnf, bool onlyConf, int32_t lit, bool *ifCls) {
     }
     // A record is the negated decisions of a cone: a clause when the whole
     // cone is in it, and through a conditional clause only while that holds.
-    if (cnf->proof) ProofRecord(cnf, last, cutAt);
+    if (cnf->proof) ProofRecord(cnf, last, cutAt, lit ? -lit : 0);
     cnf->stamp++;
     return last;
 }

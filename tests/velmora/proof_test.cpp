@@ -49,37 +49,42 @@ std::string WriteRandom3Sat(unsigned seed) {
 std::vector<std::string> UnsatFormulas() {
     std::vector<std::string> files;
     for (const char *name : {"complementary_units.cnf", "empty_clause.cnf", "crlf_unsat.cnf",
-                             "several_per_line_unsat.cnf", "comment_inside_clause_unsat.cnf"})
+                             "several_per_line_unsat.cnf", "comment_inside_clause_unsat.cnf",
+                             "proof_branch_r3-150v-a.cnf", "proof_branch_r3-150v-b.cnf"})
         files.push_back(VelmoraFixture(name));
     for (unsigned seed = 1; seed <= 8; ++seed)
         files.push_back(WriteRandom3Sat(seed));
     return files;
 }
 
-class ProofOfUnsat : public ::testing::TestWithParam<std::vector<std::string>> {};
-
-TEST_P(ProofOfUnsat, EveryUnsatAnswerHasAProofThatChecks) {
-    const std::vector<std::string> &options = GetParam();
+// Solves file with options and a proof; for an UNSATISFIABLE answer checks
+// the proof. Returns the verdict.
+Verdict SolveAndCheckProof(const std::string &file, const std::vector<std::string> &options) {
     const bool binary = std::find(options.begin(), options.end(), "-proofBinary") != options.end();
     const std::string proofPath =
         ::testing::TempDir() + "velmora_proof_" + std::to_string(getpid()) + ".drat";
+    CnfFormula f;
+    std::string error;
+    EXPECT_TRUE(read_cnf_file(file.c_str(), &f, &error)) << file << ": " << error;
+    std::vector<std::string> args{file, "-proof", proofPath};
+    args.insert(args.end(), options.begin(), options.end());
+    VelmoraRun r = RunVelmora(args);
+    CheckResult c = check_answer(f, OutputFormat::Velmora, r.out, r.status, Verdict::Unknown);
+    EXPECT_TRUE(c.consistent) << file << ": " << c.problem;
+    if (c.verdict != Verdict::Unsat) return c.verdict;
+    DratResult d = check_drat(f, ReadBytes(proofPath), DratMode::Forward);
+    EXPECT_TRUE(d.verified) << file << ": " << d.problem;
+    EXPECT_EQ(d.binary, binary) << file;
+    EXPECT_EQ(d.unmatchedDeletions, 0) << file;
+    return c.verdict;
+}
+
+class ProofOfUnsat : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(ProofOfUnsat, EveryUnsatAnswerHasAProofThatChecks) {
     int unsat = 0;
-    for (const std::string &file : UnsatFormulas()) {
-        CnfFormula f;
-        std::string error;
-        ASSERT_TRUE(read_cnf_file(file.c_str(), &f, &error)) << file << ": " << error;
-        std::vector<std::string> args{file, "-proof", proofPath};
-        args.insert(args.end(), options.begin(), options.end());
-        VelmoraRun r = RunVelmora(args);
-        CheckResult c = check_answer(f, OutputFormat::Velmora, r.out, r.status, Verdict::Unknown);
-        ASSERT_TRUE(c.consistent) << file << ": " << c.problem;
-        if (c.verdict != Verdict::Unsat) continue;
-        ++unsat;
-        DratResult d = check_drat(f, ReadBytes(proofPath), DratMode::Forward);
-        EXPECT_TRUE(d.verified) << file << ": " << d.problem;
-        EXPECT_EQ(d.binary, binary) << file;
-        EXPECT_EQ(d.unmatchedDeletions, 0) << file;
-    }
+    for (const std::string &file : UnsatFormulas())
+        if (SolveAndCheckProof(file, GetParam()) == Verdict::Unsat) ++unsat;
     EXPECT_GE(unsat, 10); // the random formulas are nearly all unsatisfiable
 }
 
@@ -91,6 +96,20 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"-ifPrepush", "1", "-ifSortInImply", "1"},
                       std::vector<std::string>{"-restartsStrategy", "0", "-restartAft", "3"},
                       std::vector<std::string>{"-restartAft", "5", "-restartDelayTimes", "1"}));
+
+// Formulas whose proofs failed once, each with the options that showed it.
+TEST(Proof, RegressionCasesCheck) {
+    const struct {
+        const char *file;
+        std::vector<std::string> options;
+    } cases[] = {
+        {"proof_replay_php_592.cnf",
+         {"-notCheckConfsFrom", "1e9", "-ifAddClsAftConfChk", "1", "-ifAdd1UipClause", "0"}},
+        {"proof_replay_php_592.cnf", {"-notCheckConfsFrom", "1e9"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SolveAndCheckProof(VelmoraFixture(c.file), c.options), Verdict::Unsat) << c.file;
+}
 
 // The proof option adds one comment line naming the file; every other line of
 // the output stays as it was.

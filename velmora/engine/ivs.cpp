@@ -6,6 +6,7 @@
 
 #include "ais.h"
 #include "heuristic.h"
+#include "prooftree.h"
 #include "watch.h"
 
 Ivs *IVSCreate(int32_t size) {
@@ -76,6 +77,7 @@ int32_t IVSPush(Cnf *cnf, Ivs *ivs, int32_t lit) {
             vc->addedCCTailAtD1 = ConfSeqOf(cnf->addedCCTail);
             vc->confsNumAtPush = cnf->confsNum;
             if (ivs->d2Num == 0) ivs->d1NumNoD2++;
+            if (cnf->proof) ProofNoteD1Push(cnf, ivs->top);
         } else if (v->stat & statD2) {
             e->prevD = ivs->lastD;
             e->prevD2 = ivs->lastD2;

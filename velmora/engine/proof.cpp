@@ -5,6 +5,7 @@
 #include "alloc.h"
 #include "cnf.h"
 #include "ivs.h"
+#include "prooftree.h"
 
 Proof *ProofOpen(const char *path, bool binary) {
     FILE *f = fopen(path, binary ? "wb" : "w");
@@ -14,7 +15,13 @@ Proof *ProofOpen(const char *path, bool binary) {
     p->binary = binary;
     p->failed = false;
     p->used = 0;
+    p->tree = nullptr;
     return p;
+}
+
+void ProofAttach(Cnf *cnf, Proof *p) {
+    cnf->proof = p;
+    if (p) p->tree = ProofTreeCreate(int32_t(cnf->varsNum), int32_t(cnf->varsNum));
 }
 
 static void Flush(Proof *p) {
@@ -27,6 +34,7 @@ bool ProofClose(Proof *p) {
     Flush(p);
     if (fclose(p->file) != 0) p->failed = true;
     bool ok = !p->failed;
+    ProofTreeDestroy(p->tree);
     free(p);
     return ok;
 }
@@ -102,14 +110,4 @@ void ProofAddRecorded(Cnf *cnf, CCBox *last) {
 
 void ProofDeleteRecorded(Cnf *cnf, CCBox *last) {
     if (last->bits2 & ccInProof) ProofClause(cnf->proof, last, true);
-}
-
-void ProofBranchLemma(Cnf *cnf) {
-    Ivs *ivs = cnf->ivs;
-    Proof *p = cnf->proof;
-    ProofBegin(p, false);
-    ProofLit(p, -ivs->entries[ivs->lastDec].lit);
-    for (int32_t e = ivs->entries[ivs->lastDec].prevDec; e >= 0; e = ivs->entries[e].prevDec)
-        if (EntryVar(cnf, e)->confsInvolved != 0) ProofLit(p, -ivs->entries[e].lit);
-    ProofEnd(p);
 }

@@ -10,17 +10,21 @@
 
 struct CCBox;
 struct Cnf;
+struct ProofTree;
 
 struct Proof {
     FILE *file;
     bool binary;
-    bool failed; // a write failed: the proof is incomplete
+    bool failed;     // a write failed: the proof is incomplete
+    ProofTree *tree; // the branch lemmas' bookkeeping, from ProofAttach on
     size_t used;
     unsigned char buf[1 << 16];
 };
 
 // Opens path for writing; NULL when it cannot be created.
 Proof *ProofOpen(const char *path, bool binary);
+// Gives the proof to a built context, whose search then writes it.
+void ProofAttach(Cnf *cnf, Proof *p);
 // Flushes and closes; false when any write failed.
 bool ProofClose(Proof *p);
 
@@ -37,7 +41,7 @@ void ProofUnit(Proof *p, int32_t lit);
 void ProofAddRecorded(Cnf *cnf, CCBox *last);
 void ProofDeleteRecorded(Cnf *cnf, CCBox *last);
 
-// The branch of the newest decision-like entry is exhausted: its literal
-// cannot hold together with the decisions below it that took part in a
-// conflict. Written before that entry is undone or flipped.
-void ProofBranchLemma(Cnf *cnf);
+// A clause derived at a conflict, literal by literal, so that the branch
+// lemmas know what the refutation rests on (prooftree.h).
+void ProofNoteLit(Cnf *cnf, int32_t lit);
+void ProofNoteEnd(Cnf *cnf);

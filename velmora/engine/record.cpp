@@ -78,21 +78,30 @@ static inline void SetKind(CCBox *last, uint8_t kind) {
     last->bits = uint8_t((last->bits & ~ccKindMask) | kind);
 }
 
-// A record cut short at maxConfLen is no clause; the proof gets the clause of
-// the whole cone instead: the record's literals and the negations of the
-// older marked decisions from entry e down.
-static void ProofWholeCone(Cnf *cnf, CCBox *last, int32_t e) {
+// The clause of a record goes to the proof when it is a fact. A record cut
+// short at maxConfLen is no clause: the proof gets the clause of the whole
+// cone instead, the record's literals and the negations of the older marked
+// decisions from entry cutAt down. Either way the branch lemmas learn what the
+// conflict rests on.
+static void ProofRecord(Cnf *cnf, CCBox *last, int32_t cutAt, int32_t concluded) {
     Proof *p = cnf->proof;
     Ivs *ivs = cnf->ivs;
-    ProofBegin(p, false);
-    for (CCBox *c = FirstCell(last); c <= last; ++c)
-        ProofLit(p, c->lit);
-    for (; e >= 0; e = ivs->entries[e].prevDec) {
+    const bool fact = cnf->delClsOwnerVar == 0;
+    if (fact && cutAt < 0) ProofAddRecorded(cnf, last);
+    if (fact && cutAt >= 0) ProofBegin(p, false);
+    for (CCBox *c = FirstCell(last); c <= last; ++c) {
+        if (fact && cutAt >= 0) ProofLit(p, c->lit);
+        if (c->lit != concluded) ProofNoteLit(cnf, c->lit);
+    }
+    for (int32_t e = cutAt; e >= 0; e = ivs->entries[e].prevDec) {
         Var *R = EntryVar(cnf, e);
         if (R->ivsPos < cnf->confMinIvsPos) break;
-        if (ConfMarked(cnf, int32_t(R - cnf->vars))) ProofLit(p, -ivs->entries[e].lit);
+        if (!ConfMarked(cnf, int32_t(R - cnf->vars))) continue;
+        if (fact) ProofLit(p, -ivs->entries[e].lit);
+        ProofNoteLit(cnf, -ivs->entries[e].lit);
     }
-    ProofEnd(p);
+    if (fact && cutAt >= 0) ProofEnd(p);
+    ProofNoteEnd(cnf);
 }
 
 CCBox *RecClsAndConf_(Cnf *cnf, bool onlyConf, int32_t lit, bool *ifCls) {
@@ -138,6 +147,11 @@ CCBox *RecClsAndConf_(Cnf *cnf, bool onlyConf, int32_t lit, bool *ifCls) {
     if (onlyConf) *ifCls = false;
     int32_t n = ElemNum(lits);
     if (n < 2) {
+        if (cnf->proof) {
+            for (int32_t k = 0; k < n; ++k)
+                if (lits->arr[k] != -lit) ProofNoteLit(cnf, lits->arr[k]);
+            ProofNoteEnd(cnf);
+        }
         cnf->stamp++;
         return nullptr;
     }
@@ -199,12 +213,7 @@ CCBox *RecClsAndConf_(Cnf *cnf, bool onlyConf, int32_t lit, bool *ifCls) {
     }
     // A record is the negated decisions of a cone: a clause when the whole
     // cone is in it, and through a conditional clause only while that holds.
-    if (cnf->proof && cnf->delClsOwnerVar == 0) {
-        if (cutAt < 0)
-            ProofAddRecorded(cnf, last);
-        else
-            ProofWholeCone(cnf, last, cutAt);
-    }
+    if (cnf->proof) ProofRecord(cnf, last, cutAt, lit ? -lit : 0);
     cnf->stamp++;
     return last;
 }
@@ -277,6 +286,10 @@ void AnalyzeNewConflict(Cnf *cnf, CCBox *conflict, int circ) {
         return;
     }
     case 8: {
+        if (cnf->proof) {
+            ProofNoteLit(cnf, R->ivsEntry->lit);
+            ProofNoteEnd(cnf);
+        }
         R->confsInvolved++;
         Ivs *ivs = cnf->ivs;
         if (ColdOf(cnf, R)->aisCls && ivs->lastD2 >= 0 &&

@@ -4,6 +4,7 @@
 #include "imply.h"
 #include "ivs.h"
 #include "proof.h"
+#include "prooftree.h"
 #include "record.h"
 #include "watch.h"
 
@@ -160,6 +161,7 @@ void Restart(Cnf *cnf) {
     }
     UpdateNextRestart(cnf, endsDelay);
     if (restarting) {
+        if (cnf->proof) ProofTreeReset(cnf);
         cnf->restartsNum++;
         cnf->restartState = 1;
         cnf->stamp++;

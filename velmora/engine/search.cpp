@@ -8,6 +8,7 @@
 #include "imply.h"
 #include "ivs.h"
 #include "proof.h"
+#include "prooftree.h"
 #include "record.h"
 #include "restart.h"
 #include "watch.h"
@@ -39,6 +40,7 @@ static void BackUpToD(Cnf *cnf, bool clearStale) {
     while (l && !(l->stat & statD2)) {
         if (clearStale) ClearStale(cnf, l);
         RecreateConfOfAISVarIfNeeded(cnf, int32_t(l - cnf->vars));
+        if (cnf->proof) ProofBeforeUndo(cnf);
         IVSDelTillLastConfPartVar(cnf, cnf->ivs, nullptr, nullptr, UnimplyAisVar, nullptr,
                                   UnimplyOtherVars);
         l = LastDecVar(cnf);
@@ -48,13 +50,13 @@ static void BackUpToD(Cnf *cnf, bool clearStale) {
 
 // The newest D2 decision's branch is exhausted.
 static inline void UndoD(Cnf *cnf, UnimplyFn d2Fn) {
-    if (cnf->proof) ProofBranchLemma(cnf);
+    if (cnf->proof) ProofBeforeUndo(cnf);
     IVSDelTillLastDecVar(cnf, cnf->ivs, nullptr, d2Fn, nullptr, nullptr, UnimplyOtherVars);
 }
 
 // The newest D1 decision takes its second branch.
 static void Flip(Cnf *cnf) {
-    if (cnf->proof) ProofBranchLemma(cnf);
+    if (cnf->proof) ProofBeforeFlip(cnf);
     int32_t l = IVSDelTillLastDecVar(cnf, cnf->ivs, UnimplyChangeSide, nullptr, nullptr, nullptr,
                                      UnimplyOtherVars);
     PrepVarToImpl(cnf, -l, nullptr, -l > 0 ? 0x25 : 0x29, NextDecLayer(cnf));
@@ -131,6 +133,10 @@ static Next HandleConflict(Cnf *cnf, int code) {
         UndoD(cnf, UnimplyD2Var);
         return Next::Backtrack;
     default: { // 4, 5 and 8: a replayed record conflicts again
+        if (cnf->proof) {
+            const Var *r = &cnf->vars[cnf->confVar];
+            ProofReplayLeaf(cnf, code == 5 ? -r->ivsEntry->lit : 0, code == 8);
+        }
         bool more = PassToNextConfBefFuthExSt(cnf);
         for (Var *l = LastDecVar(cnf); l && !(l->stat & (statD2 | statAis)); l = LastDecVar(cnf))
             IVSDelTillLastConfPartVar(cnf, cnf->ivs, nullptr, nullptr, nullptr, UnimplyConfVar,
@@ -159,15 +165,16 @@ static bool Backtrack(Cnf *cnf) {
                 Flip(cnf);
                 return true;
             }
+            if (cnf->proof) ProofBeforeUndo(cnf);
             IVSDelTillLastConfPartVar(cnf, ivs, UnimplyD1Var, nullptr, nullptr, nullptr,
                                       UnimplyOtherVars);
             continue;
         }
+        // The replayed assignments, explored further, failed together.
+        if (cnf->proof && l && (l->stat & statConf)) ProofReplayLeaf(cnf, 0, false);
         while (l && (l->stat & statConf)) {
             ClearStale(cnf, l);
             bool involved = l->confsInvolved != 0;
-            // The replayed assignments failed together: one lemma, at the newest.
-            if (involved && cnf->proof && IsEmpty(cnf->recClsSt)) ProofBranchLemma(cnf);
             int32_t lit = IVSDelTillLastConfPartVar(cnf, ivs, nullptr, nullptr, nullptr,
                                                     UnimplyConfVar, UnimplyOtherVars);
             if (involved) Push(cnf->recClsSt, lit);

@@ -77,7 +77,7 @@ int main(int argc, char **argv) {
     Cnf *cnf = BuildClausesNoTcl(&list, &params);
     FreeClsList(&list);
     if (!cnf) OutOfMemory(); // the context itself could not be allocated
-    cnf->proof = proof;
+    ProofAttach(cnf, proof);
     double start = double(clock());
     int result = AlgMain(cnf, start, cnf->cutOff);
     int status = PrintStatusLine(result);

@@ -1,0 +1,45 @@
+// Branch lemmas of a DRAT proof. The search refutes a tree of decisions; when
+// a branch is refuted, the lemma written for it is the branch literal negated
+// plus the negations of exactly the lower decision-like assignments that the
+// refutation of that branch used. The set is tracked here, per stack entry,
+// from the clauses recorded at conflicts upwards; the search's own counters
+// (confsInvolved) cannot serve: deleting records lowers them while lemmas
+// already written still rely on those decisions.
+//
+// Replays of a flipped decision's records check leaves of its first branch
+// again one record at a time, each from the flipped decision up. Every
+// replayed record is kept as a leaf (the replayed assignments it used), and
+// before the flipped decision is undone the lemmas of the inner nodes of the
+// tree of replayed prefixes are written, each once it follows from those
+// already there, so that the branch lemma follows by unit propagation.
+//
+// Only called while a proof is written.
+#pragma once
+
+#include <cstdint>
+
+struct Cnf;
+struct ProofTree;
+
+ProofTree *ProofTreeCreate(int32_t entries, int32_t varsNum);
+void ProofTreeDestroy(ProofTree *t);
+
+// A clause derived at a conflict (written or not) with n literals: its
+// decision-like assignments join the set of the newest decision-like entry.
+void ProofNoteClause(Cnf *cnf, const int32_t *lits, int32_t n);
+
+// A first-branch decision was pushed at stack entry e.
+void ProofNoteD1Push(Cnf *cnf, int32_t e);
+// The newest decision-like entry is a first-branch decision about to flip.
+void ProofBeforeFlip(Cnf *cnf);
+// The newest decision-like entry is about to be popped, its branch refuted
+// (a decision without a second branch, a second branch, an active
+// implication).
+void ProofBeforeUndo(Cnf *cnf);
+// The replayed entries above the newest second-branch or active-implication
+// entry are about to be popped: their records failed (code 5 passes the
+// replayed literal that contradicted an implied one, otherwise 0; code 8 a
+// contradiction with a decision-like assignment, which leaves no leaf).
+void ProofReplayLeaf(Cnf *cnf, int32_t contradicted, bool contradictsDecision);
+// Everything was popped by a restart.
+void ProofTreeReset(Cnf *cnf);

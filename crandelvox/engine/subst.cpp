@@ -37,16 +37,19 @@ inline ListOutcome conflict(CHpGNO83 *ch) {
 constexpr int32_t kPrefetchAhead = 4;
 
 // The cube's record answers the full and dead tests; its codes are read
-// only when the guard on x has to move.
+// only when the guard on x has to move. The walk avoids branches that
+// depend on which guard x is: they mispredict about half the time.
 ListOutcome treat_guards(int32_t x, CHpGNO83 *ch) {
     int32_t pos = guard_in_begin[x];
     while (pos <= guard_in_current[x]) {
-        if (pos + kPrefetchAhead <= guard_in_current[x])
-            __builtin_prefetch(&cub_rec[guard_in_field[pos + kPrefetchAhead]]);
+        const int32_t last = guard_in_current[x];
+        const int32_t ahead = pos + kPrefetchAhead <= last ? pos + kPrefetchAhead : last;
+        __builtin_prefetch(&cub_rec[guard_in_field[ahead]]);
         const int32_t c = guard_in_field[pos];
         CubRec &rec = cub_rec[c];
-        const bool x_first = rec.guard0 == x;
-        const int32_t g = x_first ? rec.guard1 : rec.guard0;
+        // x is one of the two guards, so this is the other one (x itself
+        // for a one-code cube, whose guards are equal).
+        const int32_t g = rec.guard0 ^ rec.guard1 ^ x;
         if (lit_ind[g] >= 0) { // full: x was its only code, or both guards are true
             ch->conf_cub = c;
             return conflict(ch);
@@ -67,13 +70,9 @@ ListOutcome treat_guards(int32_t x, CHpGNO83 *ch) {
             if (!append_guard(n, c, ch)) return OUT_OF_MEMORY;
             guard_in_field[pos] = guard_in_field[guard_in_current[x]--];
             *r = x;
-            if (x_first) {
-                cube[0] = n;
-                rec.guard0 = n;
-            } else {
-                cube[1] = n;
-                rec.guard1 = n;
-            }
+            cube[rec.guard0 == x ? 0 : 1] = n;
+            rec.guard0 = cube[0];
+            rec.guard1 = cube[1];
             continue; // pos now holds another cube
         }
         // Unit: every code but g is true, so g's complement must become true.

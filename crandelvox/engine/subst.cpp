@@ -40,35 +40,42 @@ constexpr int32_t kPrefetchAhead = 4;
 // only when the guard on x has to move. The walk avoids branches that
 // depend on which guard x is: they mispredict about half the time.
 ListOutcome treat_guards(int32_t x, CHpGNO83 *ch) {
+    // Growing another list never moves the arena or x's list (x is true,
+    // a new guard never is), so the walk keeps these in registers.
+    const int32_t *const li = lit_ind;
+    int32_t *const field = guard_in_field;
+    CubRec *const recs = cub_rec;
+    int32_t *const store = cub_set;
     int32_t pos = guard_in_begin[x];
-    while (pos <= guard_in_current[x]) {
-        const int32_t last = guard_in_current[x];
+    int32_t last = guard_in_current[x];
+    while (pos <= last) {
         const int32_t ahead = pos + kPrefetchAhead <= last ? pos + kPrefetchAhead : last;
-        __builtin_prefetch(&cub_rec[guard_in_field[ahead]]);
-        const int32_t c = guard_in_field[pos];
-        CubRec &rec = cub_rec[c];
+        __builtin_prefetch(&recs[field[ahead]]);
+        const int32_t c = field[pos];
+        CubRec &rec = recs[c];
         // x is one of the two guards, so this is the other one (x itself
         // for a one-code cube, whose guards are equal).
         const int32_t g = rec.guard0 ^ rec.guard1 ^ x;
-        if (lit_ind[g] >= 0) { // full: x was its only code, or both guards are true
+        if (li[g] >= 0) { // full: x was its only code, or both guards are true
             ch->conf_cub = c;
             return conflict(ch);
         }
-        if (lit_ind[g ^ 1] >= 0) { // dead
+        if (li[g ^ 1] >= 0) { // dead
             ++pos;
             continue;
         }
-        int32_t *const cube = cub_set + rec.off;
+        int32_t *const cube = store + rec.off;
         int32_t *const end = cube + rec.len;
         int32_t *r = cube + 2;
-        while (r < end && lit_ind[*r] >= 0)
+        while (r < end && li[*r] >= 0)
             ++r;
         if (r < end) {
             // Move the guard from x to *r. The new list is grown before
             // anything moves, so a full arena leaves the cube as it was.
             const int32_t n = *r;
             if (!append_guard(n, c, ch)) return OUT_OF_MEMORY;
-            guard_in_field[pos] = guard_in_field[guard_in_current[x]--];
+            field[pos] = field[last];
+            guard_in_current[x] = --last;
             *r = x;
             cube[rec.guard0 == x ? 0 : 1] = n;
             rec.guard0 = cube[0];

@@ -36,6 +36,21 @@ inline ListOutcome conflict(CHpGNO83 *ch) {
 // is seldom replaced before it is reached.
 constexpr int32_t kPrefetchAhead = 4;
 
+// The first code from b on that is not true, or e. Four codes are tested
+// at a time without a branch per code; lanes past e repeat the first code,
+// so they never come before it.
+inline int32_t *first_open(int32_t *b, int32_t *const e, const int32_t *li) {
+    for (; b < e; b += 4) {
+        const ptrdiff_t n = e - b;
+        const uint32_t m = static_cast<uint32_t>(li[b[0]]) >> 31 |
+                           (static_cast<uint32_t>(li[b[n > 1 ? 1 : 0]]) >> 31) << 1 |
+                           (static_cast<uint32_t>(li[b[n > 2 ? 2 : 0]]) >> 31) << 2 |
+                           (static_cast<uint32_t>(li[b[n > 3 ? 3 : 0]]) >> 31) << 3;
+        if (m != 0) return b + __builtin_ctz(m);
+    }
+    return e;
+}
+
 // The cube's record answers the full and dead tests; its codes are read
 // only when the guard on x has to move. The walk avoids branches that
 // depend on which guard x is: they mispredict about half the time.
@@ -66,9 +81,7 @@ ListOutcome treat_guards(int32_t x, CHpGNO83 *ch) {
         }
         int32_t *const cube = store + rec.off;
         int32_t *const end = cube + rec.len;
-        int32_t *r = cube + 2;
-        while (r < end && li[*r] >= 0)
-            ++r;
+        int32_t *const r = first_open(cube + 2, end, li);
         if (r < end) {
             // Move the guard from x to *r. The new list is grown before
             // anything moves, so a full arena leaves the cube as it was.

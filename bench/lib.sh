@@ -30,11 +30,14 @@ solver_cmd() {
 # timed_run LIMIT PREFIX: runs "${cmd[@]}" with standard output and error in
 # PREFIX.out and PREFIX.err, and sets rc, cpu_s, wall_s and rss_kb. The
 # solver's own limit should end the run; ulimit -t and the wall-clock timeout
-# only catch a run that overshoots it. Wall time gets ample slack: on a busy
-# machine a run can see well under half a core.
+# only catch a run that overshoots it. Both get slack: on a virtual machine the
+# kernel's processor-time count for ulimit can run several per cent ahead of
+# what the process itself reads (a 60 s run was killed at 56 s by its own
+# clock under ulimit -t 62), and on a busy machine a run can see well under
+# half a core.
 timed_run() {
     rc=0
-    (ulimit -t $(($1 + 2)); exec /usr/bin/time -f "%e %U %S %M" -o "$2.time" \
+    (ulimit -t $(($1 + $1 / 4 + 5)); exec /usr/bin/time -f "%e %U %S %M" -o "$2.time" \
         timeout -s KILL $((10 * $1 + 30)) "${cmd[@]}" >"$2.out" 2>"$2.err") || rc=$?
     local user_s sys_s
     read -r wall_s user_s sys_s rss_kb < <(tail -n 1 "$2.time")

@@ -366,8 +366,12 @@ void ProofBeforeUndo(Cnf *cnf) {
     // decision (the replays do): what the first branch rested on comes in.
     if (flipped && f.firstNeeded && (Contains(s, e) || !leaves.empty()))
         Union(s, f.firstBranch, t->tmp);
-    if (flipped && f.firstNeeded && !leaves.empty()) MirrorFirstBranch(cnf, e, s, f.firstLemmas);
+    // The mirrored lemmas may rest on the replayed prefixes: a literal that
+    // the first branch implied through the decision is replayed both ways
+    // there, so the inner nodes come first.
+    const bool mirror = flipped && f.firstNeeded && !leaves.empty();
     CloseReplays(cnf, e, leaves);
+    if (mirror) MirrorFirstBranch(cnf, e, s, f.firstLemmas);
     const bool needed = Contains(s, e);
     if (needed) {
         // An active implication follows from its unit clause, or from its

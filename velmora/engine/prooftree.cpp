@@ -431,6 +431,11 @@ void ProofReplayLeaf(Cnf *cnf, int32_t contradicted, bool contradictsDecision) {
     // refute: that node of the first branch does not exist here.
     if (contradictsDecision) return;
     if (contradicted) leaf.cube.push_back(contradicted);
+    // Written now, while the clauses the conflict came from are still there:
+    // the search deletes those owned by the replayed assignments as they go,
+    // and the inner nodes written at the end rest on this one instead.
+    if (!below.empty() || !leaf.cube.empty())
+        WriteLemma(cnf, below, leaf.cube.data(), leaf.cube.size());
     t->leaves.push_back(std::move(leaf));
 }
 

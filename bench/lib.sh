@@ -10,12 +10,17 @@ program() {
 
 # solver_cmd SOLVER CNF LIMIT [MODEL_FILE]: sets the array cmd to the command
 # line of SOLVER on CNF with its own processor-time limit where it has one.
-# crandelvox-sK runs strategy K; minisat writes its model to MODEL_FILE.
+# crandelvox-sK runs strategy K; satfolio-nK races K configurations (satfolio
+# one per core); minisat writes its model to MODEL_FILE.
 solver_cmd() {
     case $1 in
         velmora) cmd=("$(program velmora)" "$2" -cutOff "$3") ;;
         crandelvox) cmd=("$(program crandelvox)" "$2" t "$3") ;;
         crandelvox-s[0-4]) cmd=("$(program crandelvox)" "$2" s "${1#crandelvox-s}" t "$3") ;;
+        # The limit is each solver's processor time, as for the others; the
+        # race itself has no wall-clock limit beyond timed_run's.
+        satfolio) cmd=("$(program satfolio)" "$2" --cpu-limit "$3") ;;
+        satfolio-n[1-9]*) cmd=("$(program satfolio)" "$2" -n "${1#satfolio-n}" --cpu-limit "$3") ;;
         minisat) cmd=(minisat -cpu-lim="$3" "$2" ${4:+"$4"}) ;;
         cadical) cmd=(cadical -q "$2") ;;
         *) echo "unknown solver: $1" >&2; return 1 ;;

@@ -3,6 +3,12 @@
 # name order, every run under the same processor-time limit. Writes
 # results.csv, summary.md and cactus.png into out/bench/<date-time>/
 # (out/bench/latest points at the newest run).
+#
+# With -H HOSTFILE the runs are spread over the hosts listed there (GNU
+# parallel's --sshloginfile: one "ssh login" a line, ":" for this machine,
+# "N/host" for N runs at a time on that host, else -j). Every host must see
+# the project, the build and DIR at the same paths (a shared file system);
+# each run writes its logs there and its row comes back to this machine.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,19 +22,24 @@ outroot=$here/out/bench
 
 usage() {
     cat <<EOF
-usage: bench/run.sh [-d DIR] [-t SECONDS] [-s "SOLVERS"] [-c "STRATEGIES"] [-b BUILD] [-o OUT]
+usage: bench/run.sh [-d DIR] [-t SECONDS] [-s "SOLVERS"] [-c "STRATEGIES"] [-b BUILD] [-o OUT] [-H HOSTFILE] [-j JOBS]
   -d DIR         folder of *.cnf files; expected answers from DIR/manifest.tsv
                  (default $dir)
   -t SECONDS     processor-time limit per run (default $limit)
-  -s "SOLVERS"   any of: velmora crandelvox minisat cadical (default all four)
+  -s "SOLVERS"   any of: velmora crandelvox minisat cadical satfolio satfolio-nK
+                 (default: the first four)
   -c "STRATEGIES" crandelvox strategies to run, from 0 1 2 3 4 (default 0)
   -b BUILD       folder holding velmora and crandelvox (default build/)
   -o OUT         parent folder of the results (default out/bench/)
+  -H HOSTFILE    spread the runs over these hosts (GNU parallel --sshloginfile)
+  -j JOBS        runs at a time on each host without its own count (default 1)
 EOF
     exit "${1:-0}"
 }
 
-while getopts "d:t:s:c:b:o:h" opt; do
+hosts=
+jobs=1
+while getopts "d:t:s:c:b:o:H:j:h" opt; do
     case $opt in
         d) dir=$OPTARG ;;
         t) limit=$OPTARG ;;
@@ -36,11 +47,16 @@ while getopts "d:t:s:c:b:o:h" opt; do
         c) strategies=$OPTARG ;;
         b) build=$OPTARG ;;
         o) outroot=$OPTARG ;;
+        H) hosts=$(realpath "$OPTARG") ;;
+        j) jobs=$OPTARG ;;
         h) usage 0 ;;
         *) usage 1 >&2 ;;
     esac
 done
 [[ $limit =~ ^[0-9]+$ ]] || { echo "limit must be a whole number of seconds" >&2; exit 1; }
+[[ $jobs =~ ^[1-9][0-9]*$ ]] || { echo "-j takes a count, 1 or more" >&2; exit 1; }
+[[ -z $hosts || -f $hosts ]] || { echo "no host file $hosts" >&2; exit 1; }
+[[ -z $hosts ]] || command -v parallel >/dev/null || { echo "-H needs GNU parallel: scripts/install-deps.sh --bench" >&2; exit 1; }
 [[ -d $dir ]] || { echo "no benchmark folder $dir: bench/make-set.sh quick writes the default one, -d names another" >&2; exit 1; }
 [[ -f $dir/manifest.tsv ]] || echo "note: $dir has no manifest.tsv, so answers are checked only for consistency" >&2
 build=$(realpath -m "$build")
@@ -63,7 +79,7 @@ mkdir -p "$out/logs"
 "$here/bench/machine.sh" >"$out/machine.txt"
 ln -sfn "$stamp" "$outroot/latest"
 csv=$out/results.csv
-echo "solver,instance,expected,verdict,check,cpu_s,wall_s,rss_kb,exit,limit_s" >"$csv"
+echo "solver,instance,expected,verdict,check,cpu_s,wall_s,rss_kb,exit,limit_s,host" >"$csv"
 
 expected_of() {
     local manifest=$dir/manifest.tsv
@@ -73,35 +89,31 @@ expected_of() {
                           END { if (!found) print "?" }' "$manifest"
 }
 
-verdict_of_exit() {
-    case $1 in
-        10) echo SAT ;;
-        20) echo UNSAT ;;
-        0) echo UNKNOWN ;;
-        124|137|152) echo TIMEOUT ;;  # timeout, SIGKILL, SIGXCPU
-        *) echo ERROR ;;
-    esac
-}
-
 mapfile -t files < <(cd "$dir" && find . -maxdepth 1 -name '*.cnf' -printf '%f\n' | LC_ALL=C sort)
 [[ ${#files[@]} -gt 0 ]] || { echo "no .cnf files in $dir" >&2; exit 1; }
 echo "${#files[@]} instances x ${#runs[@]} solvers, limit ${limit} s; results in $out"
 
+# One line a run: solver, folder, file, expected answer, limit, results, build.
+runlist=$out/runs.tsv
 for f in "${files[@]}"; do
     expected=$(expected_of "$f")
-    for s in "${runs[@]}"; do
-        log=$out/logs/$s/${f%.cnf}
-        mkdir -p "$out/logs/$s"
-        solver_cmd "$s" "$dir/$f" "$limit" "$log.model"
-        timed_run "$limit" "$log"
-        verdict=$(verdict_of_exit "$rc")
-        check=-
-        if [[ $verdict == SAT || $verdict == UNSAT ]]; then
-            check=$("$here/bench/check-answer.sh" "$s" "$dir/$f" "$log" "$rc" "$expected")
-        fi
-        echo "$s,$f,$expected,$verdict,$check,$cpu_s,$wall_s,$rss_kb,$rc,$limit" >>"$csv"
-        printf '%-14s %-62s %-7s %-9s %8s s %8s KB\n' "$s" "$f" "$verdict" "$check" "$cpu_s" "$rss_kb"
+    for s in "${runs[@]}"; do printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$s" "$dir" "$f" "$expected" "$limit" "$out" "$build"; done
+done >"$runlist"
+
+show() {
+    while IFS=, read -r s f _ verdict check cpu_s _ rss_kb _ _ host; do
+        printf '%-14s %-62s %-7s %-9s %8s s %8s KB %s\n' "$s" "$f" "$verdict" "$check" "$cpu_s" "$rss_kb" "$host"
     done
-done
+}
+
+if [[ -n $hosts ]]; then
+    # --keep-order: the rows come in the order of the run list, whichever host ends first.
+    parallel --sshloginfile "$hosts" -j "$jobs" --keep-order --colsep '\t' \
+        "$here/bench/run-one.sh" {1} {2} {3} {4} {5} {6} {7} :::: "$runlist" | tee -a "$csv" | show
+else
+    while IFS=$'\t' read -r s d f expected l o b; do
+        "$here/bench/run-one.sh" "$s" "$d" "$f" "$expected" "$l" "$o" "$b" </dev/null | tee -a "$csv" | show
+    done <"$runlist"
+fi
 
 python3 "$here/bench/summary.py" "$out"

@@ -5,7 +5,8 @@
 #   (default)   make test: those, GoogleTest, clang-14 and its libFuzzer
 #               runtime, the reference solvers used as oracles (minisat,
 #               cadical, picosat)
-#   --bench     also what the benchmarks need: gnuplot, GNU time, python3
+#   --bench     also what the benchmarks need: gnuplot, GNU time, python3,
+#               GNU parallel (runs spread over several hosts)
 #   --mpi       also Open MPI (optional, for the portfolio runner)
 # Without root it names the missing packages and stops (exit 1).
 set -euo pipefail
@@ -16,9 +17,9 @@ tests=(libgtest-dev clang-14 libclang-rt-14-dev minisat cadical picosat)
 for arg in "$@"; do
     case $arg in
         --programs) ;;
-        --bench) packages+=(gnuplot-nox time python3) ;;
+        --bench) packages+=(gnuplot-nox time python3 parallel) ;;
         --mpi) packages+=(openmpi-bin libopenmpi-dev) ;;
-        -h|--help) sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) echo "usage: scripts/install-deps.sh [--programs] [--bench] [--mpi]" >&2; exit 2 ;;
     esac
 done

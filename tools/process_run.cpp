@@ -20,11 +20,13 @@ double now_seconds() {
 // Output beyond this is cut: a runaway program must not exhaust memory here.
 constexpr size_t kMaxCapture = size_t{256} << 20;
 
-std::string read_back(int fd) {
+}  // namespace
+
+std::string read_file_start(int fd, size_t limit) {
   std::string s;
   off_t size = lseek(fd, 0, SEEK_END);
   if (size <= 0) return s;
-  s.resize(static_cast<size_t>(size) < kMaxCapture ? static_cast<size_t>(size) : kMaxCapture);
+  s.resize(static_cast<size_t>(size) < limit ? static_cast<size_t>(size) : limit);
   size_t done = 0;
   while (done < s.size()) {
     ssize_t got = pread(fd, s.data() + done, s.size() - done, static_cast<off_t>(done));
@@ -34,8 +36,6 @@ std::string read_back(int fd) {
   s.resize(done);
   return s;
 }
-
-}  // namespace
 
 RunOutcome run_program(const std::vector<std::string>& argv, double timeoutSeconds) {
   RunOutcome r;
@@ -95,8 +95,8 @@ RunOutcome run_program(const std::vector<std::string>& argv, double timeoutSecon
     r.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
     r.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                    (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-    r.out = read_back(outFd);
-    r.err = read_back(errFd);
+    r.out = read_file_start(outFd, kMaxCapture);
+    r.err = read_file_start(errFd, kMaxCapture);
   }
   sigprocmask(SIG_SETMASK, &old, nullptr);
   if (outFd >= 0) close(outFd);

@@ -14,5 +14,9 @@ struct RunOutcome {
 
 RunOutcome run_program(const std::vector<std::string>& argv, double timeoutSeconds);
 
+// What the file open at `fd` holds from its start, at most `limit` bytes (the
+// captured output of a finished program).
+std::string read_file_start(int fd, size_t limit);
+
 // The command as a shell line, for reproducing a run by hand.
 std::string shell_command(const std::vector<std::string>& argv);

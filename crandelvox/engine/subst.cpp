@@ -36,44 +36,63 @@ inline ListOutcome conflict(CHpGNO83 *ch) {
 // is seldom replaced before it is reached.
 constexpr int32_t kPrefetchAhead = 4;
 
+// The first code from b on that is not true, or e. Four codes are tested
+// at a time without a branch per code; lanes past e repeat the first code,
+// so they never come before it.
+inline int32_t *first_open(int32_t *b, int32_t *const e, const int32_t *li) {
+    for (; b < e; b += 4) {
+        const ptrdiff_t n = e - b;
+        const uint32_t m = static_cast<uint32_t>(li[b[0]]) >> 31 |
+                           (static_cast<uint32_t>(li[b[n > 1 ? 1 : 0]]) >> 31) << 1 |
+                           (static_cast<uint32_t>(li[b[n > 2 ? 2 : 0]]) >> 31) << 2 |
+                           (static_cast<uint32_t>(li[b[n > 3 ? 3 : 0]]) >> 31) << 3;
+        if (m != 0) return b + __builtin_ctz(m);
+    }
+    return e;
+}
+
 // The cube's record answers the full and dead tests; its codes are read
-// only when the guard on x has to move.
+// only when the guard on x has to move. The walk avoids branches that
+// depend on which guard x is: they mispredict about half the time.
 ListOutcome treat_guards(int32_t x, CHpGNO83 *ch) {
+    // Growing another list never moves the arena or x's list (x is true,
+    // a new guard never is), so the walk keeps these in registers.
+    const int32_t *const li = lit_ind;
+    int32_t *const field = guard_in_field;
+    CubRec *const recs = cub_rec;
+    int32_t *const store = cub_set;
     int32_t pos = guard_in_begin[x];
-    while (pos <= guard_in_current[x]) {
-        if (pos + kPrefetchAhead <= guard_in_current[x])
-            __builtin_prefetch(&cub_rec[guard_in_field[pos + kPrefetchAhead]]);
-        const int32_t c = guard_in_field[pos];
-        CubRec &rec = cub_rec[c];
-        const bool x_first = rec.guard0 == x;
-        const int32_t g = x_first ? rec.guard1 : rec.guard0;
-        if (lit_ind[g] >= 0) { // full: x was its only code, or both guards are true
+    int32_t last = guard_in_current[x];
+    while (pos <= last) {
+        const int32_t ahead = pos + kPrefetchAhead <= last ? pos + kPrefetchAhead : last;
+        __builtin_prefetch(&recs[field[ahead]]);
+        const int32_t c = field[pos];
+        CubRec &rec = recs[c];
+        // x is one of the two guards, so this is the other one (x itself
+        // for a one-code cube, whose guards are equal).
+        const int32_t g = rec.guard0 ^ rec.guard1 ^ x;
+        if (li[g] >= 0) { // full: x was its only code, or both guards are true
             ch->conf_cub = c;
             return conflict(ch);
         }
-        if (lit_ind[g ^ 1] >= 0) { // dead
+        if (li[g ^ 1] >= 0) { // dead
             ++pos;
             continue;
         }
-        int32_t *const cube = cub_set + rec.off;
+        int32_t *const cube = store + rec.off;
         int32_t *const end = cube + rec.len;
-        int32_t *r = cube + 2;
-        while (r < end && lit_ind[*r] >= 0)
-            ++r;
+        int32_t *const r = first_open(cube + 2, end, li);
         if (r < end) {
             // Move the guard from x to *r. The new list is grown before
             // anything moves, so a full arena leaves the cube as it was.
             const int32_t n = *r;
             if (!append_guard(n, c, ch)) return OUT_OF_MEMORY;
-            guard_in_field[pos] = guard_in_field[guard_in_current[x]--];
+            field[pos] = field[last];
+            guard_in_current[x] = --last;
             *r = x;
-            if (x_first) {
-                cube[0] = n;
-                rec.guard0 = n;
-            } else {
-                cube[1] = n;
-                rec.guard1 = n;
-            }
+            cube[rec.guard0 == x ? 0 : 1] = n;
+            rec.guard0 = cube[0];
+            rec.guard1 = cube[1];
             continue; // pos now holds another cube
         }
         // Unit: every code but g is true, so g's complement must become true.

@@ -12,9 +12,9 @@
 #include "ivs.h"
 #include "params.h"
 #include "reader.h"
-#include "watch.h"
 #include "record.h"
 #include "restart.h"
+#include "watch.h"
 
 namespace {
 
@@ -146,7 +146,7 @@ TEST_F(Engine, OppositeValueForAssignedVariableIsAContradiction) {
 // lost and its d1ConfLst is corrupted.
 TEST_F(Engine, LinkingTwoSlotCellsKeepsBothSlots) {
     Build(4, {});
-    CCBox *last = AllocRecordedCC(4, 2);
+    CCBox *last = AllocRecordedCC(cnf, 4, 2);
     CCBox *c = FirstCell(last);
     const int32_t lits[4] = {1, 2, 3, 4};
     for (int k = 0; k < 4; ++k)
@@ -154,13 +154,13 @@ TEST_F(Engine, LinkingTwoSlotCellsKeepsBothSlots) {
     for (int k = 0; k < 2; ++k) {
         c[k].nextInd = k;
         *D1EmergOrd(&c[k]) = k;
-        InsCCIntoLstBeg(cnf, &V(lits[k])->d1ConfLst, &c[k], GetD1ArrFromCC);
+        InsCCIntoLstBeg(cnf, &ColdOf(cnf, V(lits[k]))->d1ConfLst, &c[k], GetD1ArrFromCC);
         c[k].bits2 |= ccInD1Lst;
     }
     last->bits |= ccKindNotConf;
     last->bits2 |= ccWatched;
     WatchReserve(cnf, last);
-    InsCCIntoLstBeg(cnf, &V(3)->bot2Lst, &c[2], Bot2FromCcBox);
+    InsCCIntoLstBeg(cnf, &ColdOf(cnf, V(3))->bot2Lst, &c[2], Bot2FromCcBox);
     last->bits2 |= ccInBot2;
     InsIntoWListsOnBot2Unimply(cnf, 3);
 
@@ -173,9 +173,9 @@ TEST_F(Engine, LinkingTwoSlotCellsKeepsBothSlots) {
         EXPECT_EQ(GetD1ArrFromCC(&c[k]), D1ArrOf(last) + k) << k;
     }
     ClearD1ConfLst(cnf, V(2));
-    EXPECT_EQ(V(1)->d1ConfLst, &c[0]);
+    EXPECT_EQ(ColdOf(cnf, V(1))->d1ConfLst, &c[0]);
     ClearD1ConfLst(cnf, V(1));
-    EXPECT_EQ(V(1)->d1ConfLst, nullptr);
+    EXPECT_EQ(ColdOf(cnf, V(1))->d1ConfLst, nullptr);
 }
 
 // No collected decision qualifies for the used-conflict cell: the
@@ -199,7 +199,7 @@ TEST_F(Engine, RecordWithoutQualifyingDecisionUsesSecondNewestCell) {
     EXPECT_EQ(c[2].lit, -3);
     for (int k = 0; k < 3; ++k)
         EXPECT_EQ((c[k].bits & ccDelUsedConfOwner) != 0, k == 1) << k;
-    EXPECT_EQ(V(2)->delUsedConfLst, &c[1]);
+    EXPECT_EQ(ColdOf(cnf, V(2))->delUsedConfLst, &c[1]);
     EXPECT_EQ(cnf->addedCCTail, rec);
 }
 
@@ -209,7 +209,7 @@ TEST_F(Engine, DeletedClauseLeavesTheBot2List) {
     Build(4, {});
     CCBox *parked[2];
     for (CCBox *&last : parked) {
-        last = AllocRecordedCC(3, 0);
+        last = AllocRecordedCC(cnf, 3, 0);
         CCBox *c = FirstCell(last);
         c[0].lit = -1;
         c[1].lit = -2;
@@ -221,17 +221,17 @@ TEST_F(Engine, DeletedClauseLeavesTheBot2List) {
         last->bits |= ccKindNotConf;
         last->bits2 = ccWatched | ccInBot2;
         WatchReserve(cnf, last);
-        InsCCIntoLstBeg(cnf, &V(2)->bot2Lst, &c[1], Bot2FromCcBox);
+        InsCCIntoLstBeg(cnf, &ColdOf(cnf, V(2))->bot2Lst, &c[1], Bot2FromCcBox);
     }
     CCBox *owned = parked[0];
     owned->bits |= ccInDelCls;
     *GetDelClsLit(owned) = 1;
-    InsCCIntoLstBeg(cnf, &V(1)->delClsLst, owned, GetDelCls);
+    InsCCIntoLstBeg(cnf, &ColdOf(cnf, V(1))->delClsLst, owned, GetDelCls);
 
     DelClssFromList(cnf, 1);
-    EXPECT_EQ(V(1)->delClsLst, nullptr);
-    ASSERT_EQ(V(2)->bot2Lst, parked[1] - 1);
-    EXPECT_EQ(Bot2FromCcBox(V(2)->bot2Lst)->next, nullptr);
+    EXPECT_EQ(ColdOf(cnf, V(1))->delClsLst, nullptr);
+    ASSERT_EQ(ColdOf(cnf, V(2))->bot2Lst, parked[1] - 1);
+    EXPECT_EQ(Bot2FromCcBox(ColdOf(cnf, V(2))->bot2Lst)->next, nullptr);
     // The other clause is watched normally once variable 2 is free.
     InsIntoWListsOnBot2Unimply(cnf, 2);
     EXPECT_EQ(WListFront(cnf, -3), parked[1]);
@@ -244,7 +244,7 @@ TEST_F(Engine, DeletedClauseLeavesTheBot2List) {
 TEST_F(Engine, DroppedReasonEndsTheEntryAndIsReleased) {
     Build(3, {});
     ASSERT_EQ(Decide(1), nullptr);
-    CCBox *last = AllocRecordedCC(2, 0);
+    CCBox *last = AllocRecordedCC(cnf, 2, 0);
     CCBox *c = FirstCell(last);
     c[0].lit = -1;
     c[1].lit = 3;
@@ -254,17 +254,17 @@ TEST_F(Engine, DroppedReasonEndsTheEntryAndIsReleased) {
     }
     last->bits |= ccKindNotConf;
     last->bits2 = ccFromIvs;
-    V(3)->aisCls = last;
+    ColdOf(cnf, V(3))->aisCls = last;
     PushIntoAddImplSt(cnf, 3);
-    EXPECT_EQ(V(1)->rfaisLst, &c[0]);
+    EXPECT_EQ(ColdOf(cnf, V(1))->rfaisLst, &c[0]);
     EXPECT_EQ(cnf->vars[cnf->aisNext].aisNode.lit, 3);
 
     IVSDelTillLastDecVar(cnf, cnf->ivs, UnimplyD1Var, nullptr, nullptr, nullptr, UnimplyOtherVars);
     EXPECT_EQ(V(3)->aisType, 0u);
-    EXPECT_EQ(V(3)->aisCls, nullptr);
+    EXPECT_EQ(ColdOf(cnf, V(3))->aisCls, nullptr);
     EXPECT_EQ(cnf->aisHead, 0);
     EXPECT_EQ(cnf->aisNext, 0);
-    EXPECT_EQ(V(1)->rfaisLst, nullptr);
+    EXPECT_EQ(ColdOf(cnf, V(1))->rfaisLst, nullptr);
 }
 
 struct D2Case {
@@ -287,11 +287,12 @@ TEST_F(Engine, SecondBranchReplaysOnlyFewRecordsPerConflict) {
         Var *v = V(1);
         v->d1ConfsNum = k.d1ConfsNum;
         v->confsInvolved = k.confsInvolved;
-        v->confsNumAtPush = 5;
+        ColdOf(cnf, v)->confsNumAtPush = 5;
         cnf->confsNum = 5 + k.confsSincePush;
         PrepVarToImpl(cnf, -1, nullptr, 0x29, NextDecLayer(cnf));
         ASSERT_EQ(Imply(cnf), nullptr);
-        EXPECT_EQ(v->ifChkConfs != 0, k.replays) << k.d1ConfsNum << "/" << k.confsSincePush;
+        EXPECT_EQ(ColdOf(cnf, v)->ifChkConfs != 0, k.replays)
+            << k.d1ConfsNum << "/" << k.confsSincePush;
         EXPECT_EQ(cnf->d2ConfsChk + cnf->d2ConfsNotChk, 1u);
         EXPECT_EQ(cnf->d2ConfsChkMinImplLvl, k.replays ? 1u : 0xFFFFFFFFu);
         FreeCnf(cnf);
@@ -357,8 +358,8 @@ TEST_F(Engine, RestartClauseNegatesReplayedPremises) {
     std::vector<std::vector<int32_t>> clauses;
     const WList *w = WListOf(cnf, -1);
     for (uint32_t k = 0; k < w->size; ++k) {
-        CCBox *head = w->arr[k].head;
-        if (!head) continue;
+        if (!w->arr[k].head) continue;
+        CCBox *head = CellOfHandle(cnf, w->arr[k].head);
         std::vector<int32_t> lits;
         for (CCBox *c = FirstCell(head); c < FirstCell(head) + HeaderOf(head)->len; ++c)
             lits.push_back(c->lit);

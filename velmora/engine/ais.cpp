@@ -33,7 +33,7 @@ void LinkAisNodeAtFront(Cnf *cnf, int32_t var) {
 static void RegisterRfais(Cnf *cnf, CCBox *last) {
     if (last->bits2 & ccInRfais) return;
     CCBox *el = last - 1;
-    InsCCIntoLstBeg(cnf, &VarOf(cnf, el->lit)->rfaisLst, el, RfaisFromCcBox);
+    InsCCIntoLstBeg(cnf, &ColdOf(cnf, VarOf(cnf, el->lit))->rfaisLst, el, RfaisFromCcBox);
     last->bits2 |= ccInRfais;
 }
 
@@ -44,33 +44,33 @@ void PushIntoAddImplSt(Cnf *cnf, int32_t lit) {
     if (AisNodeLinked(cnf, var)) UnlinkAisNode(cnf, var);
     v->aisNode.lit = lit;
     LinkAisNodeAtFront(cnf, var);
-    if (v->aisCls) RegisterRfais(cnf, v->aisCls);
+    if (ColdOf(cnf, v)->aisCls) RegisterRfais(cnf, ColdOf(cnf, v)->aisCls);
 }
 
 void SetAisCls(Cnf *cnf, Var *v, CCBox *cls) {
-    CCBox *old = v->aisCls;
-    v->aisCls = cls;
+    CCBox *old = ColdOf(cnf, v)->aisCls;
+    ColdOf(cnf, v)->aisCls = cls;
     if (old && old != cls) ReleaseIfUnheld(cnf, old);
 }
 
 static void SetAisPrevCls(Cnf *cnf, Var *v, CCBox *cls) {
-    CCBox *old = v->aisPrevCls;
-    v->aisPrevCls = cls;
+    CCBox *old = ColdOf(cnf, v)->aisPrevCls;
+    ColdOf(cnf, v)->aisPrevCls = cls;
     if (old && old != cls) ReleaseIfUnheld(cnf, old);
 }
 
 void RemFromAisOnUnimply(Cnf *cnf, int32_t var) {
     Var *v = &cnf->vars[var];
-    while (CCBox *el = v->rfaisLst) {
+    while (CCBox *el = ColdOf(cnf, v)->rfaisLst) {
         CCBox *last = el + 1;
-        RemCCFromLst(cnf, &v->rfaisLst, el, RfaisFromCcBox);
+        RemCCFromLst(cnf, &ColdOf(cnf, v)->rfaisLst, el, RfaisFromCcBox);
         last->bits2 &= uint8_t(~ccInRfais);
         Var *a = VarOf(cnf, last->lit);
-        CCBox *cur = a->aisCls;
-        CCBox *prev = a->aisPrevCls;
+        CCBox *cur = ColdOf(cnf, a)->aisCls;
+        CCBox *prev = ColdOf(cnf, a)->aisPrevCls;
         UnlinkAisNode(cnf, LitVar(last->lit));
         a->aisType = 0;
-        a->aisCls = a->aisPrevCls = nullptr;
+        ColdOf(cnf, a)->aisCls = ColdOf(cnf, a)->aisPrevCls = nullptr;
         ReleaseIfUnheld(cnf, last);
         if (cur && cur != last) ReleaseIfUnheld(cnf, cur);
         if (prev && prev != last && prev != cur) ReleaseIfUnheld(cnf, prev);
@@ -122,9 +122,9 @@ void UpdateAddImplStInfo(Cnf *cnf, CCBox *rec, int32_t lit) {
         uint32_t old = R->aisType;
         R->aisType = (R->stat & statAis) ? 6 : AisTypeBySign(R);
         if ((R->stat & statAis) || ((R->stat & statD2) && old != 2)) {
-            SetAisPrevCls(cnf, R, R->aisCls);
-            cnf->keptAisConf = R->aisCls;
-            cnf->keepConfsFromIvsPos = ReasonKeepPos(cnf, R->aisCls);
+            SetAisPrevCls(cnf, R, ColdOf(cnf, R)->aisCls);
+            cnf->keptAisConf = ColdOf(cnf, R)->aisCls;
+            cnf->keepConfsFromIvsPos = ReasonKeepPos(cnf, ColdOf(cnf, R)->aisCls);
         }
         SetAisCls(cnf, R, nullptr);
         return;
@@ -138,7 +138,7 @@ void UpdateAddImplStInfo(Cnf *cnf, CCBox *rec, int32_t lit) {
     }
     if (!(R->stat & (statD2 | statAis))) return;
     // Of two reasons, keep the one that stays asserting through more backtracking.
-    CCBox *oldReason = R->aisCls;
+    CCBox *oldReason = ColdOf(cnf, R)->aisCls;
     int32_t p = ReasonKeepPos(cnf, oldReason);
     int32_t q = VarOf(cnf, sCell->lit)->ivsPos;
     cnf->keptAisConf = oldReason;
@@ -148,7 +148,7 @@ void UpdateAddImplStInfo(Cnf *cnf, CCBox *rec, int32_t lit) {
     } else if (q < p) {
         cnf->keepConfsFromIvsPos = p;
         SetAisPrevCls(cnf, R, oldReason);
-        R->aisCls = rec;
+        ColdOf(cnf, R)->aisCls = rec;
         R->aisType = (R->stat & statAis) ? 6 : AisTypeBySign(R);
     } else {
         cnf->keepConfsFromIvsPos = p;
@@ -158,19 +158,19 @@ void UpdateAddImplStInfo(Cnf *cnf, CCBox *rec, int32_t lit) {
 }
 
 static inline void InsD1Member(Cnf *cnf, Var *w, CCBox *cell) {
-    InsCCIntoLstBeg(cnf, &w->d1ConfLst, cell, GetD1ArrFromCC);
+    InsCCIntoLstBeg(cnf, &ColdOf(cnf, w)->d1ConfLst, cell, GetD1ArrFromCC);
     cell->bits2 |= ccInD1Lst;
 }
 static inline void RemD1Member(Cnf *cnf, Var *w, CCBox *cell) {
-    RemCCFromLst(cnf, &w->d1ConfLst, cell, GetD1ArrFromCC);
+    RemCCFromLst(cnf, &ColdOf(cnf, w)->d1ConfLst, cell, GetD1ArrFromCC);
     cell->bits2 &= uint8_t(~ccInD1Lst);
 }
 static inline void InsDelUsedMember(Cnf *cnf, Var *w, CCBox *cell) {
-    InsCCIntoLstBeg(cnf, &w->delUsedConfLst, cell, GetDelUsedConf);
+    InsCCIntoLstBeg(cnf, &ColdOf(cnf, w)->delUsedConfLst, cell, GetDelUsedConf);
     cell->bits2 |= ccInDelUsedLst;
 }
 static inline void RemDelUsedMember(Cnf *cnf, Var *w, CCBox *cell) {
-    RemCCFromLst(cnf, &w->delUsedConfLst, cell, GetDelUsedConf);
+    RemCCFromLst(cnf, &ColdOf(cnf, w)->delUsedConfLst, cell, GetDelUsedConf);
     cell->bits2 &= uint8_t(~ccInDelUsedLst);
 }
 static inline void DecrSat(uint32_t *counter) {
@@ -179,7 +179,7 @@ static inline void DecrSat(uint32_t *counter) {
 
 void RecreateConfOfAISVarIfNeeded(Cnf *cnf, int32_t var) {
     Var *v = &cnf->vars[var];
-    CCBox *c = v->aisCls;
+    CCBox *c = ColdOf(cnf, v)->aisCls;
     if (!c || (c->bits & ccKindMask) != ccKindNotConf || v->confsInvolved == 0 ||
         (c->bits2 & (ccFromIvs | ccFirstUip)))
         return;
@@ -251,7 +251,7 @@ void DelCCsNotIncAISLeave(Cnf *cnf, uint64_t fromSeq, uint64_t toSeq) {
             Var *w = VarOf(cnf, e->lit);
             bool aisOwner = (w->stat & statAis) || ((w->stat & statImplied) && w->aisType == 8);
             bool spared = e == cnf->keptAisConf ||
-                          (aisOwner && w->ivsPos > lim && w->aisCls == e &&
+                          (aisOwner && w->ivsPos > lim && ColdOf(cnf, w)->aisCls == e &&
                            w->ivsPos <= cnf->keepConfsFromIvsPos && w->confsInvolved != 0);
             if (!spared) DelConfFromAddedCCList(cnf, e, lim);
         }
@@ -261,7 +261,7 @@ void DelCCsNotIncAISLeave(Cnf *cnf, uint64_t fromSeq, uint64_t toSeq) {
 
 void DelUsedConfsFromList(Cnf *cnf, int32_t var) {
     Var *v = &cnf->vars[var];
-    while (CCBox *el = v->delUsedConfLst) {
+    while (CCBox *el = ColdOf(cnf, v)->delUsedConfLst) {
         RemDelUsedMember(cnf, v, el);
         CCBox *last = LastCell(el);
         if ((last->bits & ccKindMask) == ccKindNotConf) continue;
@@ -274,7 +274,7 @@ void DelUsedConfsFromList(Cnf *cnf, int32_t var) {
 static void Unwatch(Cnf *cnf, CCBox *head, CCBox *last) {
     if (last->bits2 & ccInBot2) {
         CCBox *el = last - 1;
-        RemCCFromLst(cnf, &VarOf(cnf, el->lit)->bot2Lst, el, Bot2FromCcBox);
+        RemCCFromLst(cnf, &ColdOf(cnf, VarOf(cnf, el->lit))->bot2Lst, el, Bot2FromCcBox);
     } else {
         RemWCCBoxFromVarsWList(cnf, head, head);
         RemWCCBoxFromVarsWList(cnf, FirstCell(head) + head->nextInd, head);
@@ -285,10 +285,10 @@ static void Unwatch(Cnf *cnf, CCBox *head, CCBox *last) {
 
 void DelClssFromList(Cnf *cnf, int32_t var) {
     Var *v = &cnf->vars[var];
-    while (CCBox *e = v->delClsLst) {
+    while (CCBox *e = ColdOf(cnf, v)->delClsLst) {
         CCBox *last = LastCell(e);
         if (last->bits2 & ccWatched) Unwatch(cnf, e, last);
-        RemCCFromLst(cnf, &v->delClsLst, e, GetDelCls);
+        RemCCFromLst(cnf, &ColdOf(cnf, v)->delClsLst, e, GetDelCls);
         last->bits &= uint8_t(~ccInDelCls);
         if ((last->bits & ccKindMask) == ccKindConfAndDel)
             last->bits = uint8_t((last->bits & ~ccKindMask) | ccKindConfOnly);
@@ -306,7 +306,7 @@ static void FreeRecordedCC(Cnf *cnf, CCBox *last) {
     }
     if (cnf->keptAisConf == last) cnf->keptAisConf = nullptr;
     if (cnf->proof) ProofDeleteRecorded(cnf, last);
-    free(HeaderOf(last));
+    FreeRecordedBlock(cnf, last);
 }
 
 bool ReleaseIfUnheld(Cnf *cnf, CCBox *last) {
@@ -314,7 +314,7 @@ bool ReleaseIfUnheld(Cnf *cnf, CCBox *last) {
     if ((last->bits2 & (ccWatched | ccInRfais | ccInBot2)) || (last->bits & ccInDelCls))
         return false;
     Var *a = VarOf(cnf, last->lit);
-    if (a->aisCls == last || a->aisPrevCls == last) return false;
+    if (ColdOf(cnf, a)->aisCls == last || ColdOf(cnf, a)->aisPrevCls == last) return false;
     if (!VarIsFree(a) && a->reason && FirstCell(a->reason) == FirstCell(last)) return false;
     FreeRecordedCC(cnf, last);
     return true;

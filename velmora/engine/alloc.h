@@ -12,5 +12,7 @@ extern FILE *outOfMemoryMessages;
 // Prints the unknown verdict and ends the run.
 [[noreturn]] void OutOfMemory();
 void *XMalloc(size_t bytes);
+// Asks for 2 MB pages for a block of 8 MB or more (the X routines do it).
+void AdviseHugePages(void *p, size_t bytes);
 void *XCalloc(size_t n, size_t size);
 void *XRealloc(void *p, size_t bytes);

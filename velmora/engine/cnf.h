@@ -78,12 +78,12 @@ enum : uint8_t {
 // Bits of CCBox::bits2. The first five are clause bits of the last cell; the
 // membership bits let every list be left safely before a block is freed.
 enum : uint8_t {
-    ccWatched = 0x01,     // recorded clause is watched or waits in a bot2Lst
-    ccFromIvs = 0x02,     // recorded from the stack by RecClsFromConfIVSVars
-    ccFirstUip = 0x04,    // first-UIP clause
-    ccInRfais = 0x08,     // registered in the rfaisLst of its cell len-2
-    ccInBot2 = 0x10,      // waits in the bot2Lst of its cell len-2
-    ccInD1Lst = 0x20,     // any cell: linked in its variable's d1ConfLst
+    ccWatched = 0x01,      // recorded clause is watched or waits in a bot2Lst
+    ccFromIvs = 0x02,      // recorded from the stack by RecClsFromConfIVSVars
+    ccFirstUip = 0x04,     // first-UIP clause
+    ccInRfais = 0x08,      // registered in the rfaisLst of its cell len-2
+    ccInBot2 = 0x10,       // waits in the bot2Lst of its cell len-2
+    ccInD1Lst = 0x20,      // any cell: linked in its variable's d1ConfLst
     ccInDelUsedLst = 0x40, // any cell: linked in its variable's delUsedConfLst
     ccInProof = 0x80       // last cell: written to the proof as an addition
 };
@@ -168,16 +168,38 @@ inline CCLink *D1ArrOf(CCBox *cell) {
 }
 
 // Accessors: each returns the address of a part of the clause of the cell.
+// Inline, as propagation and the list walks call them on every step; the
+// list routines also take them as LinkAccessor.
 using LinkAccessor = CCLink *(*)(CCBox *cell);
-CCLink *GetDelCls(CCBox *cell);
-CCLink *GetDelUsedConf(CCBox *cell);
-CCLink *GetAddedCCList(CCBox *cell);
-int32_t *D1EmergOrd(CCBox *cell);
-int32_t *GetDelClsLit(CCBox *cell);
-CCLink *GetD1ArrFromCC(CCBox *cell);
-// These two count from the cell given and expect the second-last cell.
-CCLink *RfaisFromCcBox(CCBox *cell);
-CCLink *Bot2FromCcBox(CCBox *cell);
+inline CCLink *GetDelCls(CCBox *cell) {
+    return &TrailerOf(cell)->delClsLink;
+}
+inline CCLink *GetDelUsedConf(CCBox *cell) {
+    return &TrailerOf(cell)->delUsedConfLink;
+}
+inline CCLink *GetAddedCCList(CCBox *cell) {
+    return &TrailerOf(cell)->addedCCLink;
+}
+// One saved slot per cell, so converting a second cell never loses the first.
+inline int32_t *D1EmergOrd(CCBox *cell) {
+    return reinterpret_cast<int32_t *>(TrailerOf(cell) + 1) + cell->ind;
+}
+inline int32_t *GetDelClsLit(CCBox *cell) {
+    return &TrailerOf(cell)->delClsLit;
+}
+// A cell whose nextInd serves the literal chain keeps its slot in d1EmergOrd.
+inline CCLink *GetD1ArrFromCC(CCBox *cell) {
+    int32_t slot = (cell->bits & ccLinkFlag) ? *D1EmergOrd(cell) : cell->nextInd;
+    return D1ArrOf(cell) + slot;
+}
+// These two count from the cell given and expect the second-last cell: two
+// cells on is the last cell's WatchPos, and the trailer follows it.
+inline CCLink *RfaisFromCcBox(CCBox *cell) {
+    return &reinterpret_cast<CCTrailer *>(reinterpret_cast<WatchPos *>(cell + 2) + 1)->wchLink0;
+}
+inline CCLink *Bot2FromCcBox(CCBox *cell) {
+    return &reinterpret_cast<CCTrailer *>(reinterpret_cast<WatchPos *>(cell + 2) + 1)->wchLink1;
+}
 
 // ---------------------------------------------------------------------------
 // Small records
@@ -243,14 +265,13 @@ struct PQ {
 // ---------------------------------------------------------------------------
 // Watch lists: per literal an array of entries in list order, the front of
 // the list at the end of the array. A removed entry becomes a hole (head
-// NULL) and holes are squeezed out when the array is full, so the order of
+// 0) and holes are squeezed out when the array is full, so the order of
 // the live entries never changes. The blocker is the clause's other watched
 // literal: when it is true the clause is left alone without being touched.
 
 struct Watch {
-    CCBox *head; // the clause's head cell; NULL for a hole
+    uint32_t head; // handle of the clause's head cell; 0 for a hole
     int32_t blocker;
-    uint32_t spare;
 };
 
 struct WList {
@@ -267,7 +288,32 @@ inline uint32_t LitCode(int32_t lit) {
 }
 
 // ---------------------------------------------------------------------------
-// Per-variable record. Fields read by propagation and pushing come first.
+// Every clause block lives in one stretch of reserved address space: the
+// input clauses at its start in file order, the recorded ones behind them in
+// 1 MB chunks. A clause cell is then named by a 32-bit handle (its offset in
+// 8-byte words), and the stretch goes back to the system at once at the end.
+// Pages are only backed once they are written. A deleted recorded block goes
+// to the free list of its size class; each recorded block is one 8-byte word
+// (its size class) followed by the clause block itself.
+
+constexpr uint32_t kRecClasses = 123; // see RecClassOf in clause.cpp
+
+struct ClsArena {
+    uint8_t *base;
+    size_t reserved;
+    size_t used;  // bytes handed out: the input clauses, then the chunks
+    uint8_t *cur; // free room of the newest chunk
+    uint8_t *end;
+    uint64_t *freeLst[kRecClasses]; // free blocks, linked through their second word
+};
+
+// ---------------------------------------------------------------------------
+// Per-variable records, split by use. Var holds what pushing, propagation,
+// unassignment, conflict analysis and the heuristic read; VarCold, in an
+// array of its own indexed by the same number, the clause lists and the
+// conflict-checking state. Every VarCold field starts at zero, so the build
+// never touches that array and its pages cost nothing until the search uses
+// a variable's lists.
 
 struct Var {
     uint16_t stat;
@@ -284,26 +330,28 @@ struct Var {
     // Next variable of the layer list this one is in (0 ends the list); the
     // derivation only walks these lists forwards.
     int32_t layerLink;
-    uint32_t heurStamp;
-    uint32_t confsInvolved;
     double heurPos;
     double heurNeg;
+    uint32_t heurStamp;
+    uint32_t confsInvolved;
+    int32_t lastD2Lit;
+    uint32_t usedConfsNum;
+    uint32_t d1ConfsNum;
     // Its node of the active implication set lives in the record itself: no
     // block of its own, and no pointer to follow. Its queue node is entry var
     // of the queue's node array.
     AisNode aisNode;
+};
 
-    uint32_t confsNumAtPush;
-    int32_t lastD2Lit;
-    uint32_t usedConfsNum;
-    uint32_t d1ConfsNum;
-    CCBox *d1ConfLst;
-    CCBox *delClsLst;
+struct VarCold {
+    // Read on every unassignment.
     CCBox *delUsedConfLst;
+    CCBox *bot2Lst;
+    CCBox *delClsLst;
+    CCBox *rfaisLst;
     CCBox *aisCls;
     CCBox *aisPrevCls;
-    CCBox *bot2Lst;
-    CCBox *rfaisLst;
+    CCBox *d1ConfLst;
     CCBox *chkConf;
     CCBox *chkCursor;
     // confSeq of addedCCTail (0 for an empty list) at the push as D1, as D2,
@@ -311,6 +359,7 @@ struct Var {
     uint64_t addedCCTailAtD1;
     uint64_t addedCCTailAtD2;
     uint64_t addedCCTailAtChk;
+    uint32_t confsNumAtPush;
     uint32_t confsInvolvedAtChk;
     uint32_t chkConfsNum;
     uint32_t confsInvolvedAtD2;
@@ -324,7 +373,8 @@ struct Proof;
 
 struct Cnf {
     // Hot: touched on every push, implication and decision.
-    Var *vars; // varsNum+1 entries, entry 0 unused
+    Var *vars;         // varsNum+1 entries, entry 0 unused
+    VarCold *varsCold; // likewise
     Queue *toBeImpliedQ;
     Ivs *ivs;
     PQ *pq;
@@ -354,9 +404,10 @@ struct Cnf {
     uint32_t restartAdd;
     double notCheckConfsFrom;
 
-    // Input clauses, back to back.
+    // Input clauses, back to back at the start of the clause arena.
     uint8_t *clsPool;
     size_t clsPoolSize;
+    ClsArena clsArena;
 
     // Watch lists, 2*(varsNum+1) of them; their arrays lie in wArena until
     // one outgrows its room there and moves to a block of its own.
@@ -418,7 +469,7 @@ struct Cnf {
     uint32_t d2ConfsChkMinImplLvl;
     uint32_t d1MinDept;
 
-    Proof* proof; // NULL unless a proof is written
+    Proof *proof; // NULL unless a proof is written
 };
 
 // ---------------------------------------------------------------------------
@@ -429,19 +480,39 @@ void RemCCFromLst(Cnf *cnf, CCBox **head, CCBox *cls, LinkAccessor link);
 void InsToEndOfConfLst(Cnf *cnf, CCBox *cls);
 void RemFromConfLst(Cnf *cnf, CCBox *cls);
 
-// Allocates a recorded clause block of n cells and d1Slots d1Arr links with
-// every per-cell saved slot at -1.
-CCBox *AllocRecordedCC(uint32_t n, uint32_t d1Slots);
+// Reserves the arena and returns the start of its zeroed room for the input
+// clauses, inputBytes long.
+uint8_t *ClsArenaCreate(ClsArena *arena, size_t inputBytes);
+// Releases the arena, every clause block in it.
+void ClsArenaFree(ClsArena *arena);
+// Allocates a zeroed recorded clause block of n cells and d1Slots d1Arr
+// links with every per-cell saved slot at -1; returns its last cell.
+CCBox *AllocRecordedCC(Cnf *cnf, uint32_t n, uint32_t d1Slots);
+// Gives the block of a recorded clause back to the pool.
+void FreeRecordedBlock(Cnf *cnf, CCBox *cell);
 // Pops the n literals of st into a new recorded clause (no d1Arr) as their
 // negations, newest literal in cell 0, chained from the last cell down like an
 // input clause; returns the last cell.
-CCBox *RecordedCCFromStack(Stack *st, int32_t n);
+CCBox *RecordedCCFromStack(Cnf *cnf, Stack *st, int32_t n);
 
 // ---------------------------------------------------------------------------
 // Small accessors every floor of the engine reads.
 
 inline Var *VarOf(Cnf *cnf, int32_t lit) {
     return &cnf->vars[LitVar(lit)];
+}
+// Handles of clause cells in the arena (never 0: a header precedes every cell).
+inline uint32_t HandleOf(const Cnf *cnf, const CCBox *cell) {
+    return uint32_t((reinterpret_cast<const uint8_t *>(cell) - cnf->clsArena.base) >> 3);
+}
+inline CCBox *CellOfHandle(const Cnf *cnf, uint32_t h) {
+    return reinterpret_cast<CCBox *>(cnf->clsArena.base + (size_t(h) << 3));
+}
+inline VarCold *ColdOf(Cnf *cnf, const Var *v) {
+    return &cnf->varsCold[v->var];
+}
+inline const VarCold *ColdOf(const Cnf *cnf, const Var *v) {
+    return &cnf->varsCold[v->var];
 }
 // True or false, counting queued (pending) values as assigned.
 inline bool LitIsTrue(const Var *v, int32_t lit) {

@@ -20,7 +20,7 @@ static inline CCBox *D1Next(CCBox *cell) {
 
 static inline void RemD1IfListed(Cnf *cnf, Var *v, CCBox *cell) {
     if (!(cell->bits2 & ccInD1Lst)) return;
-    RemCCFromLst(cnf, &v->d1ConfLst, cell, GetD1ArrFromCC);
+    RemCCFromLst(cnf, &ColdOf(cnf, v)->d1ConfLst, cell, GetD1ArrFromCC);
     cell->bits2 &= uint8_t(~ccInD1Lst);
 }
 
@@ -32,28 +32,28 @@ static void SetConfToChkFrom(Cnf *cnf, CCBox *rec) {
 
 void PrepFirstConfForChk(Cnf *cnf, int32_t var) {
     Var *v = &cnf->vars[var];
-    v->chkConf = v->d1ConfLst;
-    v->chkCursor = v->chkConf + 1;
-    v->confsInvolvedAtChk = v->confsInvolved;
-    SetConfToChkFrom(cnf, v->chkConf);
+    ColdOf(cnf, v)->chkConf = ColdOf(cnf, v)->d1ConfLst;
+    ColdOf(cnf, v)->chkCursor = ColdOf(cnf, v)->chkConf + 1;
+    ColdOf(cnf, v)->confsInvolvedAtChk = v->confsInvolved;
+    SetConfToChkFrom(cnf, ColdOf(cnf, v)->chkConf);
 }
 
 static void SetUpReplay(Cnf *cnf, Var *v, CCBox *rec) {
-    v->chkConf = rec;
-    v->chkCursor = rec + 1;
-    v->chkConfsNum++;
-    v->confsInvolvedAtChk = v->confsInvolved;
+    ColdOf(cnf, v)->chkConf = rec;
+    ColdOf(cnf, v)->chkCursor = rec + 1;
+    ColdOf(cnf, v)->chkConfsNum++;
+    ColdOf(cnf, v)->confsInvolvedAtChk = v->confsInvolved;
     SetConfToChkFrom(cnf, rec);
 }
 
 bool PassToNextConfAftFuthExSt(Cnf *cnf) {
     Var *v = EntryVar(cnf, cnf->ivs->lastD2);
-    CCBox *cur = v->chkConf;
+    CCBox *cur = ColdOf(cnf, v)->chkConf;
     if (!cur) return false;
     CCBox *nxt = D1Next(cur);
-    if (v->confsInvolvedAtChk < v->confsInvolved) RemD1IfListed(cnf, v, cur);
+    if (ColdOf(cnf, v)->confsInvolvedAtChk < v->confsInvolved) RemD1IfListed(cnf, v, cur);
     if (!nxt) return false;
-    v->addedCCTailAtChk = ConfSeqOf(cnf->addedCCTail);
+    ColdOf(cnf, v)->addedCCTailAtChk = ConfSeqOf(cnf->addedCCTail);
     SetUpReplay(cnf, v, nxt);
     return true;
 }
@@ -81,10 +81,10 @@ static bool SameReplayedPrefix(Cnf *cnf, CCBox *cur, CCBox *nxt, CCBox *stop) {
 
 bool PassToNextConfBefFuthExSt(Cnf *cnf) {
     Var *v = EntryVar(cnf, cnf->ivs->lastD2);
-    CCBox *cur = v->chkConf;
+    CCBox *cur = ColdOf(cnf, v)->chkConf;
     if (!cur) return false;
     CCBox *nxt = D1Next(cur);
-    const bool drop = v->confsInvolvedAtChk < v->confsInvolved;
+    const bool drop = ColdOf(cnf, v)->confsInvolvedAtChk < v->confsInvolved;
     if (drop) RemD1IfListed(cnf, v, cur);
     // Records that agree with every replayed cell would conflict the same way.
     if (cnf->ifConfToChkSame && nxt) {

@@ -40,7 +40,7 @@ static void ReplaceDelClsElement(Cnf *cnf, CCBox *last, CCBox *newHead) {
     if (link->prev)
         GetDelCls(link->prev)->next = newHead;
     else
-        cnf->vars[LitVar(*GetDelClsLit(last))].delClsLst = newHead;
+        cnf->varsCold[LitVar(*GetDelClsLit(last))].delClsLst = newHead;
     if (link->next) GetDelCls(link->next)->prev = newHead;
 }
 
@@ -202,10 +202,10 @@ CCBox *Imply(Cnf *cnf) {
         cnf->walkList = w;
         for (uint32_t k = w->size; k-- > 0;) {
             const Watch e = w->arr[k];
-            if (k > 0) __builtin_prefetch(w->arr[k - 1].head);
+            if (k > 0) __builtin_prefetch(CellOfHandle(cnf, w->arr[k - 1].head));
             if (!e.head || BlockerIsTrue(cnf, e.blocker)) continue;
             cnf->walkCursor = k;
-            CCBox *conflict = VisitClause(cnf, e.head, f, av->layer);
+            CCBox *conflict = VisitClause(cnf, CellOfHandle(cnf, e.head), f, av->layer);
             k = cnf->walkCursor; // squeezing the list may have moved the entry
             if (conflict) {
                 cnf->walkList = nullptr;

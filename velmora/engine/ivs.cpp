@@ -24,8 +24,9 @@ void IVSDestroy(Ivs *ivs) {
 }
 
 void ClearD1ConfLst(Cnf *cnf, Var *v) {
-    while (CCBox *el = v->d1ConfLst) {
-        RemCCFromLst(cnf, &v->d1ConfLst, el, GetD1ArrFromCC);
+    VarCold *vc = ColdOf(cnf, v);
+    while (CCBox *el = vc->d1ConfLst) {
+        RemCCFromLst(cnf, &vc->d1ConfLst, el, GetD1ArrFromCC);
         el->bits2 &= uint8_t(~ccInD1Lst);
     }
 }
@@ -34,7 +35,7 @@ void ClearD1ConfLst(Cnf *cnf, Var *v) {
 // few per conflict since the first-branch push.
 static bool IfCheckD2Confs(const Cnf *cnf, const Var *v) {
     if (v->d1ConfsNum != v->confsInvolved) return false;
-    uint32_t confs = cnf->confsNum - v->confsNumAtPush;
+    uint32_t confs = cnf->confsNum - ColdOf(cnf, v)->confsNumAtPush;
     if (confs == 0) return false;
     return double(v->d1ConfsNum) / double(confs) < cnf->notCheckConfsFrom;
 }
@@ -61,6 +62,7 @@ int32_t IVSPush(Cnf *cnf, Ivs *ivs, int32_t lit) {
     v->ivsEntry = e;
 
     if (v->stat & (statD1 | statD2 | statConf | statAis)) {
+        VarCold *vc = ColdOf(cnf, v);
         e->prevDec = ivs->lastDec;
         ivs->lastDec = ivs->top;
         v->lvl = ++ivs->lvl;
@@ -72,8 +74,8 @@ int32_t IVSPush(Cnf *cnf, Ivs *ivs, int32_t lit) {
             ivs->lastD1 = ivs->lastD = ivs->top;
             ivs->dNum++;
             ivs->d1Num++;
-            v->addedCCTailAtD1 = ConfSeqOf(cnf->addedCCTail);
-            v->confsNumAtPush = cnf->confsNum;
+            vc->addedCCTailAtD1 = ConfSeqOf(cnf->addedCCTail);
+            vc->confsNumAtPush = cnf->confsNum;
             if (ivs->d2Num == 0) ivs->d1NumNoD2++;
             if (cnf->proof) ProofNoteD1Push(cnf, ivs->top);
         } else if (v->stat & statD2) {
@@ -82,20 +84,20 @@ int32_t IVSPush(Cnf *cnf, Ivs *ivs, int32_t lit) {
             ivs->lastD2 = ivs->lastD = ivs->top;
             ivs->dNum++;
             ivs->d2Num++;
-            v->addedCCTailAtD2 = ConfSeqOf(cnf->addedCCTail);
-            v->chkConfsNum = 0;
-            v->chkConf = v->chkCursor = nullptr;
+            vc->addedCCTailAtD2 = ConfSeqOf(cnf->addedCCTail);
+            vc->chkConfsNum = 0;
+            vc->chkConf = vc->chkCursor = nullptr;
             if (IfCheckD2Confs(cnf, v)) {
-                v->ifChkConfs = 1;
+                vc->ifChkConfs = 1;
                 cnf->d2ConfsChk++;
-                v->addedCCTailAtChk = ConfSeqOf(cnf->addedCCTail);
+                vc->addedCCTailAtChk = ConfSeqOf(cnf->addedCCTail);
                 if (uint32_t(v->ivsPos) < cnf->d2ConfsChkMinImplLvl)
                     cnf->d2ConfsChkMinImplLvl = uint32_t(v->ivsPos);
             } else {
-                v->ifChkConfs = 0;
+                vc->ifChkConfs = 0;
                 cnf->d2ConfsNotChk++;
             }
-            v->confsInvolvedAtD2 = v->confsInvolved;
+            vc->confsInvolvedAtD2 = v->confsInvolved;
         }
         if (!(v->stat & statD2)) {
             ClearD1ConfLst(cnf, v);
@@ -218,17 +220,17 @@ static void RelistOrForgetAis(Cnf *cnf, Var *v, int32_t var) {
 
 // Type 6: the reason that was replaced gives way to the current one.
 static void MoveRfaisRegistration(Cnf *cnf, Var *v) {
-    if (CCBox *prev = v->aisPrevCls) {
+    if (CCBox *prev = ColdOf(cnf, v)->aisPrevCls) {
         CCBox *el = prev - 1;
         if (prev->bits2 & ccInRfais) {
-            RemCCFromLst(cnf, &VarOf(cnf, el->lit)->rfaisLst, el, RfaisFromCcBox);
+            RemCCFromLst(cnf, &ColdOf(cnf, VarOf(cnf, el->lit))->rfaisLst, el, RfaisFromCcBox);
             prev->bits2 &= uint8_t(~ccInRfais);
         }
     }
-    if (CCBox *cur = v->aisCls) {
+    if (CCBox *cur = ColdOf(cnf, v)->aisCls) {
         CCBox *el = cur - 1;
         if (!(cur->bits2 & ccInRfais)) {
-            InsCCIntoLstBeg(cnf, &VarOf(cnf, el->lit)->rfaisLst, el, RfaisFromCcBox);
+            InsCCIntoLstBeg(cnf, &ColdOf(cnf, VarOf(cnf, el->lit))->rfaisLst, el, RfaisFromCcBox);
             cur->bits2 |= ccInRfais;
         }
     }
@@ -256,7 +258,7 @@ void UnimplyD2Var(Cnf *cnf, int32_t var) {
 void UnimplyD2VarDelRemD1Confs(Cnf *cnf, int32_t var) {
     Var *v = &cnf->vars[var];
     int32_t maxPos = EntryVar(cnf, cnf->ivs->lastD)->ivsPos;
-    for (CCBox *el = v->d1ConfLst; el;) {
+    for (CCBox *el = ColdOf(cnf, v)->d1ConfLst; el;) {
         CCBox *next = GetD1ArrFromCC(el)->next;
         CCBox *last = LastCell(el);
         // Records whose conflict part is already gone stay as clauses.

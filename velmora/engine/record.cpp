@@ -160,7 +160,7 @@ CCBox *RecClsAndConf_(Cnf *cnf, bool onlyConf, int32_t lit, bool *ifCls) {
     if (cnt >= n) cnt = n - 2;
     const bool owned = !onlyConf && (n > cnf->maxClsLen || cnf->delClsOwnerVar != 0);
 
-    CCBox *last = AllocRecordedCC(uint32_t(n), nD1);
+    CCBox *last = AllocRecordedCC(cnf, uint32_t(n), nD1);
     CCBox *first = FirstCell(last);
     HeaderOf(last)->ccStamp = cnf->stamp;
     int32_t slot = 0;
@@ -173,7 +173,7 @@ CCBox *RecClsAndConf_(Cnf *cnf, bool onlyConf, int32_t lit, bool *ifCls) {
         if (w->d1Mark) {
             cell->nextInd = slot;
             *D1EmergOrd(cell) = slot++;
-            InsCCIntoLstBeg(cnf, &w->d1ConfLst, cell, GetD1ArrFromCC);
+            InsCCIntoLstBeg(cnf, &ColdOf(cnf, w)->d1ConfLst, cell, GetD1ArrFromCC);
             cell->bits2 |= ccInD1Lst;
             w->d1ConfsNum++;
         } else {
@@ -193,11 +193,12 @@ CCBox *RecClsAndConf_(Cnf *cnf, bool onlyConf, int32_t lit, bool *ifCls) {
             int32_t cand = LitVar(first[n - cnf->maxClsLen - 1].lit);
             if (owner == 0 || cnf->vars[cand].ivsPos > cnf->vars[owner].ivsPos) owner = cand;
         }
-        InsCCIntoLstBeg(cnf, &cnf->vars[owner].delClsLst, last, GetDelCls);
+        InsCCIntoLstBeg(cnf, &cnf->varsCold[owner].delClsLst, last, GetDelCls);
         *GetDelClsLit(last) = owner;
     }
     CCBox *usedCell = first + cnt;
-    InsCCIntoLstBeg(cnf, &VarOf(cnf, usedCell->lit)->delUsedConfLst, usedCell, GetDelUsedConf);
+    InsCCIntoLstBeg(cnf, &ColdOf(cnf, VarOf(cnf, usedCell->lit))->delUsedConfLst, usedCell,
+                    GetDelUsedConf);
     usedCell->bits2 |= ccInDelUsedLst;
     InsToEndOfConfLst(cnf, last);
     if (!onlyConf) {
@@ -205,7 +206,7 @@ CCBox *RecClsAndConf_(Cnf *cnf, bool onlyConf, int32_t lit, bool *ifCls) {
         // A clause owned by its second-newest variable is deleted before it
         // could ever be watched.
         if (!owned || owner != LitVar(el->lit)) {
-            InsCCIntoLstBeg(cnf, &VarOf(cnf, el->lit)->bot2Lst, el, Bot2FromCcBox);
+            InsCCIntoLstBeg(cnf, &ColdOf(cnf, VarOf(cnf, el->lit))->bot2Lst, el, Bot2FromCcBox);
             last->bits2 |= ccWatched | ccInBot2;
             WatchReserve(cnf, last);
         }
@@ -224,7 +225,7 @@ void RecClsFromConfIVSVars(Cnf *cnf) {
     Var *D = EntryVar(cnf, ivs->lastD2);
     Var *A = ElemNum(st) == 1 ? VarOf(cnf, st->arr[0]) : nullptr;
     Var *W = nullptr;
-    if (D->confsInvolvedAtChk < D->confsInvolved) {
+    if (ColdOf(cnf, D)->confsInvolvedAtChk < D->confsInvolved) {
         Push(st, D->ivsEntry->lit);
         W = D;
     } else {
@@ -245,7 +246,7 @@ void RecClsFromConfIVSVars(Cnf *cnf) {
         if (cnf->proof) ProofUnit(cnf->proof, -st->arr[0]);
         return;
     }
-    CCBox *last = RecordedCCFromStack(st, n);
+    CCBox *last = RecordedCCFromStack(cnf, st, n);
     SetKind(last, ccKindNotConf);
     last->bits2 = ccFromIvs;
     if (A) {
@@ -259,7 +260,7 @@ void RecClsFromConfIVSVars(Cnf *cnf) {
     }
     if (W) {
         last->bits |= ccInDelCls | ccRecordBit;
-        InsCCIntoLstBeg(cnf, &W->delClsLst, last, GetDelCls);
+        InsCCIntoLstBeg(cnf, &ColdOf(cnf, W)->delClsLst, last, GetDelCls);
         *GetDelClsLit(last) = int32_t(W - cnf->vars);
     } else if (cnf->proof) {
         ProofAddRecorded(cnf, last);
@@ -275,7 +276,7 @@ void AnalyzeNewConflict(Cnf *cnf, CCBox *conflict, int circ) {
     case 5:
     case 6:
     case 7: {
-        CCBox *from = (circ != 5 && R->aisCls) ? R->aisCls : R->reason;
+        CCBox *from = (circ != 5 && ColdOf(cnf, R)->aisCls) ? ColdOf(cnf, R)->aisCls : R->reason;
         if (from) {
             GetVarsInConf(cnf, from);
             RecConf(cnf, -R->ivsEntry->lit);
@@ -291,8 +292,8 @@ void AnalyzeNewConflict(Cnf *cnf, CCBox *conflict, int circ) {
         }
         R->confsInvolved++;
         Ivs *ivs = cnf->ivs;
-        if (R->aisCls && ivs->lastD2 >= 0 &&
-            LitVar((R->aisCls - 1)->lit) == LitVar(ivs->entries[ivs->lastD2].lit))
+        if (ColdOf(cnf, R)->aisCls && ivs->lastD2 >= 0 &&
+            LitVar((ColdOf(cnf, R)->aisCls - 1)->lit) == LitVar(ivs->entries[ivs->lastD2].lit))
             EntryVar(cnf, ivs->lastD2)->confsInvolved++;
         cnf->stamp++;
         return;

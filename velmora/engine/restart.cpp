@@ -11,7 +11,7 @@
 bool IfSingleD2Shape(Cnf *cnf) {
     Ivs *ivs = cnf->ivs;
     return ivs->d2Num == 1 && ivs->lastD2 == ivs->lastDec && ivs->d1Num != 0 &&
-           !EntryVar(cnf, ivs->lastD2)->chkConf;
+           !ColdOf(cnf, EntryVar(cnf, ivs->lastD2))->chkConf;
 }
 
 void AddClsOnRestart(Cnf *cnf) {
@@ -25,7 +25,7 @@ void AddClsOnRestart(Cnf *cnf) {
         if (cnf->proof) ProofUnit(cnf->proof, -l);
         return;
     }
-    CCBox *last = RecordedCCFromStack(st, n);
+    CCBox *last = RecordedCCFromStack(cnf, st, n);
     last->bits |= ccKindNotConf;
     last->bits2 = ccWatched;
     WatchReserve(cnf, last);

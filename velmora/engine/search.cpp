@@ -65,12 +65,13 @@ static void Flip(Cnf *cnf) {
 // Deletion rule shared by circumstances 3 and 7.
 static void DelAfterCheckedConflict(Cnf *cnf, Var *d) {
     if (cnf->flags & flagAddClsAftConfChk) {
-        if (d->confsInvolved <= d->confsInvolvedAtChk)
-            DelCCsNotIncAISLeave(cnf, d->addedCCTailAtD1, SeqAfter(d->addedCCTailAtD2));
-    } else if (d->confsInvolved > d->confsInvolvedAtChk) {
-        DelCCsNotIncAISLeave(cnf, d->addedCCTailAtD2, TailSeq(cnf));
+        if (d->confsInvolved <= ColdOf(cnf, d)->confsInvolvedAtChk)
+            DelCCsNotIncAISLeave(cnf, ColdOf(cnf, d)->addedCCTailAtD1,
+                                 SeqAfter(ColdOf(cnf, d)->addedCCTailAtD2));
+    } else if (d->confsInvolved > ColdOf(cnf, d)->confsInvolvedAtChk) {
+        DelCCsNotIncAISLeave(cnf, ColdOf(cnf, d)->addedCCTailAtD2, TailSeq(cnf));
     } else {
-        DelCCsNotIncAISLeave(cnf, d->addedCCTailAtD1, TailSeq(cnf));
+        DelCCsNotIncAISLeave(cnf, ColdOf(cnf, d)->addedCCTailAtD1, TailSeq(cnf));
     }
 }
 
@@ -85,9 +86,9 @@ int DetermineConfCirc(Cnf *cnf, CCBox *conflict) {
         const Var *r = &cnf->vars[cnf->confVar];
         return ((r->stat & statImplied) || ((r->stat & statAis) && r->reason)) ? 5 : 8;
     }
-    if (conflict == &cnf->aisContrConf) return (d && d->chkConf) ? 7 : 6;
+    if (conflict == &cnf->aisContrConf) return (d && ColdOf(cnf, d)->chkConf) ? 7 : 6;
     if (l->stat & statConf) return 4;
-    if (l->stat & statAis) return (d && d->chkConf) ? 3 : 2;
+    if (l->stat & statAis) return (d && ColdOf(cnf, d)->chkConf) ? 3 : 2;
     if (l->stat & statD2) return 1;
     return 0;
 }
@@ -107,7 +108,8 @@ static Next HandleConflict(Cnf *cnf, int code) {
         return Next::Backtrack;
     case 2:
         ClearStale(cnf, d);
-        if (d->confsInvolved == 0) DelCCsNotIncAISLeave(cnf, d->addedCCTailAtD1, TailSeq(cnf));
+        if (d->confsInvolved == 0)
+            DelCCsNotIncAISLeave(cnf, ColdOf(cnf, d)->addedCCTailAtD1, TailSeq(cnf));
         BackUpToD(cnf, true);
         UndoD(cnf, UnimplyD2Var);
         return Next::Backtrack;
@@ -118,7 +120,8 @@ static Next HandleConflict(Cnf *cnf, int code) {
         UndoD(cnf, UnimplyD2Var);
         return Next::Backtrack;
     case 6:
-        if (d->confsInvolved == 0) DelCCsNotIncAISLeave(cnf, d->addedCCTailAtD1, TailSeq(cnf));
+        if (d->confsInvolved == 0)
+            DelCCsNotIncAISLeave(cnf, ColdOf(cnf, d)->addedCCTailAtD1, TailSeq(cnf));
         RecreateConfOfAISVarIfNeeded(cnf, cnf->confVar);
         BackUpToD(cnf, false);
         UndoD(cnf, UnimplyD2Var);
@@ -139,7 +142,7 @@ static Next HandleConflict(Cnf *cnf, int code) {
             IVSDelTillLastConfPartVar(cnf, cnf->ivs, nullptr, nullptr, nullptr, UnimplyConfVar,
                                       UnimplyOtherVars);
         if (more) {
-            d->addedCCTailAtChk = TailSeq(cnf);
+            ColdOf(cnf, d)->addedCCTailAtChk = TailSeq(cnf);
             return Next::Search;
         }
         BackUpToD(cnf, false);
@@ -180,9 +183,10 @@ static bool Backtrack(Cnf *cnf) {
         }
         if (d) {
             ClearStale(cnf, d);
-            if (!d->ifChkConfs) {
+            if (!ColdOf(cnf, d)->ifChkConfs) {
                 if (d->confsInvolved == 0)
-                    DelCCsNotIncAISLeave(cnf, d->addedCCTailAtD1, SeqAfter(d->addedCCTailAtD2));
+                    DelCCsNotIncAISLeave(cnf, ColdOf(cnf, d)->addedCCTailAtD1,
+                                         SeqAfter(ColdOf(cnf, d)->addedCCTailAtD2));
                 BackUpToD(cnf, true);
                 UndoD(cnf, UnimplyD2Var);
             } else if (!IsEmpty(cnf->recClsSt)) {
@@ -191,14 +195,16 @@ static bool Backtrack(Cnf *cnf) {
                 BackUpToD(cnf, true);
                 UndoD(cnf, UnimplyD2VarDelRemD1Confs);
             } else {
-                if (d->confsInvolved > d->confsInvolvedAtChk) {
+                if (d->confsInvolved > ColdOf(cnf, d)->confsInvolvedAtChk) {
                     if (!(cnf->flags & flagAddClsAftConfChk))
-                        DelCCsNotIncAISLeave(cnf, d->addedCCTailAtD2,
-                                             SeqAfter(d->addedCCTailAtChk));
+                        DelCCsNotIncAISLeave(cnf, ColdOf(cnf, d)->addedCCTailAtD2,
+                                             SeqAfter(ColdOf(cnf, d)->addedCCTailAtChk));
                 } else if (cnf->flags & flagAddClsAftConfChk) {
-                    DelCCsNotIncAISLeave(cnf, d->addedCCTailAtD1, SeqAfter(d->addedCCTailAtD2));
+                    DelCCsNotIncAISLeave(cnf, ColdOf(cnf, d)->addedCCTailAtD1,
+                                         SeqAfter(ColdOf(cnf, d)->addedCCTailAtD2));
                 } else {
-                    DelCCsNotIncAISLeave(cnf, d->addedCCTailAtD1, SeqAfter(d->addedCCTailAtChk));
+                    DelCCsNotIncAISLeave(cnf, ColdOf(cnf, d)->addedCCTailAtD1,
+                                         SeqAfter(ColdOf(cnf, d)->addedCCTailAtChk));
                 }
                 BackUpToD(cnf, true);
                 UndoD(cnf, UnimplyD2Var);
@@ -210,7 +216,7 @@ static bool Backtrack(Cnf *cnf) {
 
 // One replay step of the record being checked after a flip.
 static void ReplayStep(Cnf *cnf, Var *d) {
-    CCBox *cursor = d->chkCursor;
+    CCBox *cursor = ColdOf(cnf, d)->chkCursor;
     if (cnf->ifConfToChkSame) {
         CCBox *c = cnf->confToChk;
         if (!c || c->lit != cursor->lit)
@@ -220,7 +226,7 @@ static void ReplayStep(Cnf *cnf, Var *d) {
     }
     int32_t lit = -cursor->lit;
     PrepVarToImpl(cnf, lit, nullptr, lit > 0 ? 0x45 : 0x49, NextDecLayer(cnf));
-    d->chkCursor = cursor + 1;
+    ColdOf(cnf, d)->chkCursor = cursor + 1;
 }
 
 void GetLitToJump(Cnf *cnf) {
@@ -230,15 +236,18 @@ void GetLitToJump(Cnf *cnf) {
     if (cnf->aisNext) {
         const AisNode *node = &cnf->vars[cnf->aisNext].aisNode;
         int32_t l = node->lit;
-        PrepVarToImpl(cnf, l, VarOf(cnf, l)->aisCls, l > 0 ? 0x105 : 0x109, NextDecLayer(cnf));
+        PrepVarToImpl(cnf, l, ColdOf(cnf, VarOf(cnf, l))->aisCls, l > 0 ? 0x105 : 0x109,
+                      NextDecLayer(cnf));
         cnf->aisNext = node->newer;
         return;
     }
     if (ivs->d2Num && ivs->lastD >= 0 && !(EntryVar(cnf, ivs->lastD)->stat & statD1)) {
         Var *d = EntryVar(cnf, ivs->lastD2);
-        if (d->ifChkConfs) {
-            if (!d->chkConf && d->d1ConfLst) PrepFirstConfForChk(cnf, int32_t(d - cnf->vars));
-            if (d->chkConf && d->chkCursor <= LastCell(d->chkConf)) {
+        if (ColdOf(cnf, d)->ifChkConfs) {
+            if (!ColdOf(cnf, d)->chkConf && ColdOf(cnf, d)->d1ConfLst)
+                PrepFirstConfForChk(cnf, int32_t(d - cnf->vars));
+            if (ColdOf(cnf, d)->chkConf &&
+                ColdOf(cnf, d)->chkCursor <= LastCell(ColdOf(cnf, d)->chkConf)) {
                 ReplayStep(cnf, d);
                 return;
             }

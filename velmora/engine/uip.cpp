@@ -126,7 +126,7 @@ CCBox *Add1UIPClause(Cnf *cnf, CCBox *conflict, int32_t *uipLit) {
         *uipLit = uip;
         return nullptr;
     }
-    CCBox *last = AllocRecordedCC(uint32_t(n), 0);
+    CCBox *last = AllocRecordedCC(cnf, uint32_t(n), 0);
     CCBox *first = FirstCell(last);
     HeaderOf(last)->ccStamp = cnf->stamp;
     for (int32_t k = 0; k < n; ++k) {
@@ -144,7 +144,7 @@ CCBox *Add1UIPClause(Cnf *cnf, CCBox *conflict, int32_t *uipLit) {
     // that condition ends: it is derived (the heuristic and the layers move
     // as usual) but not kept.
     if (conditional) {
-        free(HeaderOf(last));
+        FreeRecordedBlock(cnf, last);
         *uipLit = 0;
         return nullptr;
     }
@@ -155,14 +155,14 @@ CCBox *Add1UIPClause(Cnf *cnf, CCBox *conflict, int32_t *uipLit) {
     if (n > cnf->max1UIPLenToRec) {
         last->bits |= ccInDelCls;
         owner = LitVar(first[n - cnf->max1UIPLenToRec - 1].lit);
-        InsCCIntoLstBeg(cnf, &cnf->vars[owner].delClsLst, last, GetDelCls);
+        InsCCIntoLstBeg(cnf, &cnf->varsCold[owner].delClsLst, last, GetDelCls);
         *GetDelClsLit(last) = owner;
     }
     CCBox *el = last - 1;
     if (owner == LitVar(el->lit)) {
         last->bits2 &= uint8_t(~ccWatched);
     } else {
-        InsCCIntoLstBeg(cnf, &VarOf(cnf, el->lit)->bot2Lst, el, Bot2FromCcBox);
+        InsCCIntoLstBeg(cnf, &ColdOf(cnf, VarOf(cnf, el->lit))->bot2Lst, el, Bot2FromCcBox);
         last->bits2 |= ccInBot2;
         WatchReserve(cnf, last);
     }

@@ -33,8 +33,9 @@ void WListCompact(Cnf *cnf, WList *w, int32_t lit) {
         const Watch e = w->arr[i];
         if (!e.head) continue;
         w->arr[j] = e;
-        WatchPos *wp = WatchPosOf(e.head);
-        (e.head->lit == lit ? wp->pos1 : wp->pos0) = j;
+        CCBox *head = CellOfHandle(cnf, e.head);
+        WatchPos *wp = WatchPosOf(head);
+        (head->lit == lit ? wp->pos1 : wp->pos0) = j;
         ++j;
     }
     w->size = j;
@@ -42,15 +43,9 @@ void WListCompact(Cnf *cnf, WList *w, int32_t lit) {
     if (walked) cnf->walkCursor = newCursor;
 }
 
-uint32_t WatchPush(Cnf *cnf, int32_t lit, CCBox *head, int32_t blocker) {
-    WList *w = WListOf(cnf, lit);
-    if (w->size == w->cap) {
-        if (w->holes) WListCompact(cnf, w, lit);
-        if (w->size == w->cap) WListGrow(cnf, w, std::max(RoomFor(w->occ), 2 * w->cap + 2));
-    }
-    const uint32_t pos = w->size++;
-    w->arr[pos] = Watch{head, blocker, 0};
-    return pos;
+void WListMakeRoom(Cnf *cnf, WList *w, int32_t lit) {
+    if (w->holes) WListCompact(cnf, w, lit);
+    if (w->size == w->cap) WListGrow(cnf, w, std::max(RoomFor(w->occ), 2 * w->cap + 2));
 }
 
 void InsWCCBoxIntoVarsWList(Cnf *cnf, CCBox *watchCell, CCBox *headCell) {
@@ -68,7 +63,7 @@ void RemWCCBoxFromVarsWList(Cnf *cnf, CCBox *watchCell, CCBox *headCell) {
 
 void InsIntoWListsOnBot2Unimply(Cnf *cnf, int32_t lit) {
     Var *v = &cnf->vars[LitVar(lit)];
-    for (CCBox *el = v->bot2Lst; el;) {
+    for (CCBox *el = ColdOf(cnf, v)->bot2Lst; el;) {
         CCBox *next = Bot2FromCcBox(el)->next;
         CCBox *last = el + 1;
         el->nextInd = el->ind - 1;
@@ -80,7 +75,7 @@ void InsIntoWListsOnBot2Unimply(Cnf *cnf, int32_t lit) {
         InsWCCBoxIntoVarsWList(cnf, last, last);
         el = next;
     }
-    v->bot2Lst = nullptr;
+    ColdOf(cnf, v)->bot2Lst = nullptr;
 }
 
 void WatchReserve(Cnf *cnf, CCBox *last) {
@@ -97,18 +92,19 @@ void WatchRelease(Cnf *cnf, CCBox *last) {
         WListOf(cnf, c->lit)->occ--;
 }
 
-void WListsCreate(Cnf *cnf, const uint32_t *firstEntries) {
+void WListsCreate(Cnf *cnf, const LitCounts *counts) {
     const size_t lists = 2 * (size_t(cnf->varsNum) + 1);
     cnf->wLists = static_cast<WList *>(XCalloc(lists, sizeof(WList)));
     size_t total = 0;
     for (size_t i = 0; i < lists; ++i)
-        total += firstEntries[i];
+        total += counts[i].first;
     cnf->wArena = static_cast<Watch *>(XMalloc(total * sizeof(Watch)));
     cnf->wArenaSize = total;
     size_t at = 0;
     for (size_t i = 0; i < lists; ++i) {
         WList *w = &cnf->wLists[i];
-        w->cap = firstEntries[i];
+        w->cap = counts[i].first;
+        w->occ = counts[i].occ;
         w->arr = w->cap ? cnf->wArena + at : nullptr;
         at += w->cap;
     }
@@ -153,6 +149,6 @@ void WListsFree(Cnf *cnf) {
 CCBox *WListFront(Cnf *cnf, int32_t lit) {
     const WList *w = WListOf(cnf, lit);
     for (uint32_t i = w->size; i-- > 0;)
-        if (w->arr[i].head) return w->arr[i].head;
+        if (w->arr[i].head) return CellOfHandle(cnf, w->arr[i].head);
     return nullptr;
 }

@@ -9,14 +9,23 @@ inline WList *WListOf(Cnf *cnf, int32_t lit) {
     return &cnf->wLists[LitCode(lit)];
 }
 
+// The slow half of WatchPush: the array is full. Squeezes out the holes;
+// allocates only when no room was reserved (never during the search, see
+// WatchReserve).
+void WListMakeRoom(Cnf *cnf, WList *w, int32_t lit);
 // Puts {head, blocker} at the front of lit's list and returns its index.
-// Squeezes out the holes first when the array is full; allocates only when
-// no room was reserved (never during the search, see WatchReserve).
-uint32_t WatchPush(Cnf *cnf, int32_t lit, CCBox *head, int32_t blocker);
+inline uint32_t WatchPush(Cnf *cnf, int32_t lit, CCBox *head, int32_t blocker) {
+    WList *w = WListOf(cnf, lit);
+    if (w->size == w->cap) [[unlikely]]
+        WListMakeRoom(cnf, w, lit);
+    const uint32_t pos = w->size++;
+    w->arr[pos] = Watch{HandleOf(cnf, head), blocker};
+    return pos;
+}
 // Makes the entry at pos of lit's list a hole.
 inline void WatchDrop(Cnf *cnf, int32_t lit, uint32_t pos) {
     WList *w = WListOf(cnf, lit);
-    w->arr[pos].head = nullptr;
+    w->arr[pos].head = 0;
     w->holes++;
 }
 // Squeezes the holes out of a list, keeping the order of its entries.
@@ -34,9 +43,16 @@ void InsIntoWListsOnBot2Unimply(Cnf *cnf, int32_t lit);
 // its occ, so a push during propagation always finds a hole to reclaim.
 void WatchReserve(Cnf *cnf, CCBox *last);
 void WatchRelease(Cnf *cnf, CCBox *last);
+// Per literal code, what the build counted: the clauses that watch the
+// literal from the start (their last two cells) and all clauses holding it.
+// One record per code, so one random access per literal finds both.
+struct LitCounts {
+    uint32_t first;
+    uint32_t occ;
+};
 // Lays out the lists of the input clauses in one block, each with exactly
-// the room its first entries need; the occ counts must be set.
-void WListsCreate(Cnf *cnf, const uint32_t *firstEntries);
+// the room its first entries need, and sets their occ counts.
+void WListsCreate(Cnf *cnf, const LitCounts *counts);
 // Gives every list its reserved room in one new block; called once before
 // the search starts.
 void WListsReserveForSearch(Cnf *cnf);

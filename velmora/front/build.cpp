@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
-#include <vector>
 
 #include "ais.h"
 #include "heuristic.h"
@@ -44,13 +43,18 @@ static void LayOutInputClause(uint8_t *at, const int32_t *lits, uint32_t n) {
 }
 
 // Lays out every clause of two or more literals in the pool, in file order,
-// counts the entries each watch list will start with, and moves the unit
-// literals, in order, to the front of the list. Returns the number of unit
-// literals; an empty clause sets ifUnsAftBuildCnf.
-static size_t LayOutClauses(Cnf *cnf, ClsList *list, uint32_t *firstEntries) {
+// counts each literal's occurrences, and moves the unit literals, in order,
+// to the front of the list. Returns the number of unit literals; an empty
+// clause sets ifUnsAftBuildCnf.
+static size_t LayOutClauses(Cnf *cnf, ClsList *list, LitCounts *counts) {
+    // The counts are hit at random: fetch them a stretch of literals ahead.
+    constexpr size_t kAhead = 48;
     size_t poolUsed = 0;
     size_t units = 0;
+    size_t fetched = 0;
     for (size_t i = 0; i < list->litsLen;) {
+        for (; fetched < std::min(i + kAhead, list->litsLen); ++fetched)
+            __builtin_prefetch(&counts[LitCode(list->lits[fetched])], 1);
         const int32_t *lits = list->lits + i;
         uint32_t n = 0;
         while (lits[n] != 0)
@@ -64,31 +68,58 @@ static size_t LayOutClauses(Cnf *cnf, ClsList *list, uint32_t *firstEntries) {
         } else {
             LayOutInputClause(cnf->clsPool + poolUsed, lits, n);
             poolUsed += InputCCBlockSize(n);
-            firstEntries[LitCode(lits[n - 2])]++;
-            firstEntries[LitCode(lits[n - 1])]++;
+            for (uint32_t k = 0; k < n; ++k)
+                counts[LitCode(lits[k])].occ++;
+            counts[LitCode(lits[n - 2])].first++;
+            counts[LitCode(lits[n - 1])].first++;
         }
     }
     return units;
 }
 
-// Counts the literals of every input clause into the scores and watches the
-// last two literals of each, in pool order.
+static size_t NextInputClause(const Cnf *cnf, size_t at) {
+    return at + InputCCBlockSize(reinterpret_cast<const CC *>(cnf->clsPool + at)->len);
+}
+
+// Watches the last two literals of every input clause, in pool order. Each
+// clause writes into two lists picked at random, so the lists' records are
+// fetched 2k clauses ahead and the free slots of their arrays k ahead.
 static void WatchInputClauses(Cnf *cnf) {
-    for (size_t at = 0; at < cnf->clsPoolSize;) {
+    constexpr int kAhead = 8;
+    const size_t end = cnf->clsPoolSize;
+    auto lastCells = [cnf](size_t at) {
         CC *cc = reinterpret_cast<CC *>(cnf->clsPool + at);
-        const uint32_t n = cc->len;
-        CCBox *cells = CellsOf(cc);
-        for (uint32_t i = 0; i < n; ++i) {
-            Var *v = VarOf(cnf, cells[i].lit);
-            if (cells[i].lit > 0)
-                v->heurPos += 1.0;
-            else
-                v->heurNeg += 1.0;
-            WListOf(cnf, cells[i].lit)->occ++;
+        return CellsOf(cc) + cc->len - 2; // the second-last and the last cell
+    };
+    auto fetchLists = [&](size_t at) {
+        const CCBox *c = lastCells(at);
+        __builtin_prefetch(WListOf(cnf, c[0].lit), 1);
+        __builtin_prefetch(WListOf(cnf, c[1].lit), 1);
+    };
+    auto fetchSlots = [&](size_t at) {
+        const CCBox *c = lastCells(at);
+        for (int i = 0; i < 2; ++i) {
+            const WList *w = WListOf(cnf, c[i].lit);
+            __builtin_prefetch(w->arr + w->size, 1);
         }
-        InsWCCBoxIntoVarsWList(cnf, &cells[n - 2], &cells[n - 1]);
-        InsWCCBoxIntoVarsWList(cnf, &cells[n - 1], &cells[n - 1]);
-        at += InputCCBlockSize(n);
+    };
+    size_t far = 0, near = 0;
+    for (int k = 0; k < 2 * kAhead && far < end; ++k, far = NextInputClause(cnf, far))
+        fetchLists(far);
+    for (int k = 0; k < kAhead && near < end; ++k)
+        near = NextInputClause(cnf, near);
+    for (size_t at = 0; at < end; at = NextInputClause(cnf, at)) {
+        if (far < end) {
+            fetchLists(far);
+            far = NextInputClause(cnf, far);
+        }
+        if (near < end) {
+            fetchSlots(near);
+            near = NextInputClause(cnf, near);
+        }
+        CCBox *c = lastCells(at);
+        InsWCCBoxIntoVarsWList(cnf, &c[0], &c[1]);
+        InsWCCBoxIntoVarsWList(cnf, &c[1], &c[1]);
     }
 }
 
@@ -128,14 +159,15 @@ Cnf *BuildClausesNoTcl(ClsList *list, const Params *p) {
     // The literal list is released before the per-variable records are made,
     // so the two never take memory at the same time.
     cnf->clsPoolSize = list->poolSize;
-    cnf->clsPool = ZeroArray<uint8_t>(list->poolSize);
-    uint32_t *firstEntries = ZeroArray<uint32_t>(2 * slots);
-    const size_t unitsNum = LayOutClauses(cnf, list, firstEntries);
+    cnf->clsPool = ClsArenaCreate(&cnf->clsArena, list->poolSize);
+    LitCounts *counts = ZeroArray<LitCounts>(2 * slots);
+    const size_t unitsNum = LayOutClauses(cnf, list, counts);
     int32_t *units = ZeroArray<int32_t>(unitsNum);
     std::copy(list->lits, list->lits + unitsNum, units);
     FreeClsList(list);
 
     cnf->vars = ZeroArray<Var>(slots);
+    cnf->varsCold = ZeroArray<VarCold>(slots);
     cnf->vals = ZeroArray<uint8_t>(slots);
     cnf->d1BlockSt = CreateStack(int32_t(varsNum));
     cnf->toBeImpliedQ = CreateQueue(int32_t(varsNum));
@@ -150,15 +182,19 @@ Cnf *BuildClausesNoTcl(ClsList *list, const Params *p) {
     cnf->layers = ZeroArray<int32_t>(slots);
     cnf->lvlUipMark = ZeroArray<int32_t>(slots);
 
+    // The initial scores count the literals' occurrences in the clauses of two
+    // or more literals (whole numbers, so the order of counting is immaterial).
     for (uint32_t v = 1; v <= varsNum; ++v) {
         Var *var = &cnf->vars[v];
         var->var = int32_t(v);
         var->stat = 1;
         var->aisNode.lit = int32_t(v);
+        var->heurPos = double(counts[LitCode(int32_t(v))].occ);
+        var->heurNeg = double(counts[LitCode(-int32_t(v))].occ);
     }
 
-    WListsCreate(cnf, firstEntries);
-    free(firstEntries);
+    WListsCreate(cnf, counts);
+    free(counts);
     WatchInputClauses(cnf);
     for (size_t i = 0; i < unitsNum; ++i) {
         Var *v = VarOf(cnf, units[i]);
@@ -173,49 +209,12 @@ Cnf *BuildClausesNoTcl(ClsList *list, const Params *p) {
     return cnf;
 }
 
-// Every recorded block the context still holds, each once. Lists are walked
-// without being changed.
-static std::vector<CC *> CollectRecordedBlocks(Cnf *cnf) {
-    std::vector<CC *> blocks;
-    auto add = [&blocks](CCBox *cell) {
-        if (cell && (LastCell(cell)->bits & ccKindMask) != ccKindInput)
-            blocks.push_back(HeaderOf(cell));
-    };
-    for (uint32_t i = 1; i <= cnf->varsNum; ++i) {
-        Var *v = &cnf->vars[i];
-        for (int32_t lit : {int32_t(i), -int32_t(i)}) {
-            const WList *w = WListOf(cnf, lit);
-            for (uint32_t k = 0; k < w->size; ++k)
-                add(w->arr[k].head);
-        }
-        for (CCBox *e = v->bot2Lst; e; e = Bot2FromCcBox(e)->next)
-            add(e);
-        for (CCBox *e = v->rfaisLst; e; e = RfaisFromCcBox(e)->next)
-            add(e);
-        for (CCBox *e = v->delClsLst; e; e = GetDelCls(e)->next)
-            add(e);
-        for (CCBox *e = v->d1ConfLst; e; e = GetD1ArrFromCC(e)->next)
-            add(e);
-        for (CCBox *e = v->delUsedConfLst; e; e = GetDelUsedConf(e)->next)
-            add(e);
-        add(v->aisCls);
-        add(v->aisPrevCls);
-        if (!VarIsFree(v)) add(v->reason);
-    }
-    for (CCBox *e = cnf->addedCCHead; e; e = GetAddedCCList(e)->next)
-        add(e);
-    std::sort(blocks.begin(), blocks.end());
-    blocks.erase(std::unique(blocks.begin(), blocks.end()), blocks.end());
-    return blocks;
-}
-
 void FreeCnf(Cnf *cnf) {
     if (!cnf) return;
-    for (CC *cc : CollectRecordedBlocks(cnf))
-        free(cc);
-    free(cnf->clsPool);
+    ClsArenaFree(&cnf->clsArena);
     WListsFree(cnf);
     free(cnf->vars);
+    free(cnf->varsCold);
     free(cnf->vals);
     PQDestroy(cnf->pq);
     FreeQueue(cnf->toBeImpliedQ);

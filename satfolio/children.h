@@ -1,0 +1,48 @@
+// Child processes of the race: each in a process group of its own, with its
+// standard output and error kept in memory files, so that stopping a child
+// stops everything it started and no pipe can fill up while it runs.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+struct Child {
+    pid_t pid = -1; // also its process group
+    int outFd = -1, errFd = -1;
+    double startedAt = 0;
+    // Set once reaped:
+    int exitStatus = 0; // exit code, or -signal when a signal ended it
+    double cpuSeconds = 0;
+    double wallSeconds = 0;
+};
+
+// Signals satfolio waits for instead of catching them: SIGCHLD, SIGINT,
+// SIGTERM and SIGHUP. Blocked first thing in main (before any thread starts),
+// so that no thread of an MPI library takes them.
+void block_race_signals();
+const sigset_t &race_signals();
+
+double now_seconds();
+
+// Starts argv[0] (a path, no search, no shell) with standard input from
+// /dev/null. False with `error` set when it cannot be started.
+bool child_exec(Child *c, const std::vector<std::string> &argv, std::string *error);
+
+// Runs `work` in a forked copy of this process, its result written to the
+// child's standard output; the exit status is `work`'s return value.
+bool child_fork(Child *c, const std::function<int(int outFd)> &work, std::string *error);
+
+// True when the child has ended; it is then reaped, and whatever is left of
+// its process group is killed first.
+bool child_try_reap(Child *c);
+
+// SIGTERM to every group, SIGKILL to those still there after `graceSeconds`,
+// and every child reaped.
+void children_stop(std::vector<Child *> &running, double graceSeconds);
+
+// What the child wrote (at most a few hundred megabytes), and its files closed.
+std::string child_output(const Child &c);
+std::string child_error_start(const Child &c);
+void child_close(Child *c);

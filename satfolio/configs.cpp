@@ -1,0 +1,64 @@
+#include "configs.h"
+
+const std::vector<SolverConfig> &solver_configs() {
+    static const std::vector<SolverConfig> list = {
+        {"velmora", SolverProgram::Velmora, {}},
+        {"crandelvox-s0", SolverProgram::Crandelvox, {"s", "0"}},
+        {"crandelvox-s2", SolverProgram::Crandelvox, {"s", "2"}},
+        {"crandelvox-s4", SolverProgram::Crandelvox, {"s", "4"}},
+        {"velmora-prepush", SolverProgram::Velmora, {"-ifPrepush", "1"}},
+        {"crandelvox-s1", SolverProgram::Crandelvox, {"s", "1"}},
+        {"velmora-double",
+         SolverProgram::Velmora,
+         {"-restartsStrategy", "2", "-restartAft", "100"}},
+        {"velmora-uip1000", SolverProgram::Velmora, {"-max1UIPLenToRec", "1000"}},
+        {"velmora-restart100", SolverProgram::Velmora, {"-restartAft", "100", "-maxClsLen", "20"}},
+        {"velmora-nocheck", SolverProgram::Velmora, {"-notCheckConfsFrom", "0"}},
+        {"crandelvox-s3", SolverProgram::Crandelvox, {"s", "3"}},
+    };
+    return list;
+}
+
+int find_config(const std::string &name) {
+    const std::vector<SolverConfig> &list = solver_configs();
+    for (size_t i = 0; i < list.size(); ++i)
+        if (name == list[i].name) return static_cast<int>(i);
+    return -1;
+}
+
+// Both programs are asked for the bare s/v form, which the answer checker
+// reads the same way for either, and for binary proofs, which are smaller
+// and quicker to check than text ones.
+std::vector<std::string> config_argv(const SolverConfig &c, const SolverPaths &paths,
+                                     const std::string &file, int limitSeconds,
+                                     const std::string &proofPath) {
+    const bool velmora = c.program == SolverProgram::Velmora;
+    std::vector<std::string> argv = {velmora ? paths.velmora : paths.crandelvox, file};
+    argv.insert(argv.end(), c.options.begin(), c.options.end());
+    if (velmora) {
+        if (limitSeconds > 0) argv.insert(argv.end(), {"-cutOff", std::to_string(limitSeconds)});
+        argv.insert(argv.end(), {"-quiet", "1"});
+        if (!proofPath.empty()) argv.insert(argv.end(), {"-proof", proofPath, "-proofBinary", "1"});
+    } else {
+        if (limitSeconds > 0) argv.insert(argv.end(), {"t", std::to_string(limitSeconds)});
+        argv.insert(argv.end(), {"o", "2"});
+        if (!proofPath.empty()) argv.insert(argv.end(), {"p", proofPath, "f", "1"});
+    }
+    return argv;
+}
+
+std::string config_names(const std::vector<int> &configs) {
+    std::string names;
+    for (int k : configs) {
+        if (!names.empty()) names += ", ";
+        names += solver_configs()[static_cast<size_t>(k)].name;
+    }
+    return names;
+}
+
+std::string config_options_text(const SolverConfig &c) {
+    std::string text = c.program == SolverProgram::Velmora ? "velmora" : "crandelvox";
+    for (const std::string &o : c.options)
+        text += " " + o;
+    return text;
+}

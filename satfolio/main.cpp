@@ -1,0 +1,219 @@
+// satfolio: races configurations of velmora and crandelvox on one formula,
+// each as a child process, and prints the first answer that checks.
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sched.h>
+#include <unistd.h>
+
+#include "children.h"
+#include "portfolio.h"
+
+namespace {
+
+constexpr const char *kVersion = "satfolio 1.0";
+
+void usage(FILE *to) {
+    std::fprintf(to, R"(usage: satfolio FILE [options]
+       mpirun -np K satfolio --mpi FILE [options]
+Races solver configurations on the DIMACS CNF formula in FILE ("-" reads
+standard input), each as a child process, and prints the first answer that
+checks: a model is checked against the formula, and with --proof an
+UNSATISFIABLE answer counts only once its DRAT proof checks.
+
+  -n N              configurations to race (default: one per core; under --mpi,
+                    per rank, default 1), the first N of the list
+  --configs A,B,..  race these configurations, in this order
+  -t SECONDS        wall-clock limit of the race, also each solver's processor-time
+                    limit unless --cpu-limit gives one (default: none)
+  --cpu-limit SECONDS  each solver's own processor-time limit (default: -t)
+  --proof           check the proof of an UNSATISFIABLE answer before trusting it
+  --grace SECONDS   time a stopped solver has between SIGTERM and SIGKILL (default 1)
+  --velmora PATH    the velmora program (default: beside satfolio's build folder)
+  --crandelvox PATH the crandelvox program (default: likewise)
+  --tmpdir DIR      where proofs are written (default: $TMPDIR or /tmp)
+  --mpi             run as one rank of an MPI job; rank 0 reads FILE
+  --list            print the configuration list and exit
+  -h, --help        this text
+  --version         the program's name and version
+
+Output: "c" lines (what was started, what was ignored and why, the winner and
+its time), one "s" line, "v" lines for a model.
+Exit status: 10 satisfiable, 20 unsatisfiable, 0 no answer, 1 usage or input error.
+)");
+}
+
+int fail(const std::string &what) {
+    std::fprintf(stderr, "satfolio: %s\n", what.c_str());
+    return 1;
+}
+
+// The folder this program runs from, found through /proc/self/exe.
+std::string own_dir() {
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return ".";
+    buf[n] = '\0';
+    char *slash = std::strrchr(buf, '/');
+    if (slash) *slash = '\0';
+    return buf;
+}
+
+// build/satfolio/satfolio finds build/velmora/velmora; an installed one the
+// program in its own folder.
+std::string default_program(const std::string &name) {
+    const std::string dir = own_dir();
+    for (const std::string &p : {dir + "/../" + name + "/" + name, dir + "/" + name})
+        if (access(p.c_str(), X_OK) == 0) return p;
+    return dir + "/../" + name + "/" + name;
+}
+
+int core_count() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+    long n = sysconf(_SC_NPROCESSORS_ONLN);
+    return n > 0 ? static_cast<int>(n) : 1;
+}
+
+bool parse_whole(const char *text, long long lo, long long hi, long long *value) {
+    char *end = nullptr;
+    errno = 0;
+    *value = std::strtoll(text, &end, 10);
+    return errno == 0 && end != text && *end == '\0' && *value >= lo && *value <= hi;
+}
+
+void list_configs() {
+    const std::vector<SolverConfig> &list = solver_configs();
+    for (size_t i = 0; i < list.size(); ++i)
+        std::printf("%2zu  %-20s %s\n", i + 1, list[i].name, config_options_text(list[i]).c_str());
+}
+
+// 0 when the options are good, else the exit status (after --list, -h, an error).
+int parse_options(int argc, char **argv, PortfolioOptions *o, bool *done) {
+    *done = false;
+    o->race.graceSeconds = 1;
+    const char *tmp = std::getenv("TMPDIR");
+    o->race.proofDir = tmp && *tmp ? tmp : "/tmp";
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](const char **v) {
+            if (i + 1 >= argc) return false;
+            *v = argv[++i];
+            return true;
+        };
+        const char *v = nullptr;
+        long long n = 0;
+        if (a == "-h" || a == "--help") {
+            usage(stdout);
+            *done = true;
+            return 0;
+        } else if (a == "--version") {
+            std::printf("%s\n", kVersion);
+            *done = true;
+            return 0;
+        } else if (a == "--list") {
+            list_configs();
+            *done = true;
+            return 0;
+        } else if (a == "--proof") {
+            o->race.checkProofs = true;
+        } else if (a == "--mpi") {
+            o->mpi = true;
+        } else if (a == "-n") {
+            if (!value(&v) || !parse_whole(v, 1, 1000, &n))
+                return fail("-n takes a count from 1 to 1000");
+            o->count = static_cast<int>(n);
+        } else if (a == "-t") {
+            if (!value(&v) || !parse_whole(v, 1, 2147483647, &n))
+                return fail("-t takes whole seconds, 1 or more");
+            o->race.limitSeconds = static_cast<int>(n);
+        } else if (a == "--cpu-limit") {
+            if (!value(&v) || !parse_whole(v, 1, 2147483647, &n))
+                return fail("--cpu-limit takes whole seconds, 1 or more");
+            o->race.solverLimitSeconds = static_cast<int>(n);
+        } else if (a == "--grace") {
+            char *end = nullptr;
+            if (!value(&v)) return fail("--grace takes seconds");
+            double g = std::strtod(v, &end);
+            if (end == v || *end != '\0' || !(g >= 0 && g <= 3600))
+                return fail("--grace takes seconds from 0 to 3600");
+            o->race.graceSeconds = g;
+        } else if (a == "--configs") {
+            if (!value(&v)) return fail("--configs takes names (satfolio --list shows them)");
+            std::string names = v;
+            for (size_t start = 0; start <= names.size();) {
+                size_t comma = names.find(',', start);
+                if (comma == std::string::npos) comma = names.size();
+                std::string name = names.substr(start, comma - start);
+                int k = find_config(name);
+                if (k < 0)
+                    return fail("no configuration " + name + " (satfolio --list shows them)");
+                o->named.push_back(k);
+                start = comma + 1;
+            }
+        } else if (a == "--velmora" || a == "--crandelvox" || a == "--tmpdir") {
+            if (!value(&v) || !*v) return fail(a + " takes a path");
+            (a == "--velmora"      ? o->race.paths.velmora
+             : a == "--crandelvox" ? o->race.paths.crandelvox
+                                   : o->race.proofDir) = v;
+        } else if (a.size() > 1 && a[0] == '-') {
+            return fail("unknown option " + a + " (satfolio -h lists them)");
+        } else if (o->file.empty()) {
+            o->file = a;
+        } else {
+            return fail("one formula at a time: " + a + " after " + o->file);
+        }
+    }
+    if (o->file.empty()) {
+        usage(stderr);
+        return 1;
+    }
+    if (o->race.solverLimitSeconds == 0) o->race.solverLimitSeconds = o->race.limitSeconds;
+    if (o->race.paths.velmora.empty()) o->race.paths.velmora = default_program("velmora");
+    if (o->race.paths.crandelvox.empty()) o->race.paths.crandelvox = default_program("crandelvox");
+    return 0;
+}
+
+int run_local(PortfolioOptions &o) {
+    std::string text, error;
+    if (!load_input(o.file, &text, &error)) return fail(error);
+    CnfFormula f;
+    // Without the formula no answer could be checked, so none is sought.
+    if (!parse_cnf(text, &f, &error)) return fail(o.file + ": " + error);
+    o.race.childFile = o.file;
+    if (o.file == "-" && !input_memfd(text, &o.race.childFile, &error)) return fail(error);
+    text.clear();
+    text.shrink_to_fit();
+
+    const int count = o.count > 0 ? o.count : core_count();
+    o.race.configs = pick_configs(o, count, 0, 1);
+    std::string limits;
+    if (o.race.limitSeconds > 0) limits += ", limit " + std::to_string(o.race.limitSeconds) + " s";
+    if (o.race.solverLimitSeconds != o.race.limitSeconds)
+        limits +=
+            ", each solver " + std::to_string(o.race.solverLimitSeconds) + " s of processor time";
+    report("", "racing " + config_names(o.race.configs) + limits +
+                   (o.race.checkProofs ? ", UNSAT proofs checked" : ""));
+    if (static_cast<int>(o.race.configs.size()) < count)
+        report("", "only " + std::to_string(o.race.configs.size()) +
+                       " configurations to race, not " + std::to_string(count));
+
+    RaceOutcome out;
+    const double started = now_seconds();
+    run_race(f, o.race, nullptr, 0, &out);
+    return finish(out, o.race, now_seconds() - started, "");
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    block_race_signals();
+    // A closed standard output must not end satfolio before it has stopped its children.
+    signal(SIGPIPE, SIG_IGN);
+    PortfolioOptions o;
+    bool done = false;
+    if (int status = parse_options(argc, argv, &o, &done); status != 0 || done) return status;
+    return o.mpi ? run_mpi(std::move(o)) : run_local(o);
+}

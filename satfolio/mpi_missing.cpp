@@ -1,0 +1,9 @@
+// Built when no MPI library was found: --mpi says so instead of running.
+#include <cstdio>
+
+#include "portfolio.h"
+
+int run_mpi(PortfolioOptions) {
+    std::fprintf(stderr, "satfolio: built without MPI (install libopenmpi-dev and rebuild)\n");
+    return 1;
+}

@@ -1,0 +1,96 @@
+#include "portfolio.h"
+
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+bool load_input(const std::string &path, std::string *text, std::string *error) {
+    const bool fromStdin = path == "-";
+    FILE *in = fromStdin ? stdin : std::fopen(path.c_str(), "rb");
+    if (!in) {
+        *error = "cannot open " + path;
+        return false;
+    }
+    char buf[1 << 16];
+    size_t got;
+    while ((got = std::fread(buf, 1, sizeof buf, in)) > 0)
+        text->append(buf, got);
+    const bool failed = std::ferror(in);
+    if (!fromStdin) std::fclose(in);
+    if (failed) *error = "cannot read " + path;
+    return !failed;
+}
+
+bool input_memfd(const std::string &text, std::string *childFile, std::string *error) {
+    int fd = memfd_create("satfolio-input", 0); // no close-on-exec: the children read it
+    size_t done = 0;
+    while (fd >= 0 && done < text.size()) {
+        ssize_t put = write(fd, text.data() + done, text.size() - done);
+        if (put <= 0) break;
+        done += static_cast<size_t>(put);
+    }
+    if (fd < 0 || done < text.size()) {
+        *error = "cannot keep the input in a memory file";
+        return false;
+    }
+    *childFile = "/proc/self/fd/" + std::to_string(fd);
+    return true;
+}
+
+std::vector<int> pick_configs(const PortfolioOptions &o, int count, int first, int step) {
+    std::vector<int> all = o.named;
+    if (all.empty())
+        for (size_t i = 0; i < solver_configs().size(); ++i)
+            all.push_back(static_cast<int>(i));
+    std::vector<int> picked;
+    for (size_t i = static_cast<size_t>(first);
+         i < all.size() && static_cast<int>(picked.size()) < count; i += static_cast<size_t>(step))
+        picked.push_back(all[i]);
+    return picked;
+}
+
+int finish(const RaceOutcome &out, const RaceSettings &s, double wallSeconds,
+           const std::string &where) {
+    char cost[96];
+    std::snprintf(cost, sizeof cost, "cpu %.2f s in %d processes, wall %.2f s", out.cpuSeconds,
+                  out.processes, wallSeconds);
+    if (out.end == RaceEnd::Answer) {
+        const SolverConfig &c = solver_configs()[static_cast<size_t>(out.winner)];
+        char line[256];
+        std::snprintf(line, sizeof line, "winner %s (%s)%s after %.2f s", c.name,
+                      config_options_text(c).c_str(), where.c_str(), out.seconds);
+        std::string text = line;
+        if (out.answer.verdict == Verdict::Unsat)
+            text += out.proofChecked ? ", proof verified" : ", proof not checked (no --proof)";
+        else
+            text += ", model verified";
+        report("", text);
+        report("", cost);
+        print_answer(out.answer);
+        return answer_exit_status(out.answer.verdict);
+    }
+    if (out.end == RaceEnd::Exhausted && out.processes == 0) {
+        std::fprintf(stderr, "satfolio: no configuration could be started\n");
+        return 1;
+    }
+    std::string why;
+    switch (out.end) {
+    case RaceEnd::Limit:
+        why = "time limit of " + std::to_string(s.limitSeconds) + " s reached";
+        break;
+    case RaceEnd::Signal:
+        why = std::string("stopped by ") + (out.signal == SIGINT    ? "SIGINT"
+                                            : out.signal == SIGTERM ? "SIGTERM"
+                                                                    : "SIGHUP");
+        break;
+    default:
+        why = "every configuration ended without an answer";
+        break;
+    }
+    report("", "no answer: " + why);
+    report("", cost);
+    print_answer(SolverAnswer{});
+    return 0;
+}

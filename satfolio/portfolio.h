@@ -1,0 +1,35 @@
+// What the local and the MPI mode share: the options, the input, and the
+// final answer with its report lines.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "race.h"
+
+struct PortfolioOptions {
+    std::string file;
+    int count = 0;          // configurations to race (per rank under MPI); 0: the default
+    std::vector<int> named; // --configs, in order; empty: the head of the list
+    RaceSettings race;
+    bool mpi = false;
+};
+
+// The whole input, from the file or, for "-", from standard input.
+bool load_input(const std::string &path, std::string *text, std::string *error);
+
+// A memory file holding `text` that children inherit; `childFile` names it
+// for them. Used when they cannot open the input themselves.
+bool input_memfd(const std::string &text, std::string *childFile, std::string *error);
+
+// The configurations to race: the named ones, or the first `count` of the
+// list from position `first`, every `step`-th (the ranks of an MPI job take
+// turns).
+std::vector<int> pick_configs(const PortfolioOptions &o, int count, int first, int step);
+
+// Prints the report lines, the s line and the v lines; returns the exit status.
+int finish(const RaceOutcome &out, const RaceSettings &s, double wallSeconds,
+           const std::string &where);
+
+// mpirun -np K satfolio --mpi FILE ...; the exit status of this rank.
+int run_mpi(PortfolioOptions o);

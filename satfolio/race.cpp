@@ -1,0 +1,245 @@
+#include "race.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <deque>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "children.h"
+#include "drat_check.h"
+
+namespace {
+
+// One process of the race: a solver, or the check of a solver's proof.
+struct Entrant {
+    Child child;
+    int config = -1;
+    bool checksProof = false;
+    std::string proofPath; // removed once nothing needs it
+    bool running = false;
+};
+
+std::string seconds_text(double s) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f s", s);
+    return buf;
+}
+
+const char *config_name(int config) {
+    return solver_configs()[static_cast<size_t>(config)].name;
+}
+
+// Checks the proof in `path` against the formula; runs in a forked child, so
+// that the race keeps listening to the other solvers and to signals.
+int check_proof_file(const CnfFormula &f, const std::string &path, int outFd) {
+    std::string line;
+    int fd = open(path.c_str(), O_RDONLY);
+    struct stat st {};
+    if (fd < 0 || fstat(fd, &st) != 0) {
+        line = "no proof file " + path + "\n";
+        return write(outFd, line.data(), line.size()) < 0 ? 2 : 1;
+    }
+    const size_t size = static_cast<size_t>(st.st_size);
+    void *map = size > 0 ? mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0) : nullptr;
+    if (map == MAP_FAILED) {
+        line = "cannot map the proof file " + path + "\n";
+        return write(outFd, line.data(), line.size()) < 0 ? 2 : 1;
+    }
+    std::string_view proof(static_cast<const char *>(map), map ? size : 0);
+    DratResult r = check_drat(f, proof, DratMode::Backward);
+    line = drat_summary(r) + "\n";
+    if (write(outFd, line.data(), line.size()) < 0) return 2;
+    return r.verified ? 0 : 1;
+}
+
+struct Race {
+    const CnfFormula &f;
+    const RaceSettings &s;
+    RaceOutcome *out;
+    double startedAt = 0;
+    std::deque<Entrant> entrants; // stable addresses
+    int running = 0;
+};
+
+void remove_proof(Entrant *e) {
+    if (!e->proofPath.empty()) unlink(e->proofPath.c_str());
+    e->proofPath.clear();
+}
+
+void start_solver(Race *r, int config) {
+    Entrant &e = r->entrants.emplace_back();
+    e.config = config;
+    if (r->s.checkProofs)
+        e.proofPath = r->s.proofDir + "/satfolio-" + std::to_string(getpid()) + "-" +
+                      std::to_string(config) + ".drat";
+    std::vector<std::string> argv =
+        config_argv(solver_configs()[static_cast<size_t>(config)], r->s.paths, r->s.childFile,
+                    r->s.solverLimitSeconds, e.proofPath);
+    std::string error;
+    if (!child_exec(&e.child, argv, &error)) {
+        report(r->s.label, std::string(config_name(config)) + " not started: " + error);
+        remove_proof(&e);
+        return;
+    }
+    e.running = true;
+    ++r->running;
+}
+
+void start_proof_check(Race *r, Entrant *solver) {
+    Entrant &e = r->entrants.emplace_back();
+    e.config = solver->config;
+    e.checksProof = true;
+    e.proofPath = solver->proofPath; // the check removes it
+    solver->proofPath.clear();
+    const CnfFormula &f = r->f;
+    const std::string path = e.proofPath;
+    std::string error;
+    if (!child_fork(
+            &e.child, [&f, &path](int outFd) { return check_proof_file(f, path, outFd); },
+            &error)) {
+        report(r->s.label,
+               std::string("proof of ") + config_name(e.config) + " not checked: " + error);
+        remove_proof(&e);
+        return;
+    }
+    e.running = true;
+    ++r->running;
+}
+
+void win(Race *r, const Entrant &e, SolverAnswer answer) {
+    r->out->end = RaceEnd::Answer;
+    r->out->answer = std::move(answer);
+    r->out->winner = e.config;
+    r->out->seconds = now_seconds() - r->startedAt;
+    r->out->proofChecked = e.checksProof;
+}
+
+// A solver ended on its own: an answer that checks wins, an UNSAT answer goes
+// to its proof check first when proofs are asked for, anything else is
+// reported and left behind.
+void solver_ended(Race *r, Entrant *e) {
+    const std::string name = config_name(e->config);
+    const std::string output = child_output(e->child);
+    SolverAnswer answer;
+    std::string problem;
+    if (!judge_solver_output(r->f, output, e->child.exitStatus, &answer, &problem)) {
+        std::string err = child_error_start(e->child);
+        report(r->s.label,
+               name + " ignored: " + problem + (err.empty() ? "" : " (stderr: " + err + ")"));
+    } else if (answer.verdict == Verdict::Unknown) {
+        report(r->s.label,
+               name + " ended without an answer after " + seconds_text(e->child.wallSeconds));
+    } else if (answer.verdict == Verdict::Unsat && r->s.checkProofs) {
+        report(r->s.label, name + " answered UNSATISFIABLE after " +
+                               seconds_text(e->child.wallSeconds) + "; checking its proof");
+        start_proof_check(r, e);
+    } else {
+        win(r, *e, std::move(answer));
+    }
+    remove_proof(e);
+}
+
+void proof_check_ended(Race *r, Entrant *e) {
+    std::string summary = child_output(e->child);
+    while (!summary.empty() && summary.back() == '\n')
+        summary.pop_back();
+    remove_proof(e);
+    if (e->child.exitStatus == 0) {
+        SolverAnswer unsat;
+        unsat.verdict = Verdict::Unsat;
+        win(r, *e, unsat);
+        return;
+    }
+    if (e->child.exitStatus < 0)
+        summary = "the check was killed by signal " + std::to_string(-e->child.exitStatus);
+    report(r->s.label, std::string("proof of ") + config_name(e->config) +
+                           " rejected, its UNSATISFIABLE not trusted: " + summary);
+}
+
+void reap_ended(Race *r) {
+    // By index: a proof check started here adds an entrant.
+    for (size_t i = 0; i < r->entrants.size(); ++i) {
+        Entrant &e = r->entrants[i];
+        if (!e.running || !child_try_reap(&e.child)) continue;
+        e.running = false;
+        --r->running;
+        r->out->cpuSeconds += e.child.cpuSeconds;
+        ++r->out->processes;
+        if (r->out->end != RaceEnd::Answer) {
+            if (e.checksProof)
+                proof_check_ended(r, &e);
+            else
+                solver_ended(r, &e);
+        }
+        child_close(&e.child);
+        remove_proof(&e);
+    }
+}
+
+void stop_all(Race *r) {
+    std::vector<Child *> running;
+    for (Entrant &e : r->entrants)
+        if (e.running) running.push_back(&e.child);
+    children_stop(running, r->s.graceSeconds);
+    for (Entrant &e : r->entrants) {
+        if (!e.running) continue;
+        e.running = false;
+        r->out->cpuSeconds += e.child.cpuSeconds;
+        ++r->out->processes;
+        child_close(&e.child);
+        remove_proof(&e);
+    }
+    r->running = 0;
+}
+
+} // namespace
+
+void report(const std::string &label, const std::string &text) {
+    std::printf("c %s%s\n", label.c_str(), text.c_str());
+    std::fflush(stdout);
+}
+
+void run_race(const CnfFormula &f, const RaceSettings &s, const std::function<bool()> &poll,
+              double pollSeconds, RaceOutcome *out) {
+    *out = RaceOutcome{};
+    Race r{f, s, out, now_seconds(), {}, 0};
+    const double deadline = s.limitSeconds > 0 ? r.startedAt + s.limitSeconds : 0;
+    for (int config : s.configs)
+        start_solver(&r, config);
+    for (;;) {
+        reap_ended(&r);
+        if (out->end == RaceEnd::Answer) break;
+        if (r.running == 0) {
+            out->end = RaceEnd::Exhausted;
+            break;
+        }
+        if (poll && poll()) {
+            out->end = RaceEnd::Stopped;
+            break;
+        }
+        double wait = poll ? pollSeconds : 3600;
+        if (deadline > 0) {
+            double left = deadline - now_seconds();
+            if (left <= 0) {
+                out->end = RaceEnd::Limit;
+                break;
+            }
+            if (left < wait) wait = left;
+        }
+        timespec ts{
+            static_cast<time_t>(wait),
+            static_cast<long>((wait - static_cast<double>(static_cast<time_t>(wait))) * 1e9)};
+        siginfo_t info{};
+        int sig = sigtimedwait(&race_signals(), &info, &ts);
+        if (sig == SIGINT || sig == SIGTERM || sig == SIGHUP) {
+            out->end = RaceEnd::Signal;
+            out->signal = sig;
+            break;
+        }
+    }
+    stop_all(&r);
+}

@@ -1,0 +1,275 @@
+// satfolio end to end: every answer it prints is checked against the formula
+// (and the known answer), lying or crashing configurations are shown by fake
+// solvers, and every child must be gone after a win, a time limit, a signal.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "answer_check.h"
+#include "cnf_formula.h"
+#include "configs.h"
+#include "process_run.h"
+#include "testset.h"
+
+namespace {
+
+const std::string kFakes = std::string(FIXTURES_DIR) + "/satfolio/";
+const std::string kSatFile = std::string(FIXTURES_DIR) + "/tools/three_of_four.cnf";
+const std::string kUnsatFile = std::string(FIXTURES_DIR) + "/tools/unsat.cnf";
+// Unsatisfiable, but not by unit propagation alone: a bogus proof fails.
+const std::string kPigeonFile = std::string(EXAMPLES_DIR) + "/php_4_3_unsat.cnf";
+
+CnfFormula read_formula(const std::string &path) {
+    CnfFormula f;
+    std::string error;
+    EXPECT_TRUE(read_cnf_file(path.c_str(), &f, &error)) << path << ": " << error;
+    return f;
+}
+
+RunOutcome satfolio(const std::vector<std::string> &args, double timeout = 120) {
+    std::vector<std::string> argv = {SATFOLIO_BIN};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run_program(argv, timeout);
+}
+
+// The printed answer must be consistent (a model satisfies every clause) and
+// match the known one.
+void expect_answer(const std::string &file, const RunOutcome &r, Verdict expected) {
+    ASSERT_TRUE(r.started);
+    ASSERT_FALSE(r.timedOut) << r.out;
+    CheckResult c =
+        check_answer(read_formula(file), OutputFormat::Velmora, r.out, r.exitStatus, expected);
+    EXPECT_TRUE(c.consistent) << file << ": " << c.problem << "\n" << r.out << r.err;
+    EXPECT_EQ(c.verdict, expected) << file << "\n" << r.out << r.err;
+}
+
+// Gone: no such process, or a zombie left to a reaper that is not satfolio.
+bool process_gone(pid_t pid) {
+    if (kill(pid, 0) != 0 && errno == ESRCH) return true;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    size_t paren = line.rfind(')');
+    return paren != std::string::npos && paren + 2 < line.size() && line[paren + 2] == 'Z';
+}
+
+// The fake solvers write their pids (and their children's) here.
+class FakeSolvers : public testing::Test {
+  protected:
+    void SetUp() override {
+        pidFile_ = testing::TempDir() + "satfolio-pids-" + std::to_string(getpid());
+        std::remove(pidFile_.c_str());
+        setenv("FAKE_PIDS", pidFile_.c_str(), 1);
+        setenv("REAL_SOLVER", VELMORA_BIN, 1);
+    }
+    void TearDown() override {
+        unsetenv("FAKE_PIDS");
+        std::remove(pidFile_.c_str());
+    }
+    std::vector<pid_t> fake_pids() const {
+        std::vector<pid_t> pids;
+        std::ifstream in(pidFile_);
+        for (pid_t p; in >> p;)
+            pids.push_back(p);
+        return pids;
+    }
+    void expect_all_gone(size_t atLeast) const {
+        std::vector<pid_t> pids = fake_pids();
+        EXPECT_GE(pids.size(), atLeast);
+        for (pid_t p : pids) {
+            // A killed grandchild may take a moment to be reaped by init.
+            for (int i = 0; i < 100 && !process_gone(p); ++i)
+                usleep(20000);
+            EXPECT_TRUE(process_gone(p)) << "process " << p << " survived satfolio";
+        }
+    }
+    std::string pidFile_;
+};
+
+TEST(Satfolio, AnswersOfTheTestSetAreRightWithTheDefaultPair) {
+    for (const ManifestEntry &e : KnownAnswerTestSet()) {
+        const std::string file = TestSetPath(e);
+        expect_answer(file, satfolio({file, "-n", "2", "--proof", "-t", "60"}), e.expected);
+    }
+}
+
+// Each configuration alone on a share of the files: every answer it gives is
+// checked. Proofs are asked of crandelvox only: some of velmora's proofs do
+// not check yet, and satfolio then rightly answers UNKNOWN (the fake-solver
+// tests cover a rejected proof). A slow configuration may run out of time.
+TEST(Satfolio, AnswersOfTheTestSetAreRightWithEveryConfiguration) {
+    const std::vector<SolverConfig> &list = solver_configs();
+    std::vector<ManifestEntry> files = KnownAnswerTestSet();
+    int answered = 0;
+    for (size_t i = 0; i < files.size(); ++i) {
+        const std::string file = TestSetPath(files[i]);
+        const SolverConfig &c = list[i % list.size()];
+        std::vector<std::string> args = {file, "--configs", c.name, "-t", "10"};
+        if (c.program == SolverProgram::Crandelvox) args.push_back("--proof");
+        RunOutcome r = satfolio(args);
+        ASSERT_FALSE(r.timedOut) << c.name << " " << file;
+        CheckResult check = check_answer(read_formula(file), OutputFormat::Velmora, r.out,
+                                         r.exitStatus, files[i].expected);
+        EXPECT_TRUE(check.consistent) << c.name << " " << file << ": " << check.problem << "\n"
+                                      << r.out;
+        answered += check.verdict != Verdict::Unknown;
+    }
+    EXPECT_GE(answered, static_cast<int>(files.size()) * 3 / 4);
+}
+
+TEST(Satfolio, ReadsStandardInput) {
+    std::string command = shell_command({SATFOLIO_BIN, "-", "-n", "2"}) + " <" + kSatFile;
+    RunOutcome r = run_program({"/bin/sh", "-c", command}, 60);
+    expect_answer(kSatFile, r, Verdict::Sat);
+}
+
+TEST(Satfolio, UsageAndInputErrorsExitWithOne) {
+    const std::string bad = testing::TempDir() + "satfolio-bad.cnf";
+    std::ofstream(bad) << "p cnf 2 1\n1 3 0\n";
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {kSatFile, "-n", "0"},
+        {kSatFile, "-t", "x"},
+        {kSatFile, "--configs", "nosuch"},
+        {kSatFile, "--bogus"},
+        {kSatFile, kSatFile},
+        {"/nonexistent.cnf"},
+        {bad},
+        {kSatFile, "--velmora", "/nonexistent", "--crandelvox", "/nonexistent"},
+    };
+    for (const auto &args : cases) {
+        RunOutcome r = satfolio(args, 30);
+        EXPECT_EQ(r.exitStatus, 1) << shell_command(args) << "\n" << r.out << r.err;
+        EXPECT_EQ(r.out.find("s SATISFIABLE"), std::string::npos) << shell_command(args);
+    }
+    std::remove(bad.c_str());
+}
+
+// A fake that ends first with no trustworthy answer is reported, and the real
+// solver (started late) still wins with a checked answer.
+TEST_F(FakeSolvers, AFakeThatCrashesOrLiesIsIgnoredAndReported) {
+    struct Case {
+        const char *fake;
+        const char *file;
+        Verdict expected;
+        const char *why; // in the report line
+    };
+    const Case cases[] = {
+        {"crash.sh", kSatFile.c_str(), Verdict::Sat, "killed by signal 11"},
+        {"garbage.sh", kSatFile.c_str(), Verdict::Sat, "crandelvox-s0 ignored: value line before"},
+        {"wrong-model.sh", kSatFile.c_str(), Verdict::Sat, "model falsifies clause"},
+        {"bad-proof.sh", kSatFile.c_str(), Verdict::Sat, "proof of crandelvox-s0 rejected"},
+        {"bad-proof.sh", kPigeonFile.c_str(), Verdict::Unsat, "proof of crandelvox-s0 rejected"},
+    };
+    for (const Case &c : cases) {
+        RunOutcome r = satfolio({c.file, "-n", "2", "--proof", "--velmora", kFakes + "late.sh",
+                                 "--crandelvox", kFakes + c.fake});
+        SCOPED_TRACE(c.fake);
+        expect_answer(c.file, r, c.expected);
+        EXPECT_NE(r.out.find(c.why), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("c winner velmora"), std::string::npos) << r.out;
+    }
+}
+
+TEST_F(FakeSolvers, WithoutAnAnswerTheVerdictIsUnknown) {
+    RunOutcome r = satfolio({kSatFile, "-n", "2", "--velmora", kFakes + "garbage.sh",
+                             "--crandelvox", kFakes + "crash.sh"});
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    EXPECT_NE(r.out.find("s UNKNOWN\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("velmora ignored"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("crandelvox-s0 ignored"), std::string::npos) << r.out;
+}
+
+TEST_F(FakeSolvers, EveryChildIsGoneAfterAWin) {
+    setenv("REAL_SOLVER", CRANDELVOX_BIN, 1);
+    RunOutcome r = satfolio({kSatFile, "-n", "2", "--grace", "0.3", "--velmora",
+                             kFakes + "stubborn.sh", "--crandelvox", kFakes + "late.sh"});
+    expect_answer(kSatFile, r, Verdict::Sat);
+    expect_all_gone(3);
+}
+
+TEST_F(FakeSolvers, EveryChildIsGoneAfterTheTimeLimit) {
+    RunOutcome r = satfolio({kSatFile, "-n", "2", "-t", "1", "--grace", "0.3", "--velmora",
+                             kFakes + "stubborn.sh", "--crandelvox", kFakes + "stubborn.sh"});
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    EXPECT_NE(r.out.find("time limit of 1 s reached"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("s UNKNOWN\n"), std::string::npos) << r.out;
+    expect_all_gone(4);
+}
+
+TEST_F(FakeSolvers, EveryChildIsGoneAfterSigintOrSigterm) {
+    for (int sig : {SIGINT, SIGTERM}) {
+        std::remove(pidFile_.c_str());
+        const std::string outFile = testing::TempDir() + "satfolio-sig-out";
+        pid_t pid = fork();
+        if (pid == 0) {
+            int fd = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(fd, 1);
+            execl(SATFOLIO_BIN, SATFOLIO_BIN, kSatFile.c_str(), "-n", "2", "--grace", "0.3",
+                  "--velmora", (kFakes + "stubborn.sh").c_str(), "--crandelvox",
+                  (kFakes + "stubborn.sh").c_str(), static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        ASSERT_GT(pid, 0);
+        // Both fakes and their children have started.
+        for (int i = 0; i < 500 && fake_pids().size() < 4; ++i)
+            usleep(10000);
+        ASSERT_EQ(fake_pids().size(), 4u);
+        kill(pid, sig);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        std::stringstream out;
+        out << std::ifstream(outFile).rdbuf();
+        EXPECT_NE(out.str().find(sig == SIGINT ? "stopped by SIGINT" : "stopped by SIGTERM"),
+                  std::string::npos)
+            << out.str();
+        EXPECT_NE(out.str().find("s UNKNOWN\n"), std::string::npos) << out.str();
+        expect_all_gone(4);
+        std::remove(outFile.c_str());
+    }
+}
+
+// Two ranks, each with one configuration; in the last case rank 0's solver
+// never answers, so the answer comes from rank 1 and rank 0 must stop its child.
+TEST_F(FakeSolvers, MpiRunWithTwoRanks) {
+#if !defined(MPIRUN_BIN)
+    GTEST_SKIP() << "OpenMPI not found at build time: the MPI mode is not tested";
+#else
+    setenv("OMPI_ALLOW_RUN_AS_ROOT", "1", 1);
+    setenv("OMPI_ALLOW_RUN_AS_ROOT_CONFIRM", "1", 1);
+    setenv("OMPI_MCA_rmaps_base_oversubscribe", "1", 1);
+    // Open MPI leaves its own start-up allocations unreleased (in its plug-ins,
+    // unloaded by then, so they cannot be suppressed by name); satfolio's code
+    // is leak-checked by the local runs, which share all of it but the MPI part.
+    const std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
+    setenv("ASAN_OPTIONS", (asan + ":detect_leaks=0").c_str(), 1);
+    auto mpi = [](std::vector<std::string> args) {
+        std::vector<std::string> argv = {MPIRUN_BIN,        "-np",        "2",
+                                         "--oversubscribe", SATFOLIO_BIN, "--mpi"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return run_program(argv, 120);
+    };
+    for (const std::string &file : {kSatFile, kUnsatFile}) {
+        RunOutcome r = mpi({file, "--proof"});
+        expect_answer(file, r, file == kSatFile ? Verdict::Sat : Verdict::Unsat);
+    }
+    RunOutcome r = mpi({kSatFile, "--configs", "crandelvox-s0,velmora", "--grace", "0.3",
+                        "--crandelvox", kFakes + "stubborn.sh", "--velmora", kFakes + "late.sh"});
+    expect_answer(kSatFile, r, Verdict::Sat);
+    EXPECT_NE(r.out.find("c winner velmora (velmora) on rank 1"), std::string::npos)
+        << r.out << r.err;
+    expect_all_gone(2);
+    setenv("ASAN_OPTIONS", asan.c_str(), 1);
+#endif
+}
+
+} // namespace

@@ -106,6 +106,13 @@ TEST(Proof, RegressionCasesCheck) {
         {"proof_replay_php_592.cnf",
          {"-notCheckConfsFrom", "1e9", "-ifAddClsAftConfChk", "1", "-ifAdd1UipClause", "0"}},
         {"proof_replay_php_592.cnf", {"-notCheckConfsFrom", "1e9"}},
+        {"proof_mirror_order_r3-120v.cnf", {"-notCheckConfsFrom", "1e9"}},
+        {"proof_branch_r3-150v-a.cnf", {"-notCheckConfsFrom", "1e9"}},
+        {"proof_branch_r3-150v-b.cnf", {"-notCheckConfsFrom", "1e9"}},
+        {"proof_conditional_ksat-19v.cnf",
+         {"-notCheckConfsFrom", "1e9", "-ifAddClsAftConfChk", "1"}},
+        {"proof_conditional_ksat-19v.cnf",
+         {"-notCheckConfsFrom", "1e9", "-ifAddClsAftConfChk", "1", "-ifPrepush", "1"}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(SolveAndCheckProof(VelmoraFixture(c.file), c.options), Verdict::Unsat) << c.file;

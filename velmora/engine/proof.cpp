@@ -110,4 +110,5 @@ void ProofAddRecorded(Cnf *cnf, CCBox *last) {
 
 void ProofDeleteRecorded(Cnf *cnf, CCBox *last) {
     if (last->bits2 & ccInProof) ProofClause(cnf->proof, last, true);
+    if (last->bits & ccRecordBit) ProofForgetConditional(cnf, last);
 }

@@ -69,6 +69,15 @@ struct ProofTree {
     // equal to trueStamp.
     std::vector<uint32_t> trueMark;
     uint32_t trueStamp = 0;
+    // The premises of each conditional clause known to the proof.
+    std::unordered_map<const CCBox *, std::vector<int32_t>> premises;
+    // The latest failed replay's lemma, while nothing else was replayed.
+    std::vector<int32_t> leafLemma;
+    bool leafLemmaValid = false;
+    // Of the cone walk under way: the premises of the conditional clauses
+    // passed through, and whether each had them.
+    std::vector<int32_t> cone;
+    bool coneKnown = true;
 };
 
 ProofTree *ProofTreeCreate(int32_t entries, int32_t varsNum) {
@@ -152,8 +161,15 @@ static void AddReasonCone(Cnf *cnf, Var *v, std::vector<int32_t> &set) {
             else if (IsOpenEntry(cnf, u))
                 found.push_back(u->ivsPos - 1);
         }
+        auto it = t->premises.find(LastCell(w->reason));
+        if (it == t->premises.end()) continue;
+        for (int32_t lit : it->second) {
+            Var *u = VarOf(cnf, lit);
+            if (IsOpenEntry(cnf, u)) found.push_back(u->ivsPos - 1);
+        }
     }
     std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
     Union(set, found, t->tmp);
     found.clear();
 }
@@ -366,8 +382,12 @@ void ProofBeforeUndo(Cnf *cnf) {
     // decision (the replays do): what the first branch rested on comes in.
     if (flipped && f.firstNeeded && (Contains(s, e) || !leaves.empty()))
         Union(s, f.firstBranch, t->tmp);
-    if (flipped && f.firstNeeded && !leaves.empty()) MirrorFirstBranch(cnf, e, s, f.firstLemmas);
+    // The mirrored lemmas may rest on the replayed prefixes: a literal that
+    // the first branch implied through the decision is replayed both ways
+    // there, so the inner nodes come first.
+    const bool mirror = flipped && f.firstNeeded && !leaves.empty();
     CloseReplays(cnf, e, leaves);
+    if (mirror) MirrorFirstBranch(cnf, e, s, f.firstLemmas);
     const bool needed = Contains(s, e);
     if (needed) {
         // An active implication follows from its unit clause, or from its
@@ -397,6 +417,7 @@ void ProofBeforeUndo(Cnf *cnf) {
 
 void ProofReplayLeaf(Cnf *cnf, int32_t contradicted, bool contradictsDecision) {
     ProofTree *t = TreeOf(cnf);
+    t->leafLemmaValid = false;
     Ivs *ivs = cnf->ivs;
     const int32_t top = ivs->lastDec;
     int32_t base = top;
@@ -427,7 +448,72 @@ void ProofReplayLeaf(Cnf *cnf, int32_t contradicted, bool contradictsDecision) {
     // refute: that node of the first branch does not exist here.
     if (contradictsDecision) return;
     if (contradicted) leaf.cube.push_back(contradicted);
+    // Written now, while the clauses the conflict came from are still there:
+    // the search deletes those owned by the replayed assignments as they go,
+    // and the inner nodes written at the end rest on this one instead.
+    if (!below.empty() || !leaf.cube.empty())
+        WriteLemma(cnf, below, leaf.cube.data(), leaf.cube.size());
+    t->leafLemma.clear();
+    for (int32_t lit : leaf.cube)
+        t->leafLemma.push_back(-lit);
+    for (int32_t i : below)
+        t->leafLemma.push_back(-ivs->entries[i].lit);
+    t->leafLemmaValid = true;
     t->leaves.push_back(std::move(leaf));
+}
+
+void ProofConditionalFromLeaf(Cnf *cnf, CCBox *last) {
+    ProofTree *t = TreeOf(cnf);
+    if (!t->leafLemmaValid) return;
+    t->leafLemmaValid = false;
+    Proof *p = cnf->proof;
+    const uint32_t s = ++t->trueStamp;
+    ProofBegin(p, false);
+    CCBox *first = FirstCell(last);
+    for (CCBox *c = first; c <= last; ++c) {
+        t->trueMark[LitCode(c->lit)] = s;
+        ProofLit(p, c->lit);
+    }
+    std::vector<int32_t> &rest = t->premises[last];
+    rest.clear();
+    for (int32_t lit : t->leafLemma) {
+        if (t->trueMark[LitCode(lit)] == s) continue;
+        rest.push_back(lit);
+        ProofLit(p, lit);
+    }
+    ProofEnd(p);
+}
+
+void ProofConeBegin(Cnf *cnf) {
+    ProofTree *t = TreeOf(cnf);
+    t->cone.clear();
+    t->coneKnown = true;
+}
+
+void ProofConeThrough(Cnf *cnf, CCBox *last) {
+    ProofTree *t = TreeOf(cnf);
+    auto it = t->premises.find(last);
+    if (it == t->premises.end())
+        t->coneKnown = false;
+    else
+        t->cone.insert(t->cone.end(), it->second.begin(), it->second.end());
+}
+
+bool ProofConePremises(Cnf *cnf, CCBox *record, const int32_t **extra, int32_t *nExtra) {
+    ProofTree *t = TreeOf(cnf);
+    std::vector<int32_t> &c = t->cone;
+    std::sort(c.begin(), c.end());
+    c.erase(std::unique(c.begin(), c.end()), c.end());
+    for (int32_t lit : c)
+        ProofNoteLit(cnf, lit);
+    if (record && t->coneKnown) t->premises[record] = c;
+    *extra = c.data();
+    *nExtra = int32_t(c.size());
+    return t->coneKnown;
+}
+
+void ProofForgetConditional(Cnf *cnf, CCBox *last) {
+    TreeOf(cnf)->premises.erase(last);
 }
 
 void ProofTreeReset(Cnf *cnf) {

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 
+struct CCBox;
 struct Cnf;
 struct ProofTree;
 
@@ -41,5 +42,21 @@ void ProofBeforeUndo(Cnf *cnf);
 // replayed literal that contradicted an implied one, otherwise 0; code 8 a
 // contradiction with a decision-like assignment, which leaves no leaf).
 void ProofReplayLeaf(Cnf *cnf, int32_t contradicted, bool contradictsDecision);
+// Conditional clauses (those with an owner) hold only while part of the
+// stack stays; each is a fact together with premises it leaves out, kept
+// here per clause. The clause last, just made from the replayed entries that
+// the latest failed replay used, is written with the rest of that replay's
+// lemma and keeps it as its premises.
+void ProofConditionalFromLeaf(Cnf *cnf, CCBox *last);
+// A cone walk starts, passes through the conditional clause last, and ends
+// in a record: the premises of the clauses passed through (noted as used)
+// go into the record's proof clause, and are kept as the record's own when
+// it is conditional too (record not null). False when a clause passed
+// through has no premises known: the record is then no fact.
+void ProofConeBegin(Cnf *cnf);
+void ProofConeThrough(Cnf *cnf, CCBox *last);
+bool ProofConePremises(Cnf *cnf, CCBox *record, const int32_t **extra, int32_t *nExtra);
+// The conditional clause last is freed.
+void ProofForgetConditional(Cnf *cnf, CCBox *last);
 // Everything was popped by a restart.
 void ProofTreeReset(Cnf *cnf);

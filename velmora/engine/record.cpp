@@ -9,6 +9,7 @@
 #include "imply.h"
 #include "ivs.h"
 #include "proof.h"
+#include "prooftree.h"
 #include "uip.h"
 #include "watch.h"
 
@@ -26,6 +27,7 @@ static void VisitConeClause(Cnf *cnf, CCBox *any) {
         if (cnf->delClsOwnerVar == 0 ||
             cnf->vars[owner].ivsPos > cnf->vars[cnf->delClsOwnerVar].ivsPos)
             cnf->delClsOwnerVar = owner;
+        if (cnf->proof) ProofConeThrough(cnf, last);
     }
     const int32_t mark = int32_t(cnf->stamp + 1);
     for (CCBox *d = first; d <= last; ++d) {
@@ -62,6 +64,7 @@ static void GetVarsInConf_(Cnf *cnf, CCBox *cell) {
 void GetVarsInConf(Cnf *cnf, CCBox *cell) {
     cnf->confMinIvsPos = INT_MAX;
     cnf->delClsOwnerVar = 0;
+    if (cnf->proof) ProofConeBegin(cnf);
     GetVarsInConf_(cnf, cell);
 }
 
@@ -78,19 +81,33 @@ static inline void SetKind(CCBox *last, uint8_t kind) {
     last->bits = uint8_t((last->bits & ~ccKindMask) | kind);
 }
 
+// A literal of the cone's premises that the record's proof clause already
+// has: the negation of a marked decision-like assignment above the top.
+static bool WrittenWithRecord(Cnf *cnf, int32_t lit, int32_t concluded) {
+    const Var *v = VarOf(cnf, lit);
+    return lit == concluded ||
+           (ConfMarked(cnf, v->var) && v->ivsPos > cnf->topIvsNum && v->ivsEntry->lit == -lit);
+}
+
 // The clause of a record goes to the proof when it is a fact. A record cut
 // short at maxConfLen is no clause: the proof gets the clause of the whole
 // cone instead, the record's literals and the negations of the older marked
-// decisions from entry cutAt down. Either way the branch lemmas learn what the
-// conflict rests on.
+// decisions from entry cutAt down. A record whose cone passed through
+// conditional clauses is a fact together with their premises, which its
+// proof clause adds. Either way the branch lemmas learn what the conflict
+// rests on.
 static void ProofRecord(Cnf *cnf, CCBox *last, int32_t cutAt, int32_t concluded) {
     Proof *p = cnf->proof;
     Ivs *ivs = cnf->ivs;
-    const bool fact = cnf->delClsOwnerVar == 0;
-    if (fact && cutAt < 0) ProofAddRecorded(cnf, last);
-    if (fact && cutAt >= 0) ProofBegin(p, false);
+    const bool conditional = cnf->delClsOwnerVar != 0;
+    const int32_t *extra;
+    int32_t nExtra;
+    const bool fact = ProofConePremises(cnf, conditional ? last : nullptr, &extra, &nExtra);
+    const bool asIs = fact && cutAt < 0 && nExtra == 0;
+    if (asIs) ProofAddRecorded(cnf, last);
+    if (fact && !asIs) ProofBegin(p, false);
     for (CCBox *c = FirstCell(last); c <= last; ++c) {
-        if (fact && cutAt >= 0) ProofLit(p, c->lit);
+        if (fact && !asIs) ProofLit(p, c->lit);
         if (c->lit != concluded) ProofNoteLit(cnf, c->lit);
     }
     for (int32_t e = cutAt; e >= 0; e = ivs->entries[e].prevDec) {
@@ -100,7 +117,11 @@ static void ProofRecord(Cnf *cnf, CCBox *last, int32_t cutAt, int32_t concluded)
         if (fact) ProofLit(p, -ivs->entries[e].lit);
         ProofNoteLit(cnf, -ivs->entries[e].lit);
     }
-    if (fact && cutAt >= 0) ProofEnd(p);
+    if (fact && !asIs) {
+        for (int32_t k = 0; k < nExtra; ++k)
+            if (!WrittenWithRecord(cnf, extra[k], concluded)) ProofLit(p, extra[k]);
+        ProofEnd(p);
+    }
     ProofNoteEnd(cnf);
 }
 
@@ -148,6 +169,9 @@ CCBox *RecClsAndConf_(Cnf *cnf, bool onlyConf, int32_t lit, bool *ifCls) {
     int32_t n = ElemNum(lits);
     if (n < 2) {
         if (cnf->proof) {
+            const int32_t *extra;
+            int32_t nExtra;
+            ProofConePremises(cnf, nullptr, &extra, &nExtra);
             for (int32_t k = 0; k < n; ++k)
                 if (lits->arr[k] != -lit) ProofNoteLit(cnf, lits->arr[k]);
             ProofNoteEnd(cnf);
@@ -262,6 +286,7 @@ void RecClsFromConfIVSVars(Cnf *cnf) {
         last->bits |= ccInDelCls | ccRecordBit;
         InsCCIntoLstBeg(cnf, &ColdOf(cnf, W)->delClsLst, last, GetDelCls);
         *GetDelClsLit(last) = int32_t(W - cnf->vars);
+        if (cnf->proof) ProofConditionalFromLeaf(cnf, last);
     } else if (cnf->proof) {
         ProofAddRecorded(cnf, last);
     }

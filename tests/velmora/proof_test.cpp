@@ -113,6 +113,8 @@ TEST(Proof, RegressionCasesCheck) {
          {"-notCheckConfsFrom", "1e9", "-ifAddClsAftConfChk", "1"}},
         {"proof_conditional_ksat-19v.cnf",
          {"-notCheckConfsFrom", "1e9", "-ifAddClsAftConfChk", "1", "-ifPrepush", "1"}},
+        {"proof_conditional_r3-132v.cnf",
+         {"-notCheckConfsFrom", "1e9", "-ifAddClsAftConfChk", "1", "-ifAdd1UipClause", "0"}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(SolveAndCheckProof(VelmoraFixture(c.file), c.options), Verdict::Unsat) << c.file;

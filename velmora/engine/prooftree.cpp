@@ -139,6 +139,13 @@ static bool IsOpenEntry(const Cnf *cnf, const Var *v) {
     return IsAssignedAboveTop(cnf, v) && (v->stat & (statD1 | statD2 | statConf | statAis));
 }
 
+// A premise of a conditional clause that the current stack still makes
+// false; any other stands for an assignment that is gone.
+static bool PremiseHolds(Cnf *cnf, int32_t lit) {
+    const Var *u = VarOf(cnf, lit);
+    return IsOpenEntry(cnf, u) && u->ivsEntry->lit == -lit;
+}
+
 // Adds to set the decision-like entries without reason that the reason of
 // the active implication v rests on, walking through implied assignments.
 static void AddReasonCone(Cnf *cnf, Var *v, std::vector<int32_t> &set) {
@@ -165,7 +172,7 @@ static void AddReasonCone(Cnf *cnf, Var *v, std::vector<int32_t> &set) {
         if (it == t->premises.end()) continue;
         for (int32_t lit : it->second) {
             Var *u = VarOf(cnf, lit);
-            if (IsOpenEntry(cnf, u)) found.push_back(u->ivsPos - 1);
+            if (u != v && PremiseHolds(cnf, lit)) found.push_back(u->ivsPos - 1);
         }
     }
     std::sort(found.begin(), found.end());
@@ -466,6 +473,19 @@ void ProofConditionalFromLeaf(Cnf *cnf, CCBox *last) {
     ProofTree *t = TreeOf(cnf);
     if (!t->leafLemmaValid) return;
     t->leafLemmaValid = false;
+    // An active implication the replay used may be popped while the clause
+    // stays: its reason's cone stands in for it.
+    std::vector<int32_t> lits, cone;
+    for (int32_t lit : t->leafLemma) {
+        Var *u = VarOf(cnf, lit);
+        if (IsAssignedAboveTop(cnf, u) && (u->stat & statAis) && u->reason &&
+            u->ivsEntry->lit == -lit)
+            AddReasonCone(cnf, u, cone);
+        else
+            lits.push_back(lit);
+    }
+    for (int32_t e : cone)
+        lits.push_back(-cnf->ivs->entries[e].lit);
     Proof *p = cnf->proof;
     const uint32_t s = ++t->trueStamp;
     ProofBegin(p, false);
@@ -476,8 +496,9 @@ void ProofConditionalFromLeaf(Cnf *cnf, CCBox *last) {
     }
     std::vector<int32_t> &rest = t->premises[last];
     rest.clear();
-    for (int32_t lit : t->leafLemma) {
+    for (int32_t lit : lits) {
         if (t->trueMark[LitCode(lit)] == s) continue;
+        t->trueMark[LitCode(lit)] = s;
         rest.push_back(lit);
         ProofLit(p, lit);
     }
@@ -505,7 +526,7 @@ bool ProofConePremises(Cnf *cnf, CCBox *record, const int32_t **extra, int32_t *
     std::sort(c.begin(), c.end());
     c.erase(std::unique(c.begin(), c.end()), c.end());
     for (int32_t lit : c)
-        ProofNoteLit(cnf, lit);
+        if (PremiseHolds(cnf, lit)) ProofNoteLit(cnf, lit);
     if (record && t->coneKnown) t->premises[record] = c;
     *extra = c.data();
     *nExtra = int32_t(c.size());

@@ -6,7 +6,7 @@
 void PrepVarToImpl(Cnf *cnf, int32_t lit, CCBox *reason, uint32_t stat, int32_t layer) {
     Var *v = VarOf(cnf, lit);
     if (!(v->stat & statOnIvs)) {
-        v->reason = reason;
+        SetReason(cnf, v, reason);
         SetStat(cnf, v, stat);
         v->lvl = cnf->ivs->lvl;
         v->layer = layer;
@@ -169,7 +169,7 @@ static CCBox *VisitClause(Cnf *cnf, CCBox *E, int32_t f, int32_t implyingLayer) 
         last->bits |= ccStampValid;
     }
     if (vals[LitVar(Wo->lit)]) return E;
-    wov->reason = Wo;
+    SetReason(cnf, wov, Wo);
     SetStat(cnf, wov, Wo->lit > 0 ? 0x85 : 0x89);
     wov->lvl = cnf->ivs->lvl;
     wov->layer = implyingLayer + 1;

@@ -137,16 +137,17 @@ static void AddReasonCone(Cnf *cnf, Var *v, std::vector<int32_t> &set) {
     const uint32_t s = ++t->trueStamp;
     std::vector<int32_t> &found = t->noted;
     std::vector<Var *> todo{v};
-    t->trueMark[LitCode(v->var)] = s;
+    t->trueMark[LitCode(VarIndex(cnf, v))] = s;
     while (!todo.empty()) {
         Var *w = todo.back();
         todo.pop_back();
-        CCBox *first = FirstCell(w->reason);
-        const uint32_t len = HeaderOf(w->reason)->len;
+        CCBox *first = FirstCell(ReasonOf(cnf, w));
+        const uint32_t len = HeaderOf(ReasonOf(cnf, w))->len;
         for (uint32_t k = 0; k < len; ++k) {
             Var *u = VarOf(cnf, first[k].lit);
-            if (t->trueMark[LitCode(u->var)] == s || !IsAssignedAboveTop(cnf, u)) continue;
-            t->trueMark[LitCode(u->var)] = s;
+            if (t->trueMark[LitCode(VarIndex(cnf, u))] == s || !IsAssignedAboveTop(cnf, u))
+                continue;
+            t->trueMark[LitCode(VarIndex(cnf, u))] = s;
             if (u->reason)
                 todo.push_back(u);
             else if (IsOpenEntry(cnf, u))

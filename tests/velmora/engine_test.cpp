@@ -358,8 +358,9 @@ TEST_F(Engine, RestartClauseNegatesReplayedPremises) {
     std::vector<std::vector<int32_t>> clauses;
     const WList *w = WListOf(cnf, -1);
     for (uint32_t k = 0; k < w->size; ++k) {
-        if (!w->arr[k].head) continue;
-        CCBox *head = CellOfHandle(cnf, w->arr[k].head);
+        const Watch e = WatchesOf(cnf, w)[k];
+        if (!e.head) continue;
+        CCBox *head = CellOfHandle(cnf, e.head);
         std::vector<int32_t> lits;
         for (CCBox *c = FirstCell(head); c < FirstCell(head) + HeaderOf(head)->len; ++c)
             lits.push_back(c->lit);

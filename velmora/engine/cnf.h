@@ -268,6 +268,8 @@ struct PQ {
 // 0) and holes are squeezed out when the array is full, so the order of
 // the live entries never changes. The blocker is the clause's other watched
 // literal: when it is true the clause is left alone without being touched.
+// Every array lies in one store and is named by its offset there, so a list
+// record is 16 bytes and the store may move as a whole.
 
 struct Watch {
     uint32_t head; // handle of the clause's head cell; 0 for a hole
@@ -275,10 +277,9 @@ struct Watch {
 };
 
 struct WList {
-    Watch *arr;
+    uint32_t off;  // first entry in the store
     uint32_t size; // entries used, holes included
     uint32_t cap;
-    uint32_t holes;
     uint32_t occ; // watched or watchable clauses holding the literal
 };
 
@@ -419,11 +420,13 @@ struct Cnf {
     size_t clsPoolSize;
     ClsArena clsArena;
 
-    // Watch lists, 2*(varsNum+1) of them; their arrays lie in wArena until
-    // one outgrows its room there and moves to a block of its own.
+    // Watch lists, 2*(varsNum+1) of them, and the store of their arrays. A
+    // list that outgrows its room moves to the store's free end; its old
+    // room is reclaimed when the store is laid out afresh.
     WList *wLists;
-    Watch *wArena;
-    size_t wArenaSize;
+    Watch *wStore;
+    size_t wStoreUsed; // entries handed out
+    size_t wStoreCap;
     // The list Imply walks and the index of the entry it visits, moved along
     // when that list's holes are squeezed out.
     WList *walkList;

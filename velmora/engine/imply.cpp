@@ -95,7 +95,7 @@ static CCBox *VisitClause(Cnf *cnf, CCBox *E, int32_t f, int32_t implyingLayer) 
                     C->nextInd = Wf->ind;
                     E->nextInd = C->ind;
                     wp->pos0 = WatchPush(cnf, C->lit, E, E->lit);
-                    WListOf(cnf, E->lit)->arr[wp->pos1].blocker = C->lit;
+                    WatchesOf(cnf, WListOf(cnf, E->lit))[wp->pos1].blocker = C->lit;
                 }
                 return nullptr;
             }
@@ -107,7 +107,7 @@ static CCBox *VisitClause(Cnf *cnf, CCBox *E, int32_t f, int32_t implyingLayer) 
                 C->nextInd = Wo->ind;
                 E->nextInd = C->ind;
                 wp->pos0 = WatchPush(cnf, C->lit, E, f);
-                WListOf(cnf, f)->arr[wp->pos1].blocker = C->lit;
+                WatchesOf(cnf, WListOf(cnf, f))[wp->pos1].blocker = C->lit;
                 if (pWasWo) {
                     ppi = C->ind;
                     pi = Wo->ind;
@@ -200,13 +200,15 @@ CCBox *Imply(Cnf *cnf) {
         // this list meanwhile lie beyond the cursor and are not visited, as
         // the defined walk reads each successor before visiting a clause.
         cnf->walkList = w;
+        const Watch *arr = WatchesOf(cnf, w);
         for (uint32_t k = w->size; k-- > 0;) {
-            const Watch e = w->arr[k];
-            if (k > 0) __builtin_prefetch(CellOfHandle(cnf, w->arr[k - 1].head));
+            const Watch e = arr[k];
+            if (k > 0) __builtin_prefetch(CellOfHandle(cnf, arr[k - 1].head));
             if (!e.head || BlockerIsTrue(cnf, e.blocker)) continue;
             cnf->walkCursor = k;
             CCBox *conflict = VisitClause(cnf, CellOfHandle(cnf, e.head), f, av->layer);
             k = cnf->walkCursor; // squeezing the list may have moved the entry
+            arr = WatchesOf(cnf, w);
             if (conflict) {
                 cnf->walkList = nullptr;
                 IVSPushOrPrepushToBeImplied(cnf);

@@ -100,7 +100,7 @@ static void WatchInputClauses(Cnf *cnf) {
         const CCBox *c = lastCells(at);
         for (int i = 0; i < 2; ++i) {
             const WList *w = WListOf(cnf, c[i].lit);
-            __builtin_prefetch(w->arr + w->size, 1);
+            __builtin_prefetch(WatchesOf(cnf, w) + w->size, 1);
         }
     };
     size_t far = 0, near = 0;

@@ -40,19 +40,29 @@ static bool IfCheckD2Confs(const Cnf *cnf, const Var *v) {
     return double(WarmOf(cnf, v)->d1ConfsNum) / double(confs) < cnf->notCheckConfsFrom;
 }
 
-int32_t IVSPush(Cnf *cnf, Ivs *ivs, int32_t lit) {
-    Var *v;
-    if (lit == kDecisionMarker) {
-        lit = PQRemMaxVar(cnf, cnf->pq, GetLitsVal);
-        if (lit == 0) return 0;
-        v = VarOf(cnf, lit);
-        SetStat(cnf, v, lit > 0 ? 0x15 : 0x19);
-        SetReason(cnf, v, nullptr);
-        v->layer = NextDecLayer(cnf);
-    } else {
-        v = VarOf(cnf, lit);
-        PQRemVar(cnf, cnf->pq, lit);
+// The opening of a push and of a prepush: takes *lit out of the priority
+// queue, or for the decision marker the queue's best literal, which becomes
+// a first-branch decision (held back from the stack when prepushed).
+// Returns its record, NULL when no variable is left to decide on.
+static Var *TakeFromPQ(Cnf *cnf, int32_t *lit, bool prepush) {
+    if (*lit != kDecisionMarker) {
+        PQRemVar(cnf, cnf->pq, *lit);
+        return VarOf(cnf, *lit);
     }
+    *lit = PQRemMaxVar(cnf, cnf->pq, GetLitsVal);
+    if (*lit == 0) return nullptr;
+    Var *v = VarOf(cnf, *lit);
+    const uint32_t value = *lit > 0 ? statTrue : statFalse;
+    SetStat(cnf, v, (prepush ? statOnIvs : statUnset) | statD1 | value);
+    SetReason(cnf, v, nullptr);
+    // Layers of held-back assignments are never read; keep them small.
+    v->layer = prepush ? 0 : NextDecLayer(cnf);
+    return v;
+}
+
+int32_t IVSPush(Cnf *cnf, Ivs *ivs, int32_t lit) {
+    Var *v = TakeFromPQ(cnf, &lit, false);
+    if (!v) return 0;
     WarmOf(cnf, v)->lastD2Lit = ivs->lastD2 >= 0 ? ivs->entries[ivs->lastD2].lit : 0;
     v->pushStamp = cnf->stamp;
     v->ivsPos = int32_t(++ivs->num);
@@ -312,19 +322,8 @@ void UnimplyOtherVars(Cnf *cnf, int32_t var) {
 // which decisions matter (PushD1Block).
 int32_t IVSPushOrPrepush(Cnf *cnf, int32_t lit) {
     if (!cnf->ifPrepushNow) return IVSPush(cnf, cnf->ivs, lit);
-    Var *v;
-    if (lit == kDecisionMarker) {
-        lit = PQRemMaxVar(cnf, cnf->pq, GetLitsVal);
-        if (lit == 0) return 0;
-        v = VarOf(cnf, lit);
-        SetStat(cnf, v, lit > 0 ? 0x16 : 0x1a);
-        SetReason(cnf, v, nullptr);
-        // Layers of held-back assignments are never read; keep them small.
-        v->layer = 0;
-    } else {
-        v = VarOf(cnf, lit);
-        PQRemVar(cnf, cnf->pq, lit);
-    }
+    Var *v = TakeFromPQ(cnf, &lit, true);
+    if (!v) return 0;
     v->ivsPos = INT_MAX;
     v->pushStamp = cnf->stamp;
     v->stat = (v->stat & ~statUnset) | statOnIvs;

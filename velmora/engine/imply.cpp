@@ -179,6 +179,10 @@ static CCBox *VisitClause(Cnf *cnf, CCBox *E, int32_t f, int32_t implyingLayer) 
 
 CCBox *Imply(Cnf *cnf) {
     Queue *q = cnf->toBeImpliedQ;
+    // Neither the clause arena nor the value bytes ever move: the walk keeps
+    // both in registers instead of reading them through cnf on every entry.
+    const uint8_t *const base = cnf->clsArena.base;
+    const uint8_t *const vals = cnf->vals;
     while (!IsQEmpty(q)) {
         int32_t a = Dequeue(q);
         if (a == 0) {
@@ -203,8 +207,9 @@ CCBox *Imply(Cnf *cnf) {
         const Watch *arr = WatchesOf(cnf, w);
         for (uint32_t k = w->size; k-- > 0;) {
             const Watch e = arr[k];
-            if (k > 0) __builtin_prefetch(CellOfHandle(cnf, arr[k - 1].head));
-            if (!e.head || BlockerIsTrue(cnf, e.blocker)) continue;
+            if (k > 0) __builtin_prefetch(base + (size_t(arr[k - 1].head) << 3));
+            if (!e.head || (vals[LitVar(e.blocker)] & (e.blocker > 0 ? statTrue : statFalse)))
+                continue;
             cnf->walkCursor = k;
             CCBox *conflict = VisitClause(cnf, CellOfHandle(cnf, e.head), f, av->layer);
             k = cnf->walkCursor; // squeezing the list may have moved the entry

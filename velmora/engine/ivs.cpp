@@ -63,7 +63,8 @@ static Var *TakeFromPQ(Cnf *cnf, int32_t *lit, bool prepush) {
 int32_t IVSPush(Cnf *cnf, Ivs *ivs, int32_t lit) {
     Var *v = TakeFromPQ(cnf, &lit, false);
     if (!v) return 0;
-    WarmOf(cnf, v)->lastD2Lit = ivs->lastD2 >= 0 ? ivs->entries[ivs->lastD2].lit : 0;
+    VarWarm *vw = WarmOf(cnf, v);
+    vw->lastD2Lit = ivs->lastD2 >= 0 ? ivs->entries[ivs->lastD2].lit : 0;
     v->pushStamp = cnf->stamp;
     v->ivsPos = int32_t(++ivs->num);
     v->stat = (v->stat & ~statUnset) | statOnIvs;
@@ -112,13 +113,13 @@ int32_t IVSPush(Cnf *cnf, Ivs *ivs, int32_t lit) {
         if (!(v->stat & statD2)) {
             ClearD1ConfLst(cnf, v);
             v->aisType = 2;
-            WarmOf(cnf, v)->d1ConfsNum = 0;
+            vw->d1ConfsNum = 0;
         }
-        WarmOf(cnf, v)->usedConfsNum = 0;
+        vw->usedConfsNum = 0;
         v->confsInvolved = 0;
         if (v->stat & statAis) v->aisType = 5;
     } else {
-        WarmOf(cnf, v)->d1ConfsNum = WarmOf(cnf, v)->usedConfsNum = v->confsInvolved = 0;
+        vw->d1ConfsNum = vw->usedConfsNum = v->confsInvolved = 0;
         v->lvl = ivs->lvl;
         if (v->layer > cnf->lvlMaxLayer[ivs->lvl]) cnf->lvlMaxLayer[ivs->lvl] = v->layer;
         if (v->aisType != 0) {

@@ -57,7 +57,7 @@ class Engine : public ::testing::Test {
     }
     bool IsTrue(int32_t lit) {
         Var *v = V(lit);
-        return v->ivsEntry && v->ivsEntry->lit == lit;
+        return IvsEntryOf(cnf, v) && IvsEntryOf(cnf, v)->lit == lit;
     }
 };
 
@@ -111,7 +111,7 @@ TEST_F(Engine, TwoLiteralClauseImpliesAtOnce) {
     Build(3, {{1, 2}});
     EXPECT_EQ(Decide(-1), nullptr);
     EXPECT_TRUE(IsTrue(2));
-    EXPECT_EQ(FirstCell(V(2)->reason)[V(2)->reason->ind].lit, 2);
+    EXPECT_EQ(ReasonOf(cnf, V(2))->lit, 2);
     EXPECT_EQ(V(2)->stat & statImplied, statImplied);
     EXPECT_EQ(V(2)->lvl, 1);
 }
@@ -123,7 +123,7 @@ TEST_F(Engine, ConflictLeavesEveryQueuedLiteralOnTheStack) {
     ASSERT_NE(conflict, nullptr);
     EXPECT_TRUE(IsQEmpty(cnf->toBeImpliedQ));
     EXPECT_TRUE(IsTrue(4));
-    EXPECT_TRUE(V(2)->ivsEntry != nullptr);
+    EXPECT_TRUE(IvsEntryOf(cnf, V(2)) != nullptr);
     // Every literal of the falsified clause is false.
     CCBox *first = FirstCell(conflict);
     for (uint32_t i = 0; i < HeaderOf(conflict)->len; ++i)
@@ -187,7 +187,7 @@ TEST_F(Engine, RecordWithoutQualifyingDecisionUsesSecondNewestCell) {
     for (int32_t v = 1; v <= 3; ++v) {
         cnf->confMarks[v] = int32_t(cnf->stamp + 1);
         V(v)->confsInvolved = 1;
-        V(v)->usedConfsNum = 7;
+        WarmOf(cnf, V(v))->usedConfsNum = 7;
     }
     cnf->confMinIvsPos = 1;
     bool ifCls;
@@ -285,7 +285,7 @@ TEST_F(Engine, SecondBranchReplaysOnlyFewRecordsPerConflict) {
         Build(2, {});
         cnf->notCheckConfsFrom = k.notCheckConfsFrom;
         Var *v = V(1);
-        v->d1ConfsNum = k.d1ConfsNum;
+        WarmOf(cnf, v)->d1ConfsNum = k.d1ConfsNum;
         v->confsInvolved = k.confsInvolved;
         ColdOf(cnf, v)->confsNumAtPush = 5;
         cnf->confsNum = 5 + k.confsSincePush;
@@ -358,8 +358,9 @@ TEST_F(Engine, RestartClauseNegatesReplayedPremises) {
     std::vector<std::vector<int32_t>> clauses;
     const WList *w = WListOf(cnf, -1);
     for (uint32_t k = 0; k < w->size; ++k) {
-        if (!w->arr[k].head) continue;
-        CCBox *head = CellOfHandle(cnf, w->arr[k].head);
+        const Watch e = WatchesOf(cnf, w)[k];
+        if (!e.head) continue;
+        CCBox *head = CellOfHandle(cnf, e.head);
         std::vector<int32_t> lits;
         for (CCBox *c = FirstCell(head); c < FirstCell(head) + HeaderOf(head)->len; ++c)
             lits.push_back(c->lit);

@@ -13,14 +13,17 @@ struct ModelFixture {
     Cnf cnf{};
     std::vector<Var> vars;
     std::vector<IvsEntry> entries;
+    Ivs ivs{};
     ModelFixture(int32_t n, int (*value)(int32_t)) : vars(size_t(n) + 1), entries(size_t(n) + 1) {
         cnf.varsNum = uint32_t(n);
         cnf.vars = vars.data();
+        ivs.entries = entries.data();
+        cnf.ivs = &ivs;
         for (int32_t v = 1; v <= n; v++) {
             int s = value(v);
             if (s == 0) continue;
             entries[v].lit = s > 0 ? v : -v;
-            vars[v].ivsEntry = &entries[v];
+            vars[v].ivsSlot = v + 1;
         }
     }
 };

@@ -19,9 +19,6 @@ struct PQFixture {
         cnf.varsNum = uint32_t(n);
         cnf.vars = vars.data();
         cnf.maxMinHeur = maxMinHeur;
-        for (int32_t v = 1; v <= n; v++) {
-            vars[v].var = v;
-        }
     }
     ~PQFixture() {
         PQDestroy(cnf.pq);

@@ -77,8 +77,8 @@ void RemFromAisOnUnimply(Cnf *cnf, int32_t var) {
     }
 }
 
-static inline uint32_t AisTypeBySign(const Var *v) {
-    return v->ivsEntry->lit > 0 ? 4 : 3;
+static inline uint32_t AisTypeBySign(const Cnf *cnf, const Var *v) {
+    return IvsEntryOf(cnf, v)->lit > 0 ? 4 : 3;
 }
 
 static inline int32_t IvsPosOfLit(Cnf *cnf, int32_t lit) {
@@ -89,24 +89,27 @@ bool IfAddToAis(Cnf *cnf, int32_t a, int32_t b) {
     Var *A = VarOf(cnf, a);
     Var *B = VarOf(cnf, b);
     const uint32_t d12 = statD1 | statD2;
-    Ivs *ivs = cnf->ivs;
     if (A->stat & d12) {
-        if (B->stat & d12) return int32_t(B->ivsEntry - ivs->entries) != A->ivsEntry->prevDec;
+        if (B->stat & d12) return (B->ivsSlot - 1) != IvsEntryOf(cnf, A)->prevDec;
         if (B->stat & statConf) {
-            int32_t prevD = A->ivsEntry->prevD;
+            int32_t prevD = IvsEntryOf(cnf, A)->prevD;
             return prevD >= 0 && B->ivsPos <= EntryVar(cnf, prevD)->ivsPos;
         }
         return (B->stat & statAis) != 0;
     }
     if (A->stat & statConf) {
         if (B->stat & (d12 | statAis)) return true;
-        if (B->stat & statConf) return A->lastD2Lit && B->ivsPos <= IvsPosOfLit(cnf, A->lastD2Lit);
+        if (B->stat & statConf)
+            return WarmOf(cnf, A)->lastD2Lit &&
+                   B->ivsPos <= IvsPosOfLit(cnf, WarmOf(cnf, A)->lastD2Lit);
         return false;
     }
     if (A->stat & statAis) {
         if (B->stat & (statD1 | statConf)) return true;
-        if (B->stat & statD2) return LitVar(A->lastD2Lit) != LitVar(b);
-        if (B->stat & statAis) return A->lastD2Lit && B->ivsPos <= IvsPosOfLit(cnf, A->lastD2Lit);
+        if (B->stat & statD2) return LitVar(WarmOf(cnf, A)->lastD2Lit) != LitVar(b);
+        if (B->stat & statAis)
+            return WarmOf(cnf, A)->lastD2Lit &&
+                   B->ivsPos <= IvsPosOfLit(cnf, WarmOf(cnf, A)->lastD2Lit);
     }
     return false;
 }
@@ -120,7 +123,7 @@ void UpdateAddImplStInfo(Cnf *cnf, CCBox *rec, int32_t lit) {
     Var *R = VarOf(cnf, lit);
     if (!rec) {
         uint32_t old = R->aisType;
-        R->aisType = (R->stat & statAis) ? 6 : AisTypeBySign(R);
+        R->aisType = (R->stat & statAis) ? 6 : AisTypeBySign(cnf, R);
         if ((R->stat & statAis) || ((R->stat & statD2) && old != 2)) {
             SetAisPrevCls(cnf, R, ColdOf(cnf, R)->aisCls);
             cnf->keptAisConf = ColdOf(cnf, R)->aisCls;
@@ -132,7 +135,7 @@ void UpdateAddImplStInfo(Cnf *cnf, CCBox *rec, int32_t lit) {
     CCBox *sCell = rec - 1;
     if (!IfAddToAis(cnf, lit, sCell->lit)) return;
     if ((R->stat & statD1) || ((R->stat & statD2) && R->aisType == 2) || (R->stat & statConf)) {
-        R->aisType = AisTypeBySign(R);
+        R->aisType = AisTypeBySign(cnf, R);
         SetAisCls(cnf, R, rec);
         return;
     }
@@ -149,7 +152,7 @@ void UpdateAddImplStInfo(Cnf *cnf, CCBox *rec, int32_t lit) {
         cnf->keepConfsFromIvsPos = p;
         SetAisPrevCls(cnf, R, oldReason);
         ColdOf(cnf, R)->aisCls = rec;
-        R->aisType = (R->stat & statAis) ? 6 : AisTypeBySign(R);
+        R->aisType = (R->stat & statAis) ? 6 : AisTypeBySign(cnf, R);
     } else {
         cnf->keepConfsFromIvsPos = p;
         if (R->stat & statD2) R->aisType = 2;
@@ -192,11 +195,11 @@ void RecreateConfOfAISVarIfNeeded(Cnf *cnf, int32_t var) {
             if (!(cell->bits2 & ccInDelUsedLst)) InsDelUsedMember(cnf, w, cell);
             passed = true;
         }
-        if (passed) w->usedConfsNum++;
+        if (passed) WarmOf(cnf, w)->usedConfsNum++;
         w->confsInvolved++;
         if (*D1EmergOrd(cell) != -1 && !(cell->bits2 & ccInD1Lst)) {
             InsD1Member(cnf, w, cell);
-            w->d1ConfsNum++;
+            WarmOf(cnf, w)->d1ConfsNum++;
         }
     }
     cnf->stamp++;
@@ -222,9 +225,9 @@ void DelConfFromAddedCCList(Cnf *cnf, CCBox *rec, int32_t maxPos) {
             passed = true;
         }
         DecrSat(&w->confsInvolved);
-        if (passed) DecrSat(&w->usedConfsNum);
+        if (passed) DecrSat(&WarmOf(cnf, w)->usedConfsNum);
         if (cell->bits2 & ccInD1Lst) {
-            DecrSat(&w->d1ConfsNum);
+            DecrSat(&WarmOf(cnf, w)->d1ConfsNum);
             RemD1Member(cnf, w, cell);
         }
     }
@@ -315,7 +318,7 @@ bool ReleaseIfUnheld(Cnf *cnf, CCBox *last) {
         return false;
     Var *a = VarOf(cnf, last->lit);
     if (ColdOf(cnf, a)->aisCls == last || ColdOf(cnf, a)->aisPrevCls == last) return false;
-    if (!VarIsFree(a) && a->reason && FirstCell(a->reason) == FirstCell(last)) return false;
+    if (!VarIsFree(a) && a->reason && FirstCell(ReasonOf(cnf, a)) == FirstCell(last)) return false;
     FreeRecordedCC(cnf, last);
     return true;
 }

@@ -49,3 +49,15 @@ void *XRealloc(void *p, size_t bytes) {
     AdviseHugePages(q, bytes);
     return q;
 }
+
+void *XMapZeroed(size_t bytes) {
+    void *p = mmap(nullptr, bytes ? bytes : 1, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                   -1, 0);
+    if (p == MAP_FAILED) OutOfMemory();
+    AdviseHugePages(p, bytes);
+    return p;
+}
+
+void XUnmap(void *p, size_t bytes) {
+    if (p) munmap(p, bytes ? bytes : 1);
+}

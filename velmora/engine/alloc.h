@@ -16,3 +16,7 @@ void *XMalloc(size_t bytes);
 void AdviseHugePages(void *p, size_t bytes);
 void *XCalloc(size_t n, size_t size);
 void *XRealloc(void *p, size_t bytes);
+// Zeroed pages of their own, so the block starts on a cache line; given
+// back with XUnmap and the same size.
+void *XMapZeroed(size_t bytes);
+void XUnmap(void *p, size_t bytes);

@@ -268,6 +268,8 @@ struct PQ {
 // 0) and holes are squeezed out when the array is full, so the order of
 // the live entries never changes. The blocker is the clause's other watched
 // literal: when it is true the clause is left alone without being touched.
+// Every array lies in one store and is named by its offset there, so a list
+// record is 16 bytes and the store may move as a whole.
 
 struct Watch {
     uint32_t head; // handle of the clause's head cell; 0 for a hole
@@ -275,10 +277,9 @@ struct Watch {
 };
 
 struct WList {
-    Watch *arr;
+    uint32_t off;  // first entry in the store
     uint32_t size; // entries used, holes included
     uint32_t cap;
-    uint32_t holes;
     uint32_t occ; // watched or watchable clauses holding the literal
 };
 
@@ -309,38 +310,47 @@ struct ClsArena {
 
 // ---------------------------------------------------------------------------
 // Per-variable records, split by use. Var holds what pushing, propagation,
-// unassignment, conflict analysis and the heuristic read; VarCold, in an
-// array of its own indexed by the same number, the clause lists and the
-// conflict-checking state. Every VarCold field starts at zero, so the build
-// never touches that array and its pages cost nothing until the search uses
-// a variable's lists.
+// unassignment and the heuristic read; VarWarm and VarCold, in arrays of
+// their own indexed by the same number, the conflict-analysis counters and
+// links, and the clause lists and conflict-checking state. Every VarWarm and
+// VarCold field starts at zero, so the build never touches those arrays and
+// their pages cost nothing until the search uses a variable.
 
 struct Var {
     uint16_t stat;
     uint8_t aisType; // 0..8, role in the active implication set
     uint8_t d1Mark;
-    int32_t var;
-    IvsEntry *ivsEntry; // its stack entry while assigned; lit gives the value
-    CCBox *reason;
+    uint32_t reason; // handle of the implying clause's cell, 0 for none
+    // Its stack entry while assigned (index + 1 into ivs->entries, 0 while
+    // unassigned); the entry's lit gives the value.
+    int32_t ivsSlot;
     int32_t ivsPos;
     int32_t lvl;
     uint32_t pushStamp;
     int32_t layer;
-    int32_t uipMark;
-    // Next variable of the layer list this one is in (0 ends the list); the
-    // derivation only walks these lists forwards.
-    int32_t layerLink;
+    uint32_t heurStamp;
     double heurPos;
     double heurNeg;
-    uint32_t heurStamp;
     uint32_t confsInvolved;
-    int32_t lastD2Lit;
-    uint32_t usedConfsNum;
-    uint32_t d1ConfsNum;
     // Its node of the active implication set lives in the record itself: no
     // block of its own, and no pointer to follow. Its queue node is entry var
     // of the queue's node array.
     AisNode aisNode;
+};
+// One cache line: propagation reaches a variable through one fetch, and the
+// index of a record is a shift away from its address.
+static_assert(sizeof(Var) == 64);
+
+// What conflict analysis and the checking decisions read, apart from the
+// records propagation walks; zero at the start like VarCold.
+struct VarWarm {
+    int32_t uipMark;
+    // Next variable of the layer list this one is in (0 ends the list); the
+    // derivation only walks these lists forwards.
+    int32_t layerLink;
+    int32_t lastD2Lit;
+    uint32_t usedConfsNum;
+    uint32_t d1ConfsNum;
 };
 
 struct VarCold {
@@ -374,6 +384,7 @@ struct Proof;
 struct Cnf {
     // Hot: touched on every push, implication and decision.
     Var *vars;         // varsNum+1 entries, entry 0 unused
+    VarWarm *varsWarm; // likewise
     VarCold *varsCold; // likewise
     Queue *toBeImpliedQ;
     Ivs *ivs;
@@ -409,11 +420,13 @@ struct Cnf {
     size_t clsPoolSize;
     ClsArena clsArena;
 
-    // Watch lists, 2*(varsNum+1) of them; their arrays lie in wArena until
-    // one outgrows its room there and moves to a block of its own.
+    // Watch lists, 2*(varsNum+1) of them, and the store of their arrays. A
+    // list that outgrows its room moves to the store's free end; its old
+    // room is reclaimed when the store is laid out afresh.
     WList *wLists;
-    Watch *wArena;
-    size_t wArenaSize;
+    Watch *wStore;
+    size_t wStoreUsed; // entries handed out
+    size_t wStoreCap;
     // The list Imply walks and the index of the entry it visits, moved along
     // when that list's holes are squeezed out.
     WList *walkList;
@@ -508,11 +521,29 @@ inline uint32_t HandleOf(const Cnf *cnf, const CCBox *cell) {
 inline CCBox *CellOfHandle(const Cnf *cnf, uint32_t h) {
     return reinterpret_cast<CCBox *>(cnf->clsArena.base + (size_t(h) << 3));
 }
+inline int32_t VarIndex(const Cnf *cnf, const Var *v) {
+    return int32_t(v - cnf->vars);
+}
+inline VarWarm *WarmOf(Cnf *cnf, const Var *v) {
+    return &cnf->varsWarm[VarIndex(cnf, v)];
+}
+inline const VarWarm *WarmOf(const Cnf *cnf, const Var *v) {
+    return &cnf->varsWarm[VarIndex(cnf, v)];
+}
 inline VarCold *ColdOf(Cnf *cnf, const Var *v) {
-    return &cnf->varsCold[v->var];
+    return &cnf->varsCold[VarIndex(cnf, v)];
 }
 inline const VarCold *ColdOf(const Cnf *cnf, const Var *v) {
-    return &cnf->varsCold[v->var];
+    return &cnf->varsCold[VarIndex(cnf, v)];
+}
+inline CCBox *ReasonOf(const Cnf *cnf, const Var *v) {
+    return v->reason ? CellOfHandle(cnf, v->reason) : nullptr;
+}
+inline void SetReason(Cnf *cnf, Var *v, const CCBox *cell) {
+    v->reason = cell ? HandleOf(cnf, cell) : 0;
+}
+inline IvsEntry *IvsEntryOf(const Cnf *cnf, const Var *v) {
+    return v->ivsSlot ? &cnf->ivs->entries[v->ivsSlot - 1] : nullptr;
 }
 // True or false, counting queued (pending) values as assigned.
 inline bool LitIsTrue(const Var *v, int32_t lit) {
@@ -527,7 +558,7 @@ inline bool VarIsFree(const Var *v) {
 // Every change of a variable's value bits goes through here.
 inline void SetStat(Cnf *cnf, Var *v, uint32_t stat) {
     v->stat = uint16_t(stat);
-    cnf->vals[v->var] = uint8_t(stat & (statTrue | statFalse));
+    cnf->vals[VarIndex(cnf, v)] = uint8_t(stat & (statTrue | statFalse));
 }
 inline bool BlockerIsTrue(const Cnf *cnf, int32_t lit) {
     return (cnf->vals[LitVar(lit)] & (lit > 0 ? statTrue : statFalse)) != 0;

@@ -119,7 +119,7 @@ void PrePushGetVarsInConf_(Cnf *cnf, CCBox *cell) {
             int32_t w = LitVar(d->lit);
             Var *W = &cnf->vars[w];
             if (cnf->prepushMarks[w] == mark || W->ivsPos <= cnf->topIvsNum) continue;
-            if (!W->reason || FirstCell(W->reason) == first)
+            if (!W->reason || FirstCell(ReasonOf(cnf, W)) == first)
                 cnf->prepushMarks[w] = mark;
             else
                 Push(st, w);
@@ -127,7 +127,7 @@ void PrePushGetVarsInConf_(Cnf *cnf, CCBox *cell) {
         clause = nullptr;
         while (!clause && !IsEmpty(st)) {
             int32_t w = Pop(st);
-            if (cnf->prepushMarks[w] != mark) clause = cnf->vars[w].reason;
+            if (cnf->prepushMarks[w] != mark) clause = ReasonOf(cnf, &cnf->vars[w]);
         }
         if (!clause) return;
     }
@@ -135,7 +135,7 @@ void PrePushGetVarsInConf_(Cnf *cnf, CCBox *cell) {
 
 // Frees a held-back variable again.
 static void ReleasePrepushed(Cnf *cnf, Var *v, int32_t var) {
-    v->reason = nullptr;
+    SetReason(cnf, v, nullptr);
     v->ivsPos = 0;
     PQAddVar(cnf, cnf->pq, var, GetLitsVal, GetVarsSign);
     SetStat(cnf, v, 1);
@@ -171,7 +171,7 @@ void RequeuePrepushed(Cnf *cnf) {
         int32_t var = LitVar(lit);
         Var *v = &cnf->vars[var];
         uint32_t queued = (v->stat & ~statOnIvs) | statUnset;
-        CCBox *reason = v->reason;
+        CCBox *reason = ReasonOf(cnf, v);
         ReleasePrepushed(cnf, v, var);
         PrepVarToImpl(cnf, lit, reason, queued, NextDecLayer(cnf));
     }

@@ -6,7 +6,7 @@
 void PrepVarToImpl(Cnf *cnf, int32_t lit, CCBox *reason, uint32_t stat, int32_t layer) {
     Var *v = VarOf(cnf, lit);
     if (!(v->stat & statOnIvs)) {
-        v->reason = reason;
+        SetReason(cnf, v, reason);
         SetStat(cnf, v, stat);
         v->lvl = cnf->ivs->lvl;
         v->layer = layer;
@@ -95,7 +95,7 @@ static CCBox *VisitClause(Cnf *cnf, CCBox *E, int32_t f, int32_t implyingLayer) 
                     C->nextInd = Wf->ind;
                     E->nextInd = C->ind;
                     wp->pos0 = WatchPush(cnf, C->lit, E, E->lit);
-                    WListOf(cnf, E->lit)->arr[wp->pos1].blocker = C->lit;
+                    WatchesOf(cnf, WListOf(cnf, E->lit))[wp->pos1].blocker = C->lit;
                 }
                 return nullptr;
             }
@@ -107,7 +107,7 @@ static CCBox *VisitClause(Cnf *cnf, CCBox *E, int32_t f, int32_t implyingLayer) 
                 C->nextInd = Wo->ind;
                 E->nextInd = C->ind;
                 wp->pos0 = WatchPush(cnf, C->lit, E, f);
-                WListOf(cnf, f)->arr[wp->pos1].blocker = C->lit;
+                WatchesOf(cnf, WListOf(cnf, f))[wp->pos1].blocker = C->lit;
                 if (pWasWo) {
                     ppi = C->ind;
                     pi = Wo->ind;
@@ -169,7 +169,7 @@ static CCBox *VisitClause(Cnf *cnf, CCBox *E, int32_t f, int32_t implyingLayer) 
         last->bits |= ccStampValid;
     }
     if (vals[LitVar(Wo->lit)]) return E;
-    wov->reason = Wo;
+    SetReason(cnf, wov, Wo);
     SetStat(cnf, wov, Wo->lit > 0 ? 0x85 : 0x89);
     wov->lvl = cnf->ivs->lvl;
     wov->layer = implyingLayer + 1;
@@ -179,6 +179,10 @@ static CCBox *VisitClause(Cnf *cnf, CCBox *E, int32_t f, int32_t implyingLayer) 
 
 CCBox *Imply(Cnf *cnf) {
     Queue *q = cnf->toBeImpliedQ;
+    // Neither the clause arena nor the value bytes ever move: the walk keeps
+    // both in registers instead of reading them through cnf on every entry.
+    const uint8_t *const base = cnf->clsArena.base;
+    const uint8_t *const vals = cnf->vals;
     while (!IsQEmpty(q)) {
         int32_t a = Dequeue(q);
         if (a == 0) {
@@ -200,13 +204,16 @@ CCBox *Imply(Cnf *cnf) {
         // this list meanwhile lie beyond the cursor and are not visited, as
         // the defined walk reads each successor before visiting a clause.
         cnf->walkList = w;
+        const Watch *arr = WatchesOf(cnf, w);
         for (uint32_t k = w->size; k-- > 0;) {
-            const Watch e = w->arr[k];
-            if (k > 0) __builtin_prefetch(CellOfHandle(cnf, w->arr[k - 1].head));
-            if (!e.head || BlockerIsTrue(cnf, e.blocker)) continue;
+            const Watch e = arr[k];
+            if (k > 0) __builtin_prefetch(base + (size_t(arr[k - 1].head) << 3));
+            if (!e.head || (vals[LitVar(e.blocker)] & (e.blocker > 0 ? statTrue : statFalse)))
+                continue;
             cnf->walkCursor = k;
             CCBox *conflict = VisitClause(cnf, CellOfHandle(cnf, e.head), f, av->layer);
             k = cnf->walkCursor; // squeezing the list may have moved the entry
+            arr = WatchesOf(cnf, w);
             if (conflict) {
                 cnf->walkList = nullptr;
                 IVSPushOrPrepushToBeImplied(cnf);

@@ -34,32 +34,43 @@ void ClearD1ConfLst(Cnf *cnf, Var *v) {
 // The D2 test: replay the records of the first branch only while they are
 // few per conflict since the first-branch push.
 static bool IfCheckD2Confs(const Cnf *cnf, const Var *v) {
-    if (v->d1ConfsNum != v->confsInvolved) return false;
+    if (WarmOf(cnf, v)->d1ConfsNum != v->confsInvolved) return false;
     uint32_t confs = cnf->confsNum - ColdOf(cnf, v)->confsNumAtPush;
     if (confs == 0) return false;
-    return double(v->d1ConfsNum) / double(confs) < cnf->notCheckConfsFrom;
+    return double(WarmOf(cnf, v)->d1ConfsNum) / double(confs) < cnf->notCheckConfsFrom;
+}
+
+// The opening of a push and of a prepush: takes *lit out of the priority
+// queue, or for the decision marker the queue's best literal, which becomes
+// a first-branch decision (held back from the stack when prepushed).
+// Returns its record, NULL when no variable is left to decide on.
+static Var *TakeFromPQ(Cnf *cnf, int32_t *lit, bool prepush) {
+    if (*lit != kDecisionMarker) {
+        PQRemVar(cnf, cnf->pq, *lit);
+        return VarOf(cnf, *lit);
+    }
+    *lit = PQRemMaxVar(cnf, cnf->pq, GetLitsVal);
+    if (*lit == 0) return nullptr;
+    Var *v = VarOf(cnf, *lit);
+    const uint32_t value = *lit > 0 ? statTrue : statFalse;
+    SetStat(cnf, v, (prepush ? statOnIvs : statUnset) | statD1 | value);
+    SetReason(cnf, v, nullptr);
+    // Layers of held-back assignments are never read; keep them small.
+    v->layer = prepush ? 0 : NextDecLayer(cnf);
+    return v;
 }
 
 int32_t IVSPush(Cnf *cnf, Ivs *ivs, int32_t lit) {
-    Var *v;
-    if (lit == kDecisionMarker) {
-        lit = PQRemMaxVar(cnf, cnf->pq, GetLitsVal);
-        if (lit == 0) return 0;
-        v = VarOf(cnf, lit);
-        SetStat(cnf, v, lit > 0 ? 0x15 : 0x19);
-        v->reason = nullptr;
-        v->layer = NextDecLayer(cnf);
-    } else {
-        v = VarOf(cnf, lit);
-        PQRemVar(cnf, cnf->pq, lit);
-    }
-    v->lastD2Lit = ivs->lastD2 >= 0 ? ivs->entries[ivs->lastD2].lit : 0;
+    Var *v = TakeFromPQ(cnf, &lit, false);
+    if (!v) return 0;
+    VarWarm *vw = WarmOf(cnf, v);
+    vw->lastD2Lit = ivs->lastD2 >= 0 ? ivs->entries[ivs->lastD2].lit : 0;
     v->pushStamp = cnf->stamp;
     v->ivsPos = int32_t(++ivs->num);
     v->stat = (v->stat & ~statUnset) | statOnIvs;
     IvsEntry *e = &ivs->entries[++ivs->top];
     e->lit = lit;
-    v->ivsEntry = e;
+    v->ivsSlot = ivs->top + 1;
 
     if (v->stat & (statD1 | statD2 | statConf | statAis)) {
         VarCold *vc = ColdOf(cnf, v);
@@ -102,13 +113,13 @@ int32_t IVSPush(Cnf *cnf, Ivs *ivs, int32_t lit) {
         if (!(v->stat & statD2)) {
             ClearD1ConfLst(cnf, v);
             v->aisType = 2;
-            v->d1ConfsNum = 0;
+            vw->d1ConfsNum = 0;
         }
-        v->usedConfsNum = 0;
+        vw->usedConfsNum = 0;
         v->confsInvolved = 0;
         if (v->stat & statAis) v->aisType = 5;
     } else {
-        v->d1ConfsNum = v->usedConfsNum = v->confsInvolved = 0;
+        vw->d1ConfsNum = vw->usedConfsNum = v->confsInvolved = 0;
         v->lvl = ivs->lvl;
         if (v->layer > cnf->lvlMaxLayer[ivs->lvl]) cnf->lvlMaxLayer[ivs->lvl] = v->layer;
         if (v->aisType != 0) {
@@ -191,7 +202,7 @@ static Var *UnimplyCommon(Cnf *cnf, int32_t var) {
     Var *v = &cnf->vars[var];
     cnf->layers[v->layer] = 0;
     SetStat(cnf, v, 1);
-    v->ivsEntry = nullptr;
+    v->ivsSlot = 0;
     RemFromAisOnUnimply(cnf, var);
     return v;
 }
@@ -284,8 +295,8 @@ void UnimplyAisVar(Cnf *cnf, int32_t var) {
     v->aisType = 1;
     // Its reason may have been replaced while it was assigned.
     if (v->reason) {
-        CCBox *reasonLast = LastCell(v->reason);
-        v->reason = nullptr;
+        CCBox *reasonLast = LastCell(ReasonOf(cnf, v));
+        SetReason(cnf, v, nullptr);
         ReleaseIfUnheld(cnf, reasonLast);
     }
 }
@@ -312,19 +323,8 @@ void UnimplyOtherVars(Cnf *cnf, int32_t var) {
 // which decisions matter (PushD1Block).
 int32_t IVSPushOrPrepush(Cnf *cnf, int32_t lit) {
     if (!cnf->ifPrepushNow) return IVSPush(cnf, cnf->ivs, lit);
-    Var *v;
-    if (lit == kDecisionMarker) {
-        lit = PQRemMaxVar(cnf, cnf->pq, GetLitsVal);
-        if (lit == 0) return 0;
-        v = VarOf(cnf, lit);
-        SetStat(cnf, v, lit > 0 ? 0x16 : 0x1a);
-        v->reason = nullptr;
-        // Layers of held-back assignments are never read; keep them small.
-        v->layer = 0;
-    } else {
-        v = VarOf(cnf, lit);
-        PQRemVar(cnf, cnf->pq, lit);
-    }
+    Var *v = TakeFromPQ(cnf, &lit, true);
+    if (!v) return 0;
     v->ivsPos = INT_MAX;
     v->pushStamp = cnf->stamp;
     v->stat = (v->stat & ~statUnset) | statOnIvs;

@@ -155,10 +155,7 @@ static void RescaleQueue(Cnf *cnf, PQ *pq) {
     pq->maxQ = HighestNonEmpty(pq, (pq->qsNum - 1) / 2);
 }
 
-void PQAddVar(Cnf *cnf, PQ *pq, int32_t lit, LitsValFn val, VarsSignFn sign) {
-    int32_t v = LitVar(lit);
-    pq->nodes[v].lit = v * sign(cnf, v);
-    double value = val(cnf, v);
+void PQInsertVar(Cnf *cnf, PQ *pq, int32_t v, double value, LitsValFn val) {
     if (value > pq->maxInterval) {
         RescaleQueue(cnf, pq);
         value = val(cnf, v);

@@ -143,7 +143,7 @@ static bool IsOpenEntry(const Cnf *cnf, const Var *v) {
 // false; any other stands for an assignment that is gone.
 static bool PremiseHolds(Cnf *cnf, int32_t lit) {
     const Var *u = VarOf(cnf, lit);
-    return IsOpenEntry(cnf, u) && u->ivsEntry->lit == -lit;
+    return IsOpenEntry(cnf, u) && IvsEntryOf(cnf, u)->lit == -lit;
 }
 
 // Adds to set the decision-like entries without reason that the reason of
@@ -153,22 +153,23 @@ static void AddReasonCone(Cnf *cnf, Var *v, std::vector<int32_t> &set) {
     const uint32_t s = ++t->trueStamp;
     std::vector<int32_t> &found = t->noted;
     std::vector<Var *> todo{v};
-    t->trueMark[LitCode(v->var)] = s;
+    t->trueMark[LitCode(VarIndex(cnf, v))] = s;
     while (!todo.empty()) {
         Var *w = todo.back();
         todo.pop_back();
-        CCBox *first = FirstCell(w->reason);
-        const uint32_t len = HeaderOf(w->reason)->len;
+        CCBox *first = FirstCell(ReasonOf(cnf, w));
+        const uint32_t len = HeaderOf(ReasonOf(cnf, w))->len;
         for (uint32_t k = 0; k < len; ++k) {
             Var *u = VarOf(cnf, first[k].lit);
-            if (t->trueMark[LitCode(u->var)] == s || !IsAssignedAboveTop(cnf, u)) continue;
-            t->trueMark[LitCode(u->var)] = s;
+            if (t->trueMark[LitCode(VarIndex(cnf, u))] == s || !IsAssignedAboveTop(cnf, u))
+                continue;
+            t->trueMark[LitCode(VarIndex(cnf, u))] = s;
             if (u->reason)
                 todo.push_back(u);
             else if (IsOpenEntry(cnf, u))
                 found.push_back(u->ivsPos - 1);
         }
-        auto it = t->premises.find(LastCell(w->reason));
+        auto it = t->premises.find(LastCell(ReasonOf(cnf, w)));
         if (it == t->premises.end()) continue;
         for (int32_t lit : it->second) {
             Var *u = VarOf(cnf, lit);
@@ -479,7 +480,7 @@ void ProofConditionalFromLeaf(Cnf *cnf, CCBox *last) {
     for (int32_t lit : t->leafLemma) {
         Var *u = VarOf(cnf, lit);
         if (IsAssignedAboveTop(cnf, u) && (u->stat & statAis) && u->reason &&
-            u->ivsEntry->lit == -lit)
+            IvsEntryOf(cnf, u)->lit == -lit)
             AddReasonCone(cnf, u, cone);
         else
             lits.push_back(lit);

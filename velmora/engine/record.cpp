@@ -38,13 +38,13 @@ static void VisitConeClause(Cnf *cnf, CCBox *any) {
             cnf->confMarks[w] = mark;
             continue;
         }
-        if (W->reason && FirstCell(W->reason) != first) {
+        if (W->reason && FirstCell(ReasonOf(cnf, W)) != first) {
             Push(cnf->coneSt, w);
             continue;
         }
         W->confsInvolved++;
         cnf->confMarks[w] = mark;
-        IncrHeur(cnf, W->ivsEntry->lit, 1);
+        IncrHeur(cnf, IvsEntryOf(cnf, W)->lit, 1);
         if (W->ivsPos < cnf->confMinIvsPos) cnf->confMinIvsPos = W->ivsPos;
     }
 }
@@ -57,7 +57,7 @@ static void GetVarsInConf_(Cnf *cnf, CCBox *cell) {
     VisitConeClause(cnf, cell);
     while (!IsEmpty(st)) {
         int32_t w = Pop(st);
-        if (!ConfMarked(cnf, w)) VisitConeClause(cnf, cnf->vars[w].reason);
+        if (!ConfMarked(cnf, w)) VisitConeClause(cnf, ReasonOf(cnf, &cnf->vars[w]));
     }
 }
 
@@ -86,7 +86,7 @@ static inline void SetKind(CCBox *last, uint8_t kind) {
 static bool WrittenWithRecord(Cnf *cnf, int32_t lit, int32_t concluded) {
     const Var *v = VarOf(cnf, lit);
     return lit == concluded ||
-           (ConfMarked(cnf, v->var) && v->ivsPos > cnf->topIvsNum && v->ivsEntry->lit == -lit);
+           (ConfMarked(cnf, VarIndex(cnf, v)) && v->ivsPos > cnf->topIvsNum && IvsEntryOf(cnf, v)->lit == -lit);
 }
 
 // The clause of a record goes to the proof when it is a fact. A record cut
@@ -149,7 +149,7 @@ CCBox *RecClsAndConf_(Cnf *cnf, bool onlyConf, int32_t lit, bool *ifCls) {
         Push(lits, -ivs->entries[e].lit);
         R->d1Mark = 0;
         n++;
-        if (n <= cnf->maxConfLen && R->confsInvolved - 1 == R->usedConfsNum) {
+        if (n <= cnf->maxConfLen && R->confsInvolved - 1 == WarmOf(cnf, R)->usedConfsNum) {
             cnt = 0;
             if ((R->stat & statD1) && R->lvl != ivs->lvl) {
                 R->d1Mark = 1;
@@ -192,14 +192,14 @@ CCBox *RecClsAndConf_(Cnf *cnf, bool onlyConf, int32_t lit, bool *ifCls) {
         CCBox *cell = first + k;
         cell->lit = Pop(lits);
         Var *w = VarOf(cnf, cell->lit);
-        if (k >= cnt) w->usedConfsNum++;
+        if (k >= cnt) WarmOf(cnf, w)->usedConfsNum++;
         if (k == cnt) cell->bits |= ccDelUsedConfOwner;
         if (w->d1Mark) {
             cell->nextInd = slot;
             *D1EmergOrd(cell) = slot++;
             InsCCIntoLstBeg(cnf, &ColdOf(cnf, w)->d1ConfLst, cell, GetD1ArrFromCC);
             cell->bits2 |= ccInD1Lst;
-            w->d1ConfsNum++;
+            WarmOf(cnf, w)->d1ConfsNum++;
         } else {
             cell->nextInd = -1;
         }
@@ -250,7 +250,7 @@ void RecClsFromConfIVSVars(Cnf *cnf) {
     Var *A = ElemNum(st) == 1 ? VarOf(cnf, st->arr[0]) : nullptr;
     Var *W = nullptr;
     if (ColdOf(cnf, D)->confsInvolvedAtChk < D->confsInvolved) {
-        Push(st, D->ivsEntry->lit);
+        Push(st, IvsEntryOf(cnf, D)->lit);
         W = D;
     } else {
         for (int32_t e = ivs->entries[ivs->lastD2].prevDec; e >= 0; e = ivs->entries[e].prevDec) {
@@ -301,10 +301,11 @@ void AnalyzeNewConflict(Cnf *cnf, CCBox *conflict, int circ) {
     case 5:
     case 6:
     case 7: {
-        CCBox *from = (circ != 5 && ColdOf(cnf, R)->aisCls) ? ColdOf(cnf, R)->aisCls : R->reason;
+        CCBox *from =
+            (circ != 5 && ColdOf(cnf, R)->aisCls) ? ColdOf(cnf, R)->aisCls : ReasonOf(cnf, R);
         if (from) {
             GetVarsInConf(cnf, from);
-            RecConf(cnf, -R->ivsEntry->lit);
+            RecConf(cnf, -IvsEntryOf(cnf, R)->lit);
         } else {
             cnf->stamp++;
         }
@@ -312,7 +313,7 @@ void AnalyzeNewConflict(Cnf *cnf, CCBox *conflict, int circ) {
     }
     case 8: {
         if (cnf->proof) {
-            ProofNoteLit(cnf, R->ivsEntry->lit);
+            ProofNoteLit(cnf, IvsEntryOf(cnf, R)->lit);
             ProofNoteEnd(cnf);
         }
         R->confsInvolved++;

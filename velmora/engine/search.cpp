@@ -135,7 +135,7 @@ static Next HandleConflict(Cnf *cnf, int code) {
     default: { // 4, 5 and 8: a replayed record conflicts again
         if (cnf->proof) {
             const Var *r = &cnf->vars[cnf->confVar];
-            ProofReplayLeaf(cnf, code == 5 ? -r->ivsEntry->lit : 0, code == 8);
+            ProofReplayLeaf(cnf, code == 5 ? -IvsEntryOf(cnf, r)->lit : 0, code == 8);
         }
         bool more = PassToNextConfBefFuthExSt(cnf);
         for (Var *l = LastDecVar(cnf); l && !(l->stat & (statD2 | statAis)); l = LastDecVar(cnf))

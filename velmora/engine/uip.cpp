@@ -8,9 +8,9 @@
 #include "proof.h"
 #include "watch.h"
 
-static inline void LayerPushFront(int32_t *head, Var *V) {
-    V->layerLink = *head;
-    *head = V->var;
+static inline void LayerPushFront(Cnf *cnf, int32_t *head, Var *V) {
+    WarmOf(cnf, V)->layerLink = *head;
+    *head = VarIndex(cnf, V);
 }
 
 int32_t DistribClsToLayers(Cnf *cnf, CCBox *cell, int32_t *curLvlNum) {
@@ -23,19 +23,20 @@ int32_t DistribClsToLayers(Cnf *cnf, CCBox *cell, int32_t *curLvlNum) {
     int32_t cnt = 0;
     for (CCBox *c = first; c <= last; ++c) {
         Var *V = VarOf(cnf, c->lit);
-        if (V->uipMark == mark || V->uipMark == -mark) continue;
+        VarWarm *VW = WarmOf(cnf, V);
+        if (VW->uipMark == mark || VW->uipMark == -mark) continue;
         cnt++;
         if (mode1 || decLayer <= V->layer) {
-            LayerPushFront(&cnf->layers[V->layer], V);
+            LayerPushFront(cnf, &cnf->layers[V->layer], V);
         } else if (!cnf->uipLowLst || cnf->vars[cnf->uipLowLst].lvl <= V->lvl) {
-            LayerPushFront(&cnf->uipLowLst, V);
+            LayerPushFront(cnf, &cnf->uipLowLst, V);
         } else {
             // Behind the head, which stays a variable of the highest level.
             Var *head = &cnf->vars[cnf->uipLowLst];
-            V->layerLink = head->layerLink;
-            head->layerLink = V->var;
+            VW->layerLink = WarmOf(cnf, head)->layerLink;
+            WarmOf(cnf, head)->layerLink = VarIndex(cnf, V);
         }
-        V->uipMark = mark;
+        VW->uipMark = mark;
         cnf->lvlUipMark[V->lvl] = mark;
         if (V->lvl == ivs->lvl) ++*curLvlNum;
     }
@@ -55,7 +56,7 @@ static void FillByStack(Cnf *cnf, CCBox *first, int32_t n, int32_t weight) {
         if (cnf->lvlUipMark[lvl] == cnf->uipRound) {
             for (int32_t i = segTop; i >= segBottom && k >= 0; --i) {
                 Var *V = EntryVar(cnf, i);
-                if (V->uipMark != cnf->uipRound) continue;
+                if (WarmOf(cnf, V)->uipMark != cnf->uipRound) continue;
                 first[k].lit = -ivs->entries[i].lit;
                 cnf->layers[V->layer] = 0;
                 if (cnf->incrHeur1UIP > 0) IncrHeur(cnf, ivs->entries[i].lit, weight);
@@ -72,8 +73,8 @@ static void FillByStack(Cnf *cnf, CCBox *first, int32_t n, int32_t weight) {
 // Mode 2: the first UIP, then the variable of the highest level, then the rest.
 static void FillByLowList(Cnf *cnf, CCBox *first, int32_t n) {
     int32_t k = n - 1;
-    for (int32_t x = cnf->uipLowLst; x && k >= 0; x = cnf->vars[x].layerLink, --k)
-        first[k].lit = -cnf->vars[x].ivsEntry->lit;
+    for (int32_t x = cnf->uipLowLst; x && k >= 0; x = cnf->varsWarm[x].layerLink, --k)
+        first[k].lit = -IvsEntryOf(cnf, &cnf->vars[x])->lit;
     if (k >= 0) abort();
 }
 
@@ -93,7 +94,7 @@ CCBox *Add1UIPClause(Cnf *cnf, CCBox *conflict, int32_t *uipLit) {
     int32_t uip = 0;
     while (d >= 0) {
         const int32_t head = cnf->layers[d];
-        if (curLvlNum == 1 && head && !cnf->vars[head].layerLink) {
+        if (curLvlNum == 1 && head && !cnf->varsWarm[head].layerLink) {
             uip = head;
             break;
         }
@@ -102,15 +103,16 @@ CCBox *Add1UIPClause(Cnf *cnf, CCBox *conflict, int32_t *uipLit) {
             continue;
         }
         Var *V = &cnf->vars[head];
-        cnf->layers[d] = V->layerLink;
-        V->uipMark = -V->uipMark;
+        VarWarm *VW = &cnf->varsWarm[head];
+        cnf->layers[d] = VW->layerLink;
+        VW->uipMark = -VW->uipMark;
         resolved++;
-        if (V->reason) {
-            n += DistribClsToLayers(cnf, V->reason, &curLvlNum);
-            conditional = conditional || IsConditional(V->reason);
+        if (CCBox *reason = ReasonOf(cnf, V)) {
+            n += DistribClsToLayers(cnf, reason, &curLvlNum);
+            conditional = conditional || IsConditional(reason);
         }
         curLvlNum--;
-        if (cnf->incrHeur1UIP == 1) IncrHeur(cnf, V->ivsEntry->lit, 1);
+        if (cnf->incrHeur1UIP == 1) IncrHeur(cnf, IvsEntryOf(cnf, V)->lit, 1);
     }
     cnf->uipRound++;
     if (!uip) abort(); // a clause falsified at the current level has a first UIP
@@ -137,7 +139,7 @@ CCBox *Add1UIPClause(Cnf *cnf, CCBox *conflict, int32_t *uipLit) {
         FillByStack(cnf, first, n, weight);
     } else {
         cnf->layers[uipVar->layer] = 0;
-        LayerPushFront(&cnf->uipLowLst, uipVar);
+        LayerPushFront(cnf, &cnf->uipLowLst, uipVar);
         FillByLowList(cnf, first, n);
     }
     // A clause resolved from a conditional one has no owner to delete it when

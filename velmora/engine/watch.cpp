@@ -2,6 +2,7 @@
 #include "alloc.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -12,39 +13,71 @@ static inline uint32_t RoomFor(uint32_t occ) {
     return occ + occ / 2 + 4;
 }
 
-static inline bool InArena(const Cnf *cnf, const Watch *arr) {
-    return arr >= cnf->wArena && arr < cnf->wArena + cnf->wArenaSize;
+static size_t ListsNum(const Cnf *cnf) {
+    return 2 * (size_t(cnf->varsNum) + 1);
 }
 
+// Moves every list into a new store, in list order, each with room for
+// max(cap, its reserved room) entries when `reserve`, else for cap; `spare`
+// free entries follow them. Offsets are 32-bit: the store holds at most
+// 2^32 entries.
+static void WStoreLayOut(Cnf *cnf, bool reserve, size_t spare) {
+    const size_t lists = ListsNum(cnf);
+    auto roomOf = [reserve](const WList *w) {
+        return reserve ? std::max(w->cap, RoomFor(w->occ)) : w->cap;
+    };
+    size_t total = 0;
+    for (size_t i = 0; i < lists; ++i)
+        total += roomOf(&cnf->wLists[i]);
+    const size_t cap = total + spare;
+    if (cap > UINT32_MAX) OutOfMemory();
+    Watch *store = static_cast<Watch *>(XMalloc(std::max<size_t>(cap, 1) * sizeof(Watch)));
+    size_t at = 0;
+    for (size_t i = 0; i < lists; ++i) {
+        WList *w = &cnf->wLists[i];
+        if (w->size) memcpy(store + at, WatchesOf(cnf, w), size_t(w->size) * sizeof(Watch));
+        w->cap = roomOf(w);
+        w->off = uint32_t(at);
+        at += w->cap;
+    }
+    free(cnf->wStore);
+    cnf->wStore = store;
+    cnf->wStoreUsed = total;
+    cnf->wStoreCap = cap;
+}
+
+// Moves the list to cap entries at the store's free end; a full store is
+// laid out afresh with half as much again free behind the lists.
 static void WListGrow(Cnf *cnf, WList *w, uint32_t cap) {
-    Watch *arr = static_cast<Watch *>(XMalloc(size_t(cap) * sizeof(Watch)));
-    if (w->size) memcpy(arr, w->arr, size_t(w->size) * sizeof(Watch));
-    if (w->arr && !InArena(cnf, w->arr)) free(w->arr);
-    w->arr = arr;
+    if (cnf->wStoreCap - cnf->wStoreUsed < cap) WStoreLayOut(cnf, false, cnf->wStoreUsed / 2 + cap);
+    const size_t at = cnf->wStoreUsed;
+    if (w->size) memmove(cnf->wStore + at, WatchesOf(cnf, w), size_t(w->size) * sizeof(Watch));
+    w->off = uint32_t(at);
     w->cap = cap;
+    cnf->wStoreUsed = at + cap;
 }
 
 void WListCompact(Cnf *cnf, WList *w, int32_t lit) {
     const bool walked = w == cnf->walkList;
     const uint32_t cursor = walked ? cnf->walkCursor : UINT32_MAX;
+    Watch *arr = WatchesOf(cnf, w);
     uint32_t newCursor = cursor, j = 0;
     for (uint32_t i = 0; i < w->size; ++i) {
         if (i == cursor) newCursor = j;
-        const Watch e = w->arr[i];
+        const Watch e = arr[i];
         if (!e.head) continue;
-        w->arr[j] = e;
+        arr[j] = e;
         CCBox *head = CellOfHandle(cnf, e.head);
         WatchPos *wp = WatchPosOf(head);
         (head->lit == lit ? wp->pos1 : wp->pos0) = j;
         ++j;
     }
     w->size = j;
-    w->holes = 0;
     if (walked) cnf->walkCursor = newCursor;
 }
 
 void WListMakeRoom(Cnf *cnf, WList *w, int32_t lit) {
-    if (w->holes) WListCompact(cnf, w, lit);
+    WListCompact(cnf, w, lit);
     if (w->size == w->cap) WListGrow(cnf, w, std::max(RoomFor(w->occ), 2 * w->cap + 2));
 }
 
@@ -93,62 +126,37 @@ void WatchRelease(Cnf *cnf, CCBox *last) {
 }
 
 void WListsCreate(Cnf *cnf, const LitCounts *counts) {
-    const size_t lists = 2 * (size_t(cnf->varsNum) + 1);
+    const size_t lists = ListsNum(cnf);
     cnf->wLists = static_cast<WList *>(XCalloc(lists, sizeof(WList)));
     size_t total = 0;
     for (size_t i = 0; i < lists; ++i)
         total += counts[i].first;
-    cnf->wArena = static_cast<Watch *>(XMalloc(total * sizeof(Watch)));
-    cnf->wArenaSize = total;
+    if (total > UINT32_MAX) OutOfMemory();
+    cnf->wStore = static_cast<Watch *>(XMalloc(std::max<size_t>(total, 1) * sizeof(Watch)));
+    cnf->wStoreUsed = cnf->wStoreCap = total;
     size_t at = 0;
     for (size_t i = 0; i < lists; ++i) {
         WList *w = &cnf->wLists[i];
         w->cap = counts[i].first;
         w->occ = counts[i].occ;
-        w->arr = w->cap ? cnf->wArena + at : nullptr;
+        w->off = uint32_t(at);
         at += w->cap;
     }
 }
 
-static void FreeOwnArrays(Cnf *cnf) {
-    const size_t lists = 2 * (size_t(cnf->varsNum) + 1);
-    for (size_t i = 0; i < lists; ++i) {
-        Watch *arr = cnf->wLists[i].arr;
-        if (arr && !InArena(cnf, arr)) free(arr);
-    }
-}
-
 void WListsReserveForSearch(Cnf *cnf) {
-    const size_t lists = 2 * (size_t(cnf->varsNum) + 1);
-    size_t total = 0;
-    for (size_t i = 0; i < lists; ++i)
-        total += std::max(cnf->wLists[i].cap, RoomFor(cnf->wLists[i].occ));
-    Watch *arena = static_cast<Watch *>(XMalloc(std::max<size_t>(total, 1) * sizeof(Watch)));
-    size_t at = 0;
-    for (size_t i = 0; i < lists; ++i) {
-        WList *w = &cnf->wLists[i];
-        const uint32_t cap = std::max(w->cap, RoomFor(w->occ));
-        if (w->size) memcpy(arena + at, w->arr, size_t(w->size) * sizeof(Watch));
-        if (w->arr && !InArena(cnf, w->arr)) free(w->arr);
-        w->arr = arena + at;
-        w->cap = cap;
-        at += cap;
-    }
-    free(cnf->wArena);
-    cnf->wArena = arena;
-    cnf->wArenaSize = total;
+    WStoreLayOut(cnf, true, 0);
 }
 
 void WListsFree(Cnf *cnf) {
-    if (!cnf->wLists) return;
-    FreeOwnArrays(cnf);
-    free(cnf->wArena);
+    free(cnf->wStore);
     free(cnf->wLists);
 }
 
 CCBox *WListFront(Cnf *cnf, int32_t lit) {
     const WList *w = WListOf(cnf, lit);
+    const Watch *arr = WatchesOf(cnf, w);
     for (uint32_t i = w->size; i-- > 0;)
-        if (w->arr[i].head) return CellOfHandle(cnf, w->arr[i].head);
+        if (arr[i].head) return CellOfHandle(cnf, arr[i].head);
     return nullptr;
 }

@@ -8,10 +8,14 @@
 inline WList *WListOf(Cnf *cnf, int32_t lit) {
     return &cnf->wLists[LitCode(lit)];
 }
+// The list's entries; valid until the store moves (a list grows).
+inline Watch *WatchesOf(const Cnf *cnf, const WList *w) {
+    return cnf->wStore + w->off;
+}
 
 // The slow half of WatchPush: the array is full. Squeezes out the holes;
-// allocates only when no room was reserved (never during the search, see
-// WatchReserve).
+// allocates only when none were there, which the reserved room rules out
+// during the search (see WatchReserve).
 void WListMakeRoom(Cnf *cnf, WList *w, int32_t lit);
 // Puts {head, blocker} at the front of lit's list and returns its index.
 inline uint32_t WatchPush(Cnf *cnf, int32_t lit, CCBox *head, int32_t blocker) {
@@ -19,14 +23,12 @@ inline uint32_t WatchPush(Cnf *cnf, int32_t lit, CCBox *head, int32_t blocker) {
     if (w->size == w->cap) [[unlikely]]
         WListMakeRoom(cnf, w, lit);
     const uint32_t pos = w->size++;
-    w->arr[pos] = Watch{HandleOf(cnf, head), blocker};
+    WatchesOf(cnf, w)[pos] = Watch{HandleOf(cnf, head), blocker};
     return pos;
 }
 // Makes the entry at pos of lit's list a hole.
 inline void WatchDrop(Cnf *cnf, int32_t lit, uint32_t pos) {
-    WList *w = WListOf(cnf, lit);
-    w->arr[pos].head = 0;
-    w->holes++;
+    WatchesOf(cnf, WListOf(cnf, lit))[pos].head = 0;
 }
 // Squeezes the holes out of a list, keeping the order of its entries.
 void WListCompact(Cnf *cnf, WList *w, int32_t lit);
@@ -50,11 +52,11 @@ struct LitCounts {
     uint32_t first;
     uint32_t occ;
 };
-// Lays out the lists of the input clauses in one block, each with exactly
+// Lays out the lists of the input clauses in the store, each with exactly
 // the room its first entries need, and sets their occ counts.
 void WListsCreate(Cnf *cnf, const LitCounts *counts);
-// Gives every list its reserved room in one new block; called once before
-// the search starts.
+// Lays the store out afresh with every list's reserved room; called once
+// before the search starts.
 void WListsReserveForSearch(Cnf *cnf);
 void WListsFree(Cnf *cnf);
 // Head cell of the front entry of lit's list, NULL when it is empty.

@@ -100,7 +100,7 @@ static void WatchInputClauses(Cnf *cnf) {
         const CCBox *c = lastCells(at);
         for (int i = 0; i < 2; ++i) {
             const WList *w = WListOf(cnf, c[i].lit);
-            __builtin_prefetch(w->arr + w->size, 1);
+            __builtin_prefetch(WatchesOf(cnf, w) + w->size, 1);
         }
     };
     size_t far = 0, near = 0;
@@ -166,7 +166,8 @@ Cnf *BuildClausesNoTcl(ClsList *list, const Params *p) {
     std::copy(list->lits, list->lits + unitsNum, units);
     FreeClsList(list);
 
-    cnf->vars = ZeroArray<Var>(slots);
+    cnf->vars = static_cast<Var *>(XMapZeroed(slots * sizeof(Var)));
+    cnf->varsWarm = ZeroArray<VarWarm>(slots);
     cnf->varsCold = ZeroArray<VarCold>(slots);
     cnf->vals = ZeroArray<uint8_t>(slots);
     cnf->d1BlockSt = CreateStack(int32_t(varsNum));
@@ -186,7 +187,6 @@ Cnf *BuildClausesNoTcl(ClsList *list, const Params *p) {
     // or more literals (whole numbers, so the order of counting is immaterial).
     for (uint32_t v = 1; v <= varsNum; ++v) {
         Var *var = &cnf->vars[v];
-        var->var = int32_t(v);
         var->stat = 1;
         var->aisNode.lit = int32_t(v);
         var->heurPos = double(counts[LitCode(int32_t(v))].occ);
@@ -213,7 +213,8 @@ void FreeCnf(Cnf *cnf) {
     if (!cnf) return;
     ClsArenaFree(&cnf->clsArena);
     WListsFree(cnf);
-    free(cnf->vars);
+    XUnmap(cnf->vars, (size_t(cnf->varsNum) + 1) * sizeof(Var));
+    free(cnf->varsWarm);
     free(cnf->varsCold);
     free(cnf->vals);
     PQDestroy(cnf->pq);

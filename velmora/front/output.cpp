@@ -16,7 +16,7 @@ int PrintStatusLine(int algResult) {
 void ModelPrint(const Cnf* cnf) {
     fputs("v ", stdout);
     for (uint32_t i = 1; i <= cnf->varsNum; i++) {
-        const IvsEntry* e = cnf->vars[i].ivsEntry;
+        const IvsEntry* e = IvsEntryOf(cnf, &cnf->vars[i]);
         if (e) printf(e->lit < 0 ? "-%" PRIu32 " " : "%" PRIu32 " ", i);
         if (i % 20 == 0) fputs("\nv ", stdout);
     }

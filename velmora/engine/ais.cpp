@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "proof.h"
+#include "prooftree.h"
 #include "watch.h"
 
 static inline bool AisNodeLinked(const Cnf *cnf, int32_t var) {
@@ -308,7 +309,10 @@ static void FreeRecordedCC(Cnf *cnf, CCBox *last) {
         if (cell->bits2 & ccInDelUsedLst) RemDelUsedMember(cnf, VarOf(cnf, cell->lit), cell);
     }
     if (cnf->keptAisConf == last) cnf->keptAisConf = nullptr;
-    if (cnf->proof) ProofDeleteRecorded(cnf, last);
+    if (cnf->proof) {
+        ProofDeleteRecorded(cnf, last);
+        if (last->bits & ccRecordBit) ProofForgetConditional(cnf, last);
+    }
     FreeRecordedBlock(cnf, last);
 }
 

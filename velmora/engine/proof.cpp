@@ -5,7 +5,6 @@
 #include "alloc.h"
 #include "cnf.h"
 #include "ivs.h"
-#include "prooftree.h"
 
 Proof *ProofOpen(const char *path, bool binary) {
     FILE *f = fopen(path, binary ? "wb" : "w");
@@ -19,11 +18,6 @@ Proof *ProofOpen(const char *path, bool binary) {
     return p;
 }
 
-void ProofAttach(Cnf *cnf, Proof *p) {
-    cnf->proof = p;
-    if (p) p->tree = ProofTreeCreate(int32_t(cnf->varsNum), int32_t(cnf->varsNum));
-}
-
 static void Flush(Proof *p) {
     if (p->used && fwrite(p->buf, 1, p->used, p->file) != p->used) p->failed = true;
     p->used = 0;
@@ -34,7 +28,6 @@ bool ProofClose(Proof *p) {
     Flush(p);
     if (fclose(p->file) != 0) p->failed = true;
     bool ok = !p->failed;
-    ProofTreeDestroy(p->tree);
     free(p);
     return ok;
 }
@@ -110,5 +103,4 @@ void ProofAddRecorded(Cnf *cnf, CCBox *last) {
 
 void ProofDeleteRecorded(Cnf *cnf, CCBox *last) {
     if (last->bits2 & ccInProof) ProofClause(cnf->proof, last, true);
-    if (last->bits & ccRecordBit) ProofForgetConditional(cnf, last);
 }

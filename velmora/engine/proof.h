@@ -16,15 +16,13 @@ struct Proof {
     FILE *file;
     bool binary;
     bool failed;     // a write failed: the proof is incomplete
-    ProofTree *tree; // the branch lemmas' bookkeeping, from ProofAttach on
+    ProofTree *tree; // the branch lemmas' bookkeeping, from ProofAttach to ProofDetach
     size_t used;
     unsigned char buf[1 << 16];
 };
 
 // Opens path for writing; NULL when it cannot be created.
 Proof *ProofOpen(const char *path, bool binary);
-// Gives the proof to a built context, whose search then writes it.
-void ProofAttach(Cnf *cnf, Proof *p);
 // Flushes and closes; false when any write failed.
 bool ProofClose(Proof *p);
 

@@ -80,15 +80,21 @@ struct ProofTree {
     bool coneKnown = true;
 };
 
-ProofTree *ProofTreeCreate(int32_t entries, int32_t varsNum) {
+void ProofAttach(Cnf *cnf, Proof *p) {
+    cnf->proof = p;
+    if (!p) return;
+    const int32_t n = int32_t(cnf->varsNum);
     ProofTree *t = new ProofTree;
-    t->frames.resize(size_t(entries > 0 ? entries : 1));
-    t->trueMark.assign(2 * size_t(varsNum + 1), 0);
-    return t;
+    t->frames.resize(size_t(n > 0 ? n : 1));
+    t->trueMark.assign(2 * size_t(n + 1), 0);
+    p->tree = t;
 }
 
-void ProofTreeDestroy(ProofTree *t) {
-    delete t;
+void ProofDetach(Cnf *cnf) {
+    if (!cnf->proof) return;
+    delete cnf->proof->tree;
+    cnf->proof->tree = nullptr;
+    cnf->proof = nullptr;
 }
 
 static inline ProofTree *TreeOf(Cnf *cnf) {

@@ -13,17 +13,20 @@
 // tree of replayed prefixes are written, each once it follows from those
 // already there, so that the branch lemma follows by unit propagation.
 //
-// Only called while a proof is written.
+// Apart from ProofAttach, only called while a proof is written.
 #pragma once
 
 #include <cstdint>
 
 struct CCBox;
 struct Cnf;
+struct Proof;
 struct ProofTree;
 
-ProofTree *ProofTreeCreate(int32_t entries, int32_t varsNum);
-void ProofTreeDestroy(ProofTree *t);
+// Gives the proof to a built context, whose search then writes it, and sets
+// up the bookkeeping; ProofDetach drops that before the context is freed.
+void ProofAttach(Cnf *cnf, Proof *p);
+void ProofDetach(Cnf *cnf);
 
 // A clause derived at a conflict (written or not) with n literals: its
 // decision-like assignments join the set of the newest decision-like entry.

@@ -10,6 +10,7 @@
 #include "output.h"
 #include "params.h"
 #include "proof.h"
+#include "prooftree.h"
 #include "reader.h"
 #include "search.h"
 #include "signals.h"
@@ -88,6 +89,7 @@ int main(int argc, char **argv) {
         ProofEnd(proof);
     }
     if (statistics) PrintStatistics(cnf, (end - start) / 1000000.0);
+    ProofDetach(cnf);
     FreeCnf(cnf);
     if (!ProofClose(proof)) fprintf(stderr, "velmora: writing the proof failed\n");
     if (outFile && outFile != stdout) fclose(outFile);

@@ -560,8 +560,12 @@ inline void SetStat(Cnf *cnf, Var *v, uint32_t stat) {
     v->stat = uint16_t(stat);
     cnf->vals[VarIndex(cnf, v)] = uint8_t(stat & (statTrue | statFalse));
 }
+// The value bytes may be passed in directly by a loop that keeps them in a register.
+inline bool BlockerIsTrue(const uint8_t *vals, int32_t lit) {
+    return (vals[LitVar(lit)] & (lit > 0 ? statTrue : statFalse)) != 0;
+}
 inline bool BlockerIsTrue(const Cnf *cnf, int32_t lit) {
-    return (cnf->vals[LitVar(lit)] & (lit > 0 ? statTrue : statFalse)) != 0;
+    return BlockerIsTrue(cnf->vals, lit);
 }
 inline Var *EntryVar(Cnf *cnf, int32_t entry) {
     return &cnf->vars[LitVar(cnf->ivs->entries[entry].lit)];

@@ -208,8 +208,7 @@ CCBox *Imply(Cnf *cnf) {
         for (uint32_t k = w->size; k-- > 0;) {
             const Watch e = arr[k];
             if (k > 0) __builtin_prefetch(base + (size_t(arr[k - 1].head) << 3));
-            if (!e.head || (vals[LitVar(e.blocker)] & (e.blocker > 0 ? statTrue : statFalse)))
-                continue;
+            if (!e.head || BlockerIsTrue(vals, e.blocker)) continue;
             cnf->walkCursor = k;
             CCBox *conflict = VisitClause(cnf, CellOfHandle(cnf, e.head), f, av->layer);
             k = cnf->walkCursor; // squeezing the list may have moved the entry

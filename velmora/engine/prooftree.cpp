@@ -382,6 +382,40 @@ void ProofBeforeFlip(Cnf *cnf) {
     f.poolAtFlip = TreeOf(cnf)->pool.size();
 }
 
+void ProofBeforeDelRemD1Confs(Cnf *cnf) {
+    ProofTree *t = TreeOf(cnf);
+    Ivs *ivs = cnf->ivs;
+    const int32_t e = ivs->lastD2;
+    Var *x = EntryVar(cnf, e);
+    Frame &f = FrameOf(cnf, e);
+    // Only while no replay used the flipped decision: then the second
+    // branch's lemmas hold either way, and the first branch's need not be
+    // derived again without the records.
+    if (f.flipGen != t->gen || f.flippedTo != f.lit || !f.firstNeeded || Contains(f.used, e))
+        return;
+    // Per lower entry, the records that lose their part there.
+    std::vector<int32_t> &named = t->noted;
+    named.clear();
+    for (CCBox *el = ColdOf(cnf, x)->d1ConfLst; el; el = GetD1ArrFromCC(el)->next) {
+        CCBox *last = LastCell(el);
+        if ((last->bits & ccKindMask) == ccKindNotConf) continue;
+        for (CCBox *c = FirstCell(el); c <= last; ++c) {
+            const Var *w = VarOf(cnf, c->lit);
+            if (!(w->stat & statOnIvs) || w->ivsPos >= x->ivsPos) break;
+            named.push_back(w->ivsPos - 1);
+        }
+    }
+    std::sort(named.begin(), named.end());
+    std::vector<int32_t> keep;
+    for (int32_t b : f.firstBranch) {
+        auto [lo, hi] = std::equal_range(named.begin(), named.end(), b);
+        if (b < e && lo != hi && EntryVar(cnf, b)->confsInvolved == uint32_t(hi - lo)) continue;
+        keep.push_back(b);
+    }
+    named.clear();
+    f.firstBranch.swap(keep);
+}
+
 void ProofBeforeUndo(Cnf *cnf) {
     ProofTree *t = TreeOf(cnf);
     Ivs *ivs = cnf->ivs;
@@ -437,11 +471,21 @@ void ProofReplayLeaf(Cnf *cnf, int32_t contradicted, bool contradictsDecision) {
     int32_t base = top;
     while (base >= 0 && (EntryVar(cnf, base)->stat & statConf))
         base = ivs->entries[base].prevDec;
-    if (base == top || base < 0 || ivs->lastD2 < 0) return;
+    if (base < 0 || ivs->lastD2 < 0) return;
     // The leaf belongs to the flipped decision even when active implications
     // were pushed between it and the replayed entries.
     const int32_t d = ivs->lastD2;
     Leaf leaf{d, ivs->entries[d].lit, EntryVar(cnf, d)->pushStamp, t->gen, {}, {}};
+    if (base == top) {
+        // The first replayed literal met its implied negation before it was
+        // pushed: the record of that conflict, noted at the base, is the
+        // leaf's lemma.
+        if (!contradicted || contradictsDecision) return;
+        leaf.path.push_back(contradicted);
+        leaf.cube.push_back(contradicted);
+        t->leaves.push_back(std::move(leaf));
+        return;
+    }
     std::vector<int32_t> all;
     for (int32_t i = top; i != base; i = ivs->entries[i].prevDec) {
         Frame &f = FrameOf(cnf, i);

@@ -382,6 +382,16 @@ void ProofBeforeFlip(Cnf *cnf) {
     f.poolAtFlip = TreeOf(cnf)->pool.size();
 }
 
+// Adds to out the entries below maxPos that the record's cells name, up to
+// the first cell above (the part the search counts).
+static void AddNamedBelow(Cnf *cnf, CCBox *last, int32_t maxPos, std::vector<int32_t> &out) {
+    for (CCBox *c = FirstCell(last); c <= last; ++c) {
+        const Var *w = VarOf(cnf, c->lit);
+        if (!(w->stat & statOnIvs) || w->ivsPos >= maxPos) break;
+        out.push_back(w->ivsPos - 1);
+    }
+}
+
 void ProofBeforeDelRemD1Confs(Cnf *cnf) {
     ProofTree *t = TreeOf(cnf);
     Ivs *ivs = cnf->ivs;
@@ -393,26 +403,28 @@ void ProofBeforeDelRemD1Confs(Cnf *cnf) {
     // derived again without the records.
     if (f.flipGen != t->gen || f.flippedTo != f.lit || !f.firstNeeded || Contains(f.used, e))
         return;
-    // Per lower entry, the records that lose their part there.
-    std::vector<int32_t> &named = t->noted;
-    named.clear();
+    // The lower entries named by the records about to be deleted, and by all
+    // records made since the first branch began.
+    std::vector<int32_t> deleted, named;
     for (CCBox *el = ColdOf(cnf, x)->d1ConfLst; el; el = GetD1ArrFromCC(el)->next) {
         CCBox *last = LastCell(el);
-        if ((last->bits & ccKindMask) == ccKindNotConf) continue;
-        for (CCBox *c = FirstCell(el); c <= last; ++c) {
-            const Var *w = VarOf(cnf, c->lit);
-            if (!(w->stat & statOnIvs) || w->ivsPos >= x->ivsPos) break;
-            named.push_back(w->ivsPos - 1);
-        }
+        if ((last->bits & ccKindMask) != ccKindNotConf)
+            AddNamedBelow(cnf, last, x->ivsPos, deleted);
     }
+    if (deleted.empty()) return;
+    const uint64_t from = ColdOf(cnf, x)->addedCCTailAtD1;
+    for (CCBox *r = cnf->addedCCTail; r && TrailerOf(r)->confSeq > from;
+         r = GetAddedCCList(r)->prev)
+        AddNamedBelow(cnf, r, x->ivsPos, named);
+    std::sort(deleted.begin(), deleted.end());
     std::sort(named.begin(), named.end());
     std::vector<int32_t> keep;
     for (int32_t b : f.firstBranch) {
-        auto [lo, hi] = std::equal_range(named.begin(), named.end(), b);
-        if (b < e && lo != hi && EntryVar(cnf, b)->confsInvolved == uint32_t(hi - lo)) continue;
+        auto [lo, hi] = std::equal_range(deleted.begin(), deleted.end(), b);
+        auto [nlo, nhi] = std::equal_range(named.begin(), named.end(), b);
+        if (b < e && lo != hi && hi - lo == nhi - nlo) continue;
         keep.push_back(b);
     }
-    named.clear();
     f.firstBranch.swap(keep);
 }
 

@@ -115,6 +115,7 @@ TEST(Proof, RegressionCasesCheck) {
          {"-notCheckConfsFrom", "1e9", "-ifAddClsAftConfChk", "1", "-ifPrepush", "1"}},
         {"proof_conditional_r3-132v.cnf",
          {"-notCheckConfsFrom", "1e9", "-ifAddClsAftConfChk", "1", "-ifAdd1UipClause", "0"}},
+        {"proof_deleted_replays_addmiter22.cnf", {}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(SolveAndCheckProof(VelmoraFixture(c.file), c.options), Verdict::Unsat) << c.file;

@@ -382,6 +382,52 @@ void ProofBeforeFlip(Cnf *cnf) {
     f.poolAtFlip = TreeOf(cnf)->pool.size();
 }
 
+// Adds to out the entries below maxPos that the record's cells name, up to
+// the first cell above (the part the search counts).
+static void AddNamedBelow(Cnf *cnf, CCBox *last, int32_t maxPos, std::vector<int32_t> &out) {
+    for (CCBox *c = FirstCell(last); c <= last; ++c) {
+        const Var *w = VarOf(cnf, c->lit);
+        if (!(w->stat & statOnIvs) || w->ivsPos >= maxPos) break;
+        out.push_back(w->ivsPos - 1);
+    }
+}
+
+void ProofBeforeDelRemD1Confs(Cnf *cnf) {
+    ProofTree *t = TreeOf(cnf);
+    Ivs *ivs = cnf->ivs;
+    const int32_t e = ivs->lastD2;
+    Var *x = EntryVar(cnf, e);
+    Frame &f = FrameOf(cnf, e);
+    // Only while no replay used the flipped decision: then the second
+    // branch's lemmas hold either way, and the first branch's need not be
+    // derived again without the records.
+    if (f.flipGen != t->gen || f.flippedTo != f.lit || !f.firstNeeded || Contains(f.used, e))
+        return;
+    // The lower entries named by the records about to be deleted, and by all
+    // records made since the first branch began.
+    std::vector<int32_t> deleted, named;
+    for (CCBox *el = ColdOf(cnf, x)->d1ConfLst; el; el = GetD1ArrFromCC(el)->next) {
+        CCBox *last = LastCell(el);
+        if ((last->bits & ccKindMask) != ccKindNotConf)
+            AddNamedBelow(cnf, last, x->ivsPos, deleted);
+    }
+    if (deleted.empty()) return;
+    const uint64_t from = ColdOf(cnf, x)->addedCCTailAtD1;
+    for (CCBox *r = cnf->addedCCTail; r && TrailerOf(r)->confSeq > from;
+         r = GetAddedCCList(r)->prev)
+        AddNamedBelow(cnf, r, x->ivsPos, named);
+    std::sort(deleted.begin(), deleted.end());
+    std::sort(named.begin(), named.end());
+    std::vector<int32_t> keep;
+    for (int32_t b : f.firstBranch) {
+        auto [lo, hi] = std::equal_range(deleted.begin(), deleted.end(), b);
+        auto [nlo, nhi] = std::equal_range(named.begin(), named.end(), b);
+        if (b < e && lo != hi && hi - lo == nhi - nlo) continue;
+        keep.push_back(b);
+    }
+    f.firstBranch.swap(keep);
+}
+
 void ProofBeforeUndo(Cnf *cnf) {
     ProofTree *t = TreeOf(cnf);
     Ivs *ivs = cnf->ivs;
@@ -437,11 +483,21 @@ void ProofReplayLeaf(Cnf *cnf, int32_t contradicted, bool contradictsDecision) {
     int32_t base = top;
     while (base >= 0 && (EntryVar(cnf, base)->stat & statConf))
         base = ivs->entries[base].prevDec;
-    if (base == top || base < 0 || ivs->lastD2 < 0) return;
+    if (base < 0 || ivs->lastD2 < 0) return;
     // The leaf belongs to the flipped decision even when active implications
     // were pushed between it and the replayed entries.
     const int32_t d = ivs->lastD2;
     Leaf leaf{d, ivs->entries[d].lit, EntryVar(cnf, d)->pushStamp, t->gen, {}, {}};
+    if (base == top) {
+        // The first replayed literal met its implied negation before it was
+        // pushed: the record of that conflict, noted at the base, is the
+        // leaf's lemma.
+        if (!contradicted || contradictsDecision) return;
+        leaf.path.push_back(contradicted);
+        leaf.cube.push_back(contradicted);
+        t->leaves.push_back(std::move(leaf));
+        return;
+    }
     std::vector<int32_t> all;
     for (int32_t i = top; i != base; i = ivs->entries[i].prevDec) {
         Frame &f = FrameOf(cnf, i);

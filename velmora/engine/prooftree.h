@@ -40,6 +40,11 @@ void ProofBeforeFlip(Cnf *cnf);
 // (a decision without a second branch, a second branch, an active
 // implication).
 void ProofBeforeUndo(Cnf *cnf);
+// The newest second-branch decision is about to be undone with the records
+// left in its list deleted: their replays failed without it, so the first
+// branch does without what only those records named (the search counts
+// them as the last ones naming it), and so do the mirrored lemmas.
+void ProofBeforeDelRemD1Confs(Cnf *cnf);
 // The replayed entries above the newest second-branch or active-implication
 // entry are about to be popped: their records failed (code 5 passes the
 // replayed literal that contradicted an implied one, otherwise 0; code 8 a

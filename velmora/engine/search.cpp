@@ -50,7 +50,10 @@ static void BackUpToD(Cnf *cnf, bool clearStale) {
 
 // The newest D2 decision's branch is exhausted.
 static inline void UndoD(Cnf *cnf, UnimplyFn d2Fn) {
-    if (cnf->proof) ProofBeforeUndo(cnf);
+    if (cnf->proof) {
+        if (d2Fn == UnimplyD2VarDelRemD1Confs) ProofBeforeDelRemD1Confs(cnf);
+        ProofBeforeUndo(cnf);
+    }
     IVSDelTillLastDecVar(cnf, cnf->ivs, nullptr, d2Fn, nullptr, nullptr, UnimplyOtherVars);
 }
 

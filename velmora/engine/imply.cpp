@@ -212,12 +212,11 @@ CCBox *Imply(Cnf *cnf) {
         for (uint32_t k = w->size; k-- > 0;) {
             const Watch e = arr[k];
             if (k > 0) __builtin_prefetch(base + (size_t(arr[k - 1].head) << 3));
+            // One branch for holes and true blockers: a hole keeps the
+            // literal it had, so its blocker test reads a valid byte.
             ++walked;
-            if (!e.head) {
-                ++holes;
-                continue;
-            }
-            if (BlockerIsTrue(vals, e.blocker)) continue;
+            holes += e.head == 0;
+            if ((e.head == 0) | BlockerIsTrue(vals, e.blocker)) continue;
             cnf->walkCursor = k;
             CCBox *conflict = VisitClause(cnf, CellOfHandle(cnf, e.head), f, av->layer);
             k = cnf->walkCursor; // squeezing the list may have moved the entry

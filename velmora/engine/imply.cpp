@@ -177,6 +177,9 @@ static CCBox *VisitClause(Cnf *cnf, CCBox *E, int32_t f, int32_t implyingLayer) 
     return nullptr;
 }
 
+// Holes a walked list may keep beyond its live entries before it is squeezed.
+constexpr uint32_t kWalkHolesSlack = 8;
+
 CCBox *Imply(Cnf *cnf) {
     Queue *q = cnf->toBeImpliedQ;
     // Neither the clause arena nor the value bytes ever move: the walk keeps
@@ -205,10 +208,15 @@ CCBox *Imply(Cnf *cnf) {
         // the defined walk reads each successor before visiting a clause.
         cnf->walkList = w;
         const Watch *arr = WatchesOf(cnf, w);
+        uint32_t holes = 0, walked = 0;
         for (uint32_t k = w->size; k-- > 0;) {
             const Watch e = arr[k];
             if (k > 0) __builtin_prefetch(base + (size_t(arr[k - 1].head) << 3));
-            if (!e.head || BlockerIsTrue(vals, e.blocker)) continue;
+            // One branch for holes and true blockers: a hole keeps the
+            // literal it had, so its blocker test reads a valid byte.
+            ++walked;
+            holes += e.head == 0;
+            if ((e.head == 0) | BlockerIsTrue(vals, e.blocker)) continue;
             cnf->walkCursor = k;
             CCBox *conflict = VisitClause(cnf, CellOfHandle(cnf, e.head), f, av->layer);
             k = cnf->walkCursor; // squeezing the list may have moved the entry
@@ -220,6 +228,11 @@ CCBox *Imply(Cnf *cnf) {
             }
         }
         cnf->walkList = nullptr;
+        // Every replaced watch leaves a hole in the walked list. Squeezing
+        // them out once they outnumber the live entries keeps the next walks
+        // over this list in proportion to its live entries; the moves cost
+        // no more than the drops that made the holes.
+        if (holes > walked - holes + kWalkHolesSlack) WListCompact(cnf, w, f);
     }
     return nullptr;
 }

@@ -61,8 +61,12 @@ void WListCompact(Cnf *cnf, WList *w, int32_t lit) {
     const bool walked = w == cnf->walkList;
     const uint32_t cursor = walked ? cnf->walkCursor : UINT32_MAX;
     Watch *arr = WatchesOf(cnf, w);
-    uint32_t newCursor = cursor, j = 0;
-    for (uint32_t i = 0; i < w->size; ++i) {
+    // Entries before the first hole stay where they are: no clause to touch.
+    uint32_t j = 0;
+    while (j < w->size && arr[j].head)
+        ++j;
+    uint32_t newCursor = cursor;
+    for (uint32_t i = j; i < w->size; ++i) {
         if (i == cursor) newCursor = j;
         const Watch e = arr[i];
         if (!e.head) continue;

@@ -26,7 +26,8 @@ inline uint32_t WatchPush(Cnf *cnf, int32_t lit, CCBox *head, int32_t blocker) {
     WatchesOf(cnf, w)[pos] = Watch{HandleOf(cnf, head), blocker};
     return pos;
 }
-// Makes the entry at pos of lit's list a hole.
+// Makes the entry at pos of lit's list a hole. Its blocker stays a valid
+// literal, which the watch walk relies on to test holes and blockers at once.
 inline void WatchDrop(Cnf *cnf, int32_t lit, uint32_t pos) {
     WatchesOf(cnf, WListOf(cnf, lit))[pos].head = 0;
 }

@@ -116,6 +116,7 @@ TEST(Proof, RegressionCasesCheck) {
         {"proof_conditional_r3-132v.cnf",
          {"-notCheckConfsFrom", "1e9", "-ifAddClsAftConfChk", "1", "-ifAdd1UipClause", "0"}},
         {"proof_deleted_replays_addmiter22.cnf", {}},
+        {"proof_first_literal_replay_addmiter17.cnf", {}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(SolveAndCheckProof(VelmoraFixture(c.file), c.options), Verdict::Unsat) << c.file;

@@ -416,13 +416,30 @@ void ProofBeforeDelRemD1Confs(Cnf *cnf) {
     for (CCBox *r = cnf->addedCCTail; r && TrailerOf(r)->confSeq > from;
          r = GetAddedCCList(r)->prev)
         AddNamedBelow(cnf, r, x->ivsPos, named);
+    // A lemma of the first branch that did without the decision holds as it
+    // is; the mirrored lemmas may rest on it, so what it names stays.
+    std::vector<int32_t> &pool = t->pool;
+    std::vector<int32_t> kept;
+    for (size_t at = f.poolAtPush; at < f.poolAtFlip && at < pool.size();) {
+        const int32_t n = pool[at] < 0 ? -pool[at] : pool[at];
+        const size_t end = at + 1 + 2 * size_t(n);
+        bool namesDecision = false;
+        for (size_t k = at + 1; k < end; k += 2)
+            namesDecision |= pool[k] == e && pool[k + 1] == -f.lit;
+        for (size_t k = at + 1; k < end && !namesDecision; k += 2)
+            if (pool[k] < e) kept.push_back(pool[k]);
+        at = end;
+    }
     std::sort(deleted.begin(), deleted.end());
     std::sort(named.begin(), named.end());
+    std::sort(kept.begin(), kept.end());
     std::vector<int32_t> keep;
     for (int32_t b : f.firstBranch) {
         auto [lo, hi] = std::equal_range(deleted.begin(), deleted.end(), b);
         auto [nlo, nhi] = std::equal_range(named.begin(), named.end(), b);
-        if (b < e && lo != hi && hi - lo == nhi - nlo) continue;
+        if (b < e && lo != hi && hi - lo == nhi - nlo &&
+            !std::binary_search(kept.begin(), kept.end(), b))
+            continue;
         keep.push_back(b);
     }
     f.firstBranch.swap(keep);

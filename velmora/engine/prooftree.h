@@ -41,14 +41,17 @@ void ProofBeforeFlip(Cnf *cnf);
 // implication).
 void ProofBeforeUndo(Cnf *cnf);
 // The newest second-branch decision is about to be undone with the records
-// left in its list deleted: their replays failed without it, so the first
-// branch does without what only those records named (the search counts
-// them as the last ones naming it), and so do the mirrored lemmas.
+// left in its list deleted: their replays failed without it. When no replay
+// used it, the first branch's set loses the entries that, of the records
+// made since that branch began, only the deleted ones name and that no
+// first-branch lemma doing without the decision names: the search counts
+// them out, and the mirrored lemmas then hold either way.
 void ProofBeforeDelRemD1Confs(Cnf *cnf);
 // The replayed entries above the newest second-branch or active-implication
-// entry are about to be popped: their records failed (code 5 passes the
-// replayed literal that contradicted an implied one, otherwise 0; code 8 a
-// contradiction with a decision-like assignment, which leaves no leaf).
+// entry (none when the first replayed literal already failed) are about to
+// be popped: their records failed (code 5 passes the replayed literal that
+// contradicted an implied one, otherwise 0; code 8 a contradiction with a
+// decision-like assignment, which leaves no leaf).
 void ProofReplayLeaf(Cnf *cnf, int32_t contradicted, bool contradictsDecision);
 // Conditional clauses (those with an owner) hold only while part of the
 // stack stays; each is a fact together with premises it leaves out, kept

@@ -86,6 +86,12 @@ static inline int32_t IvsPosOfLit(Cnf *cnf, int32_t lit) {
     return lit ? VarOf(cnf, lit)->ivsPos : -1;
 }
 
+// B sits at or below the second-branch decision that was newest when A was pushed.
+static inline bool BelowLastD2(Cnf *cnf, const Var *A, const Var *B) {
+    const int32_t d2 = WarmOf(cnf, A)->lastD2Lit;
+    return d2 && B->ivsPos <= IvsPosOfLit(cnf, d2);
+}
+
 bool IfAddToAis(Cnf *cnf, int32_t a, int32_t b) {
     Var *A = VarOf(cnf, a);
     Var *B = VarOf(cnf, b);
@@ -100,17 +106,13 @@ bool IfAddToAis(Cnf *cnf, int32_t a, int32_t b) {
     }
     if (A->stat & statConf) {
         if (B->stat & (d12 | statAis)) return true;
-        if (B->stat & statConf)
-            return WarmOf(cnf, A)->lastD2Lit &&
-                   B->ivsPos <= IvsPosOfLit(cnf, WarmOf(cnf, A)->lastD2Lit);
+        if (B->stat & statConf) return BelowLastD2(cnf, A, B);
         return false;
     }
     if (A->stat & statAis) {
         if (B->stat & (statD1 | statConf)) return true;
         if (B->stat & statD2) return LitVar(WarmOf(cnf, A)->lastD2Lit) != LitVar(b);
-        if (B->stat & statAis)
-            return WarmOf(cnf, A)->lastD2Lit &&
-                   B->ivsPos <= IvsPosOfLit(cnf, WarmOf(cnf, A)->lastD2Lit);
+        if (B->stat & statAis) return BelowLastD2(cnf, A, B);
     }
     return false;
 }

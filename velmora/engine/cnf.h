@@ -518,8 +518,12 @@ inline Var *VarOf(Cnf *cnf, int32_t lit) {
 inline uint32_t HandleOf(const Cnf *cnf, const CCBox *cell) {
     return uint32_t((reinterpret_cast<const uint8_t *>(cell) - cnf->clsArena.base) >> 3);
 }
+// The arena base may be passed in directly by a loop that keeps it in a register.
+inline CCBox *CellOfHandle(uint8_t *base, uint32_t h) {
+    return reinterpret_cast<CCBox *>(base + (size_t(h) << 3));
+}
 inline CCBox *CellOfHandle(const Cnf *cnf, uint32_t h) {
-    return reinterpret_cast<CCBox *>(cnf->clsArena.base + (size_t(h) << 3));
+    return CellOfHandle(cnf->clsArena.base, h);
 }
 inline int32_t VarIndex(const Cnf *cnf, const Var *v) {
     return int32_t(v - cnf->vars);

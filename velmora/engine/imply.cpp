@@ -184,7 +184,7 @@ CCBox *Imply(Cnf *cnf) {
     Queue *q = cnf->toBeImpliedQ;
     // Neither the clause arena nor the value bytes ever move: the walk keeps
     // both in registers instead of reading them through cnf on every entry.
-    const uint8_t *const base = cnf->clsArena.base;
+    uint8_t *const base = cnf->clsArena.base;
     const uint8_t *const vals = cnf->vals;
     while (!IsQEmpty(q)) {
         int32_t a = Dequeue(q);
@@ -211,14 +211,14 @@ CCBox *Imply(Cnf *cnf) {
         uint32_t holes = 0, walked = 0;
         for (uint32_t k = w->size; k-- > 0;) {
             const Watch e = arr[k];
-            if (k > 0) __builtin_prefetch(base + (size_t(arr[k - 1].head) << 3));
+            if (k > 0) __builtin_prefetch(CellOfHandle(base, arr[k - 1].head));
             // One branch for holes and true blockers: a hole keeps the
             // literal it had, so its blocker test reads a valid byte.
             ++walked;
             holes += e.head == 0;
             if ((e.head == 0) | BlockerIsTrue(vals, e.blocker)) continue;
             cnf->walkCursor = k;
-            CCBox *conflict = VisitClause(cnf, CellOfHandle(cnf, e.head), f, av->layer);
+            CCBox *conflict = VisitClause(cnf, CellOfHandle(base, e.head), f, av->layer);
             k = cnf->walkCursor; // squeezing the list may have moved the entry
             arr = WatchesOf(cnf, w);
             if (conflict) {

@@ -354,13 +354,17 @@ void ProofNoteD1Push(Cnf *cnf, int32_t e) {
     f.poolAtPush = TreeOf(cnf)->pool.size();
 }
 
+// Entries of the pool's lemma at `at`: its count (negative once dropped),
+// then an (entry, literal) pair per literal.
+static inline size_t PoolLemmaEnd(const ProofTree *t, size_t at) {
+    const int32_t n = t->pool[at] < 0 ? -t->pool[at] : t->pool[at];
+    return at + 1 + 2 * size_t(n);
+}
+
 // The lemmas of a branch whose refutation the parent does without.
 static void DropPoolRange(ProofTree *t, size_t from, size_t to) {
-    for (size_t at = from; at < to && at < t->pool.size();) {
-        const int32_t n = t->pool[at] < 0 ? -t->pool[at] : t->pool[at];
-        t->pool[at] = -n;
-        at += 1 + 2 * size_t(n);
-    }
+    for (size_t at = from; at < to && at < t->pool.size(); at = PoolLemmaEnd(t, at))
+        if (t->pool[at] > 0) t->pool[at] = -t->pool[at];
 }
 
 void ProofBeforeFlip(Cnf *cnf) {
@@ -421,8 +425,7 @@ void ProofBeforeDelRemD1Confs(Cnf *cnf) {
     std::vector<int32_t> &pool = t->pool;
     std::vector<int32_t> kept;
     for (size_t at = f.poolAtPush; at < f.poolAtFlip && at < pool.size();) {
-        const int32_t n = pool[at] < 0 ? -pool[at] : pool[at];
-        const size_t end = at + 1 + 2 * size_t(n);
+        const size_t end = PoolLemmaEnd(t, at);
         bool namesDecision = false;
         for (size_t k = at + 1; k < end; k += 2)
             namesDecision |= pool[k] == e && pool[k + 1] == -f.lit;

@@ -178,12 +178,12 @@ int parse_options(int argc, char **argv, PortfolioOptions *o, bool *done) {
 
 int run_local(PortfolioOptions &o) {
     std::string text, error;
-    if (!load_input(o.file, &text, &error)) return fail(error);
     CnfFormula f;
     // Without the formula no answer could be checked, so none is sought.
-    if (!parse_cnf(text, &f, &error)) return fail(o.file + ": " + error);
-    o.race.childFile = o.file;
-    if (o.file == "-" && !input_memfd(text, &o.race.childFile, &error)) return fail(error);
+    if (!read_input(o.file, &f, &text, &error)) return fail(error);
+    // The children read the text decompressed once, and the very bytes the
+    // answers are checked against.
+    if (!input_memfd(text, &o.race.childFile, &error)) return fail(error);
     text.clear();
     text.shrink_to_fit();
 

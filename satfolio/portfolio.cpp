@@ -6,21 +6,14 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-bool load_input(const std::string &path, std::string *text, std::string *error) {
-    const bool fromStdin = path == "-";
-    FILE *in = fromStdin ? stdin : std::fopen(path.c_str(), "rb");
-    if (!in) {
-        *error = "cannot open " + path;
-        return false;
-    }
-    char buf[1 << 16];
-    size_t got;
-    while ((got = std::fread(buf, 1, sizeof buf, in)) > 0)
-        text->append(buf, got);
-    const bool failed = std::ferror(in);
-    if (!fromStdin) std::fclose(in);
-    if (failed) *error = "cannot read " + path;
-    return !failed;
+#include "cnf_input.h"
+
+bool read_input(const std::string &path, CnfFormula *f, std::string *text, std::string *error) {
+    std::vector<std::string> warnings;
+    const bool ok = read_cnf_input(path, CnfDialect::Lenient, f, error, &warnings, text);
+    for (const std::string &w : warnings)
+        std::fprintf(stderr, "satfolio: warning: %s\n", w.c_str());
+    return ok;
 }
 
 bool input_memfd(const std::string &text, std::string *childFile, std::string *error) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "race.h"
+#include "report.h"
 
 struct PortfolioOptions {
     std::string file;
@@ -15,8 +16,11 @@ struct PortfolioOptions {
     bool mpi = false;
 };
 
-// The whole input, from the file or, for "-", from standard input.
-bool load_input(const std::string &path, std::string *text, std::string *error);
+// Reads the formula from the file or, for "-", standard input, decompressed
+// when it is compressed, as leniently as the more lenient solver; each
+// leeway taken gets a warning on standard error. *text receives the plain
+// text, for the children. On failure *error says why, naming the input.
+bool read_input(const std::string &path, CnfFormula *f, std::string *text, std::string *error);
 
 // A memory file holding `text` that children inherit; `childFile` names it
 // for them. Used when they cannot open the input themselves.

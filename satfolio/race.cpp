@@ -11,6 +11,7 @@
 
 #include "children.h"
 #include "drat_check.h"
+#include "report.h"
 
 namespace {
 
@@ -197,11 +198,6 @@ void stop_all(Race *r) {
 }
 
 } // namespace
-
-void report(const std::string &label, const std::string &text) {
-    std::printf("c %s%s\n", label.c_str(), text.c_str());
-    std::fflush(stdout);
-}
 
 void run_race(const CnfFormula &f, const RaceSettings &s, const std::function<bool()> &poll,
               double pollSeconds, RaceOutcome *out) {

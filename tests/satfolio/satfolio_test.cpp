@@ -15,6 +15,7 @@
 
 #include "answer_check.h"
 #include "cnf_formula.h"
+#include "compress.h"
 #include "configs.h"
 #include "process_run.h"
 #include "testset.h"
@@ -131,9 +132,65 @@ TEST(Satfolio, ReadsStandardInput) {
     expect_answer(kSatFile, r, Verdict::Sat);
 }
 
+// Compressed files and standard input, and files only one solver reads: the
+// answer is checked against the plain text, as read leniently.
+TEST(Satfolio, ReadsWhatItsSolversRead) {
+    struct Case {
+        const char *what;
+        std::string text; // the formula as plain text
+        std::string bytes;
+        bool fromStdin;
+        Verdict expected;
+        const char *warning; // on standard error; "" none
+    };
+    std::ifstream in(kSatFile);
+    const std::string sat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The two clauses past the announced two make it unsatisfiable.
+    const std::string moreUnsat = "p cnf 2 2\n1 2 0\n-1 2 0\n1 -2 0\n-1 -2 0\n";
+    const std::string moreSat = "p cnf 3 1\n1 0\n-1 2 0\n-2 3 0\n";
+    const char *more = "clauses, more than the";
+    const Case cases[] = {
+        {"gzip file", sat, gzip(sat), false, Verdict::Sat, ""},
+        {"xz file", sat, xz(sat), false, Verdict::Sat, ""},
+        {"gzip on stdin", sat, gzip(sat), true, Verdict::Sat, ""},
+        {"more clauses, unsat", moreUnsat, moreUnsat, false, Verdict::Unsat, more},
+        {"more clauses, sat, bzip2 on stdin", moreSat, bzip2(moreSat), true, Verdict::Sat, more},
+    };
+    const std::string file = testing::TempDir() + "satfolio-input-" + std::to_string(getpid());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(file, std::ios::binary) << c.bytes;
+        const std::vector<std::string> args = {SATFOLIO_BIN, c.fromStdin ? "-" : file, "-n", "2",
+                                               "--proof", "-t", "60"};
+        RunOutcome r = c.fromStdin
+                           ? run_program({"/bin/sh", "-c", shell_command(args) + " <" + file}, 120)
+                           : run_program(args, 120);
+        CnfFormula f;
+        std::string error;
+        ASSERT_TRUE(parse_cnf(c.text, &f, &error, CnfDialect::Lenient)) << error;
+        CheckResult check = check_answer(f, OutputFormat::Velmora, r.out, r.exitStatus, c.expected);
+        EXPECT_TRUE(check.consistent) << check.problem << "\n" << r.out << r.err;
+        EXPECT_EQ(check.verdict, c.expected) << r.out << r.err;
+        if (c.expected == Verdict::Unsat) {
+            EXPECT_NE(r.out.find("proof verified"), std::string::npos) << r.out;
+        }
+        if (*c.warning) {
+            const std::string name = c.fromStdin ? "<stdin>" : file;
+            EXPECT_NE(r.err.find("satfolio: warning: " + name + ": "), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find(c.warning), std::string::npos) << r.err;
+        } else {
+            EXPECT_EQ(r.err.find("warning"), std::string::npos) << r.err;
+        }
+    }
+    std::remove(file.c_str());
+}
+
 TEST(Satfolio, UsageAndInputErrorsExitWithOne) {
     const std::string bad = testing::TempDir() + "satfolio-bad.cnf";
     std::ofstream(bad) << "p cnf 2 1\n1 3 0\n";
+    const std::string truncated = testing::TempDir() + "satfolio-truncated.cnf.gz";
+    const std::string packed = gzip("p cnf 2 1\n1 2 0\n");
+    std::ofstream(truncated, std::ios::binary) << packed.substr(0, packed.size() - 6);
     const std::vector<std::vector<std::string>> cases = {
         {},
         {kSatFile, "-n", "0"},
@@ -143,6 +200,7 @@ TEST(Satfolio, UsageAndInputErrorsExitWithOne) {
         {kSatFile, kSatFile},
         {"/nonexistent.cnf"},
         {bad},
+        {truncated},
         {kSatFile, "--velmora", "/nonexistent", "--crandelvox", "/nonexistent"},
     };
     for (const auto &args : cases) {
@@ -151,6 +209,7 @@ TEST(Satfolio, UsageAndInputErrorsExitWithOne) {
         EXPECT_EQ(r.out.find("s SATISFIABLE"), std::string::npos) << shell_command(args);
     }
     std::remove(bad.c_str());
+    std::remove(truncated.c_str());
 }
 
 // A fake that ends first with no trustworthy answer is reported, and the real

@@ -176,6 +176,17 @@ int parse_options(int argc, char **argv, PortfolioOptions *o, bool *done) {
     return 0;
 }
 
+// True when an MPI launcher (mpirun, mpiexec, srun) started this process as
+// one of several ranks, as the environment it sets tells: a job size above 1,
+// or a rank above 0 where only the rank is given.
+bool started_as_one_of_ranks() {
+    for (const char *size : {"OMPI_COMM_WORLD_SIZE", "PMI_SIZE", "PMIX_SIZE", "MV2_COMM_WORLD_SIZE"})
+        if (const char *v = std::getenv(size); v && std::strtol(v, nullptr, 10) > 1) return true;
+    for (const char *rank : {"OMPI_COMM_WORLD_RANK", "PMI_RANK", "PMIX_RANK"})
+        if (const char *v = std::getenv(rank); v && std::strtol(v, nullptr, 10) > 0) return true;
+    return false;
+}
+
 int run_local(PortfolioOptions &o) {
     std::string text, error;
     CnfFormula f;
@@ -215,5 +226,10 @@ int main(int argc, char **argv) {
     PortfolioOptions o;
     bool done = false;
     if (int status = parse_options(argc, argv, &o, &done); status != 0 || done) return status;
+    // Every rank would race on its own and print its own answer.
+    if (!o.mpi && started_as_one_of_ranks())
+        return fail("started by an MPI launcher as one of several ranks, without --mpi: each "
+                    "rank would race alone and print its own answer; use 'mpirun -np K satfolio "
+                    "--mpi FILE', or run satfolio without mpirun");
     return o.mpi ? run_mpi(std::move(o)) : run_local(o);
 }

@@ -212,6 +212,28 @@ TEST(Satfolio, UsageAndInputErrorsExitWithOne) {
     std::remove(truncated.c_str());
 }
 
+// Started by an MPI launcher as one of several ranks but without --mpi, every
+// rank would print an answer of its own: satfolio refuses, as the launcher's
+// environment shows. A single rank runs as usual.
+TEST(Satfolio, RefusesSeveralRanksWithoutMpi) {
+    const std::vector<std::pair<const char *, const char *>> several = {
+        {"OMPI_COMM_WORLD_SIZE", "2"}, {"PMI_SIZE", "4"}, {"PMIX_RANK", "1"}};
+    for (const auto &[name, value] : several) {
+        SCOPED_TRACE(name);
+        setenv(name, value, 1);
+        RunOutcome r = satfolio({kSatFile, "-n", "1"}, 30);
+        unsetenv(name);
+        EXPECT_EQ(r.exitStatus, 1) << r.out << r.err;
+        EXPECT_EQ(r.out.find("s "), std::string::npos) << r.out;
+        EXPECT_NE(r.err.find("without --mpi"), std::string::npos) << r.err;
+    }
+    setenv("OMPI_COMM_WORLD_SIZE", "1", 1);
+    setenv("PMIX_RANK", "0", 1);
+    expect_answer(kSatFile, satfolio({kSatFile, "-n", "1"}), Verdict::Sat);
+    unsetenv("OMPI_COMM_WORLD_SIZE");
+    unsetenv("PMIX_RANK");
+}
+
 // A fake that ends first with no trustworthy answer is reported, and the real
 // solver (started late) still wins with a checked answer.
 TEST_F(FakeSolvers, AFakeThatCrashesOrLiesIsIgnoredAndReported) {
@@ -317,6 +339,11 @@ TEST_F(FakeSolvers, MpiRunWithTwoRanks) {
         argv.insert(argv.end(), args.begin(), args.end());
         return run_program(argv, 120);
     };
+    RunOutcome refused = run_program(
+        {MPIRUN_BIN, "-np", "2", "--oversubscribe", SATFOLIO_BIN, kSatFile, "-n", "1"}, 120);
+    EXPECT_NE(refused.exitStatus, 0) << refused.out << refused.err;
+    EXPECT_EQ(refused.out.find("s SATISFIABLE"), std::string::npos) << refused.out;
+    EXPECT_NE(refused.err.find("without --mpi"), std::string::npos) << refused.err;
     for (const std::string &file : {kSatFile, kUnsatFile}) {
         RunOutcome r = mpi({file, "--proof"});
         expect_answer(file, r, file == kSatFile ? Verdict::Sat : Verdict::Unsat);

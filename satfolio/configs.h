@@ -25,7 +25,8 @@ const std::vector<SolverConfig> &solver_configs();
 // The index of the configuration of that name, or -1.
 int find_config(const std::string &name);
 
-// `limitSeconds` 0 passes no limit; an empty `proofPath` asks for no proof.
+// The command line of configuration `c` on `file`. `limitSeconds` 0 passes
+// no limit; an empty `proofPath` asks for no proof.
 std::vector<std::string> config_argv(const SolverConfig &c, const SolverPaths &paths,
                                      const std::string &file, int limitSeconds,
                                      const std::string &proofPath);

@@ -7,9 +7,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +19,7 @@
 #include "cnf_formula.h"
 #include "compress.h"
 #include "configs.h"
+#include "formula_gen.h"
 #include "process_run.h"
 #include "testset.h"
 
@@ -317,6 +320,96 @@ TEST_F(FakeSolvers, EveryChildIsGoneAfterSigintOrSigterm) {
         expect_all_gone(4);
         std::remove(outFile.c_str());
     }
+}
+
+// The processes whose parent is `pid`.
+std::vector<pid_t> children_of(pid_t pid) {
+    std::vector<pid_t> found;
+    DIR *proc = opendir("/proc");
+    while (dirent *d = proc ? readdir(proc) : nullptr) {
+        std::ifstream stat(std::string("/proc/") + d->d_name + "/stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        size_t paren = line.rfind(')');
+        if (paren == std::string::npos) continue;
+        std::istringstream rest(line.substr(paren + 2));
+        char state;
+        long ppid = 0;
+        rest >> state >> ppid;
+        if (ppid == pid) found.push_back(static_cast<pid_t>(std::atol(d->d_name)));
+    }
+    if (proc) closedir(proc);
+    return found;
+}
+
+// The bytes written so far to files of `dir` that `pid` holds open.
+long long bytes_held_in(pid_t pid, const std::string &dir) {
+    long long bytes = 0;
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    DIR *d = opendir(fds.c_str());
+    while (dirent *e = d ? readdir(d) : nullptr) {
+        char target[4096];
+        const std::string link = fds + "/" + e->d_name;
+        ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+        struct stat st {};
+        if (n > 0 && std::string(target, static_cast<size_t>(n)).rfind(dir + "/", 0) == 0 &&
+            stat(link.c_str(), &st) == 0)
+            bytes += st.st_size;
+    }
+    if (d) closedir(d);
+    return bytes;
+}
+
+// satfolio killed outright while its solvers write their proofs: the proof
+// files have no name in the temporary folder, so nothing stays there, and
+// every solver dies with satfolio.
+TEST(Satfolio, KilledOutrightLeavesNoProofFileAndNoChild) {
+    GeneratedCnf g;
+    std::string error;
+    ASSERT_TRUE(generate_family("php", 10, 1, &g, &error)) << error;
+    const std::string base = testing::TempDir() + "satfolio-kill-" + std::to_string(getpid());
+    const std::string file = base + ".cnf", dir = base + ".tmp", outFile = base + ".out";
+    std::ofstream(file) << g.text;
+    ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        int fd = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fd, 1);
+        execl(SATFOLIO_BIN, SATFOLIO_BIN, file.c_str(), "-n", "2", "--proof", "--tmpdir",
+              dir.c_str(), static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    // Both solvers run, and their proofs have grown.
+    std::vector<pid_t> solvers;
+    for (int i = 0; i < 1000 && (solvers.size() < 2 || bytes_held_in(pid, dir) == 0); ++i) {
+        usleep(10000);
+        solvers = children_of(pid);
+    }
+    EXPECT_EQ(solvers.size(), 2u);
+    EXPECT_GT(bytes_held_in(pid, dir), 0);
+    kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    std::stringstream out;
+    out << std::ifstream(outFile).rdbuf();
+    EXPECT_EQ(out.str().find("\ns "), std::string::npos) << "the race ended before the kill:\n"
+                                                       << out.str();
+    for (pid_t p : solvers) {
+        for (int i = 0; i < 100 && !process_gone(p); ++i)
+            usleep(20000);
+        EXPECT_TRUE(process_gone(p)) << "solver " << p << " survived satfolio";
+    }
+    DIR *d = opendir(dir.c_str());
+    ASSERT_NE(d, nullptr);
+    std::vector<std::string> left;
+    while (dirent *e = readdir(d))
+        if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") left.push_back(e->d_name);
+    closedir(d);
+    EXPECT_TRUE(left.empty()) << left.size() << " files left, the first " << left[0];
+    rmdir(dir.c_str());
+    std::remove(file.c_str());
+    std::remove(outFile.c_str());
 }
 
 // Two ranks, each with one configuration; in the last case rank 0's solver

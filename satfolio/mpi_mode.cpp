@@ -217,8 +217,8 @@ int run_mpi(PortfolioOptions o) {
         text.clear();
         text.shrink_to_fit();
         const int perRank = o.count > 0 ? o.count : 1;
-        o.race.configs = pick_configs(o, perRank, rank, ranks);
         o.race.label = "rank " + std::to_string(rank) + ": ";
+        o.race.configs = pick_configs(o, perRank, rank, ranks);
         const std::string names = config_names(o.race.configs);
         report(o.race.label,
                "racing " + (names.empty() ? "nothing (more ranks than configurations)" : names));

@@ -28,7 +28,8 @@ bool input_memfd(const std::string &text, std::string *childFile, std::string *e
 
 // The configurations to race: the named ones, or the first `count` of the
 // list from position `first`, every `step`-th (the ranks of an MPI job take
-// turns).
+// turns); under --proof none whose proofs may fail to check, which get a
+// report line (from position 0 only, so that one rank says it).
 std::vector<int> pick_configs(const PortfolioOptions &o, int count, int first, int step);
 
 // Prints the report lines, the s line and the v lines; returns the exit status.

@@ -215,6 +215,48 @@ TEST(Satfolio, UsageAndInputErrorsExitWithOne) {
     std::remove(truncated.c_str());
 }
 
+// Under --proof a velmora configuration whose proofs may fail to check is not
+// raced; the next one takes its place.
+TEST(SatfolioConfigs, ProofsThatMayFailAreNotRaced) {
+    using V = std::vector<std::string>;
+    const SolverProgram vel = SolverProgram::Velmora, cra = SolverProgram::Crandelvox;
+    const std::vector<SolverConfig> list = {
+        {"plain", vel, {}},
+        {"replay-learn", vel, V{"-notCheckConfsFrom", "1e9", "-ifAddClsAftConfChk", "1"}},
+        {"crandelvox", cra, V{"s", "0"}},
+        {"replay-learn-at-1", vel, V{"-ifAddClsAftConfChk", "1", "-notCheckConfsFrom", "1"}},
+        {"replay-only", vel, V{"-notCheckConfsFrom", "1e9"}},
+        {"learn-only", vel, V{"-ifAddClsAftConfChk", "1"}},
+        {"learn-then-off", vel, V{"-notCheckConfsFrom", "5", "-ifAddClsAftConfChk", "1",
+                                  "-ifAddClsAftConfChk", "0"}},
+        {"low-then-high", vel, V{"-notCheckConfsFrom", "0.5", "-ifAddClsAftConfChk", "1",
+                                 "-notCheckConfsFrom", "2"}},
+    };
+    const bool mayFail[] = {false, true, false, true, false, false, false, true};
+    for (size_t i = 0; i < list.size(); ++i)
+        EXPECT_EQ(proof_may_fail(list[i]), mayFail[i]) << list[i].name;
+
+    struct Case {
+        std::vector<int> named;
+        int count, first, step;
+        bool proofs;
+        std::vector<int> picked, skipped;
+    };
+    const Case cases[] = {
+        {{}, 3, 0, 1, false, {0, 1, 2}, {}},
+        {{}, 3, 0, 1, true, {0, 2, 4}, {1, 3}},
+        {{}, 2, 1, 2, true, {2, 5}, {1, 3}}, // rank 1 of 2 takes turns on what may race
+        {{7, 1, 0}, 5, 0, 1, true, {0}, {7, 1}},
+        {{7, 1, 0}, 5, 0, 1, false, {7, 1, 0}, {}},
+    };
+    for (const Case &c : cases) {
+        std::vector<int> skipped;
+        EXPECT_EQ(pick_configs(list, c.named, c.count, c.first, c.step, c.proofs, &skipped),
+                  c.picked);
+        EXPECT_EQ(skipped, c.skipped);
+    }
+}
+
 // Started by an MPI launcher as one of several ranks but without --mpi, every
 // rank would print an answer of its own: satfolio refuses, as the launcher's
 // environment shows. A single rank runs as usual.

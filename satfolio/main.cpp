@@ -19,8 +19,8 @@ void usage(FILE *to) {
     std::fprintf(to, R"(usage: satfolio FILE [options]
        mpirun -np K satfolio --mpi FILE [options]
 Races solver configurations on the DIMACS CNF formula in FILE ("-" reads
-standard input), each as a child process, and prints the first answer that
-checks: a model is checked against the formula, and with --proof an
+standard input; gzip, bzip2, xz and lzma files are read too), each as a child
+process, and prints the first answer that checks: a model is checked against the formula, and with --proof an
 UNSATISFIABLE answer counts only once its DRAT proof checks.
 
   -n N              configurations to race (default: one per core; under --mpi,
@@ -30,11 +30,14 @@ UNSATISFIABLE answer counts only once its DRAT proof checks.
                     limit unless --cpu-limit gives one (default: none)
   --cpu-limit SECONDS  each solver's own processor-time limit (default: -t)
   --proof           check the proof of an UNSATISFIABLE answer before trusting it
+                    (velmora configurations whose proofs may fail are not raced)
   --grace SECONDS   time a stopped solver has between SIGTERM and SIGKILL (default 1)
   --velmora PATH    the velmora program (default: beside satfolio's build folder)
   --crandelvox PATH the crandelvox program (default: likewise)
-  --tmpdir DIR      where proofs are written (default: $TMPDIR or /tmp)
-  --mpi             run as one rank of an MPI job; rank 0 reads FILE
+  --tmpdir DIR      where proofs are written, as files without a name
+                    (default: $TMPDIR or /tmp)
+  --mpi             run as one rank of an MPI job; rank 0 reads FILE (under
+                    mpirun with several ranks satfolio refuses to run without it)
   --list            print the configuration list and exit
   -h, --help        this text
   --version         the program's name and version

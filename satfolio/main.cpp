@@ -20,8 +20,9 @@ void usage(FILE *to) {
        mpirun -np K satfolio --mpi FILE [options]
 Races solver configurations on the DIMACS CNF formula in FILE ("-" reads
 standard input; gzip, bzip2, xz and lzma files are read too), each as a child
-process, and prints the first answer that checks: a model is checked against the formula, and with --proof an
-UNSATISFIABLE answer counts only once its DRAT proof checks.
+process, and prints the first answer that checks: a model is checked against
+the formula, and with --proof an UNSATISFIABLE answer counts only once its DRAT
+proof checks.
 
   -n N              configurations to race (default: one per core; under --mpi,
                     per rank, default 1), the first N of the list

@@ -1,9 +1,9 @@
 #include "race.h"
 
 #include <cerrno>
-#include <cstring>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <fcntl.h>
 #include <sys/mman.h>

@@ -85,7 +85,7 @@ double now_seconds() {
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-bool child_exec(Child *c, const std::vector<std::string> &argv, std::string *error) {
+bool child_exec(Child *c, const std::vector<std::string> &argv, int keepFd, std::string *error) {
     if (!open_outputs(c, error)) return false;
     std::vector<char *> args;
     for (const std::string &a : argv)
@@ -102,6 +102,7 @@ bool child_exec(Child *c, const std::vector<std::string> &argv, std::string *err
     pid_t pid = fork();
     if (pid == 0) {
         prepare_child(parent, c->outFd, c->errFd);
+        if (keepFd >= 0) fcntl(keepFd, F_SETFD, 0);
         execv(args[0], args.data());
         char failed = 1;
         ssize_t ignored = write(execPipe[1], &failed, 1);

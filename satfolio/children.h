@@ -27,8 +27,10 @@ const sigset_t &race_signals();
 double now_seconds();
 
 // Starts argv[0] (a path, no search, no shell) with standard input from
-// /dev/null. False with `error` set when it cannot be started.
-bool child_exec(Child *c, const std::vector<std::string> &argv, std::string *error);
+// /dev/null. `keepFd`, when not -1, is a close-on-exec descriptor the child
+// alone inherits (at the same number). False with `error` set when it cannot
+// be started.
+bool child_exec(Child *c, const std::vector<std::string> &argv, int keepFd, std::string *error);
 
 // Runs `work` in a forked copy of this process, its result written to the
 // child's standard output; the exit status is `work`'s return value.

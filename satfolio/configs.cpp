@@ -1,5 +1,7 @@
 #include "configs.h"
 
+#include <cstdlib>
+
 const std::vector<SolverConfig> &solver_configs() {
     static const std::vector<SolverConfig> list = {
         {"velmora", SolverProgram::Velmora, {}},
@@ -45,6 +47,38 @@ std::vector<std::string> config_argv(const SolverConfig &c, const SolverPaths &p
         if (!proofPath.empty()) argv.insert(argv.end(), {"p", proofPath, "f", "1"});
     }
     return argv;
+}
+
+bool proof_may_fail(const SolverConfig &c) {
+    if (c.program != SolverProgram::Velmora) return false;
+    double notCheckConfsFrom = 0.1, ifAddClsAftConfChk = 0; // velmora's defaults
+    for (size_t i = 0; i + 1 < c.options.size(); i += 2) {
+        const double value = std::strtod(c.options[i + 1].c_str(), nullptr);
+        if (c.options[i] == "-notCheckConfsFrom") notCheckConfsFrom = value;
+        if (c.options[i] == "-ifAddClsAftConfChk") ifAddClsAftConfChk = value;
+    }
+    return notCheckConfsFrom >= 1 && static_cast<long>(ifAddClsAftConfChk) == 1;
+}
+
+std::vector<int> pick_configs(const std::vector<SolverConfig> &list, const std::vector<int> &named,
+                              int count, int first, int step, bool proofs,
+                              std::vector<int> *skipped) {
+    std::vector<int> all = named;
+    if (all.empty())
+        for (size_t i = 0; i < list.size(); ++i)
+            all.push_back(static_cast<int>(i));
+    std::vector<int> picked;
+    int position = 0; // among the configurations that may race
+    for (int k : all) {
+        if (static_cast<int>(picked.size()) == count) break;
+        if (proofs && proof_may_fail(list[static_cast<size_t>(k)])) {
+            skipped->push_back(k);
+            continue;
+        }
+        if (position >= first && (position - first) % step == 0) picked.push_back(k);
+        ++position;
+    }
+    return picked;
 }
 
 std::string config_names(const std::vector<int> &configs) {

@@ -19,9 +19,10 @@ void usage(FILE *to) {
     std::fprintf(to, R"(usage: satfolio FILE [options]
        mpirun -np K satfolio --mpi FILE [options]
 Races solver configurations on the DIMACS CNF formula in FILE ("-" reads
-standard input), each as a child process, and prints the first answer that
-checks: a model is checked against the formula, and with --proof an
-UNSATISFIABLE answer counts only once its DRAT proof checks.
+standard input; gzip, bzip2, xz and lzma files are read too), each as a child
+process, and prints the first answer that checks: a model is checked against
+the formula, and with --proof an UNSATISFIABLE answer counts only once its DRAT
+proof checks.
 
   -n N              configurations to race (default: one per core; under --mpi,
                     per rank, default 1), the first N of the list
@@ -30,11 +31,14 @@ UNSATISFIABLE answer counts only once its DRAT proof checks.
                     limit unless --cpu-limit gives one (default: none)
   --cpu-limit SECONDS  each solver's own processor-time limit (default: -t)
   --proof           check the proof of an UNSATISFIABLE answer before trusting it
+                    (velmora configurations whose proofs may fail are not raced)
   --grace SECONDS   time a stopped solver has between SIGTERM and SIGKILL (default 1)
   --velmora PATH    the velmora program (default: beside satfolio's build folder)
   --crandelvox PATH the crandelvox program (default: likewise)
-  --tmpdir DIR      where proofs are written (default: $TMPDIR or /tmp)
-  --mpi             run as one rank of an MPI job; rank 0 reads FILE
+  --tmpdir DIR      where proofs are written, as files without a name
+                    (default: $TMPDIR or /tmp)
+  --mpi             run as one rank of an MPI job; rank 0 reads FILE (under
+                    mpirun with several ranks satfolio refuses to run without it)
   --list            print the configuration list and exit
   -h, --help        this text
   --version         the program's name and version
@@ -176,14 +180,25 @@ int parse_options(int argc, char **argv, PortfolioOptions *o, bool *done) {
     return 0;
 }
 
+// True when an MPI launcher (mpirun, mpiexec, srun) started this process as
+// one of several ranks, as the environment it sets tells: a job size above 1,
+// or a rank above 0 where only the rank is given.
+bool started_as_one_of_ranks() {
+    for (const char *size : {"OMPI_COMM_WORLD_SIZE", "PMI_SIZE", "PMIX_SIZE", "MV2_COMM_WORLD_SIZE"})
+        if (const char *v = std::getenv(size); v && std::strtol(v, nullptr, 10) > 1) return true;
+    for (const char *rank : {"OMPI_COMM_WORLD_RANK", "PMI_RANK", "PMIX_RANK"})
+        if (const char *v = std::getenv(rank); v && std::strtol(v, nullptr, 10) > 0) return true;
+    return false;
+}
+
 int run_local(PortfolioOptions &o) {
     std::string text, error;
-    if (!load_input(o.file, &text, &error)) return fail(error);
     CnfFormula f;
     // Without the formula no answer could be checked, so none is sought.
-    if (!parse_cnf(text, &f, &error)) return fail(o.file + ": " + error);
-    o.race.childFile = o.file;
-    if (o.file == "-" && !input_memfd(text, &o.race.childFile, &error)) return fail(error);
+    if (!read_input(o.file, &f, &text, &error)) return fail(error);
+    // The children read the text decompressed once, and the very bytes the
+    // answers are checked against.
+    if (!input_memfd(text, &o.race.childFile, &error)) return fail(error);
     text.clear();
     text.shrink_to_fit();
 
@@ -215,5 +230,10 @@ int main(int argc, char **argv) {
     PortfolioOptions o;
     bool done = false;
     if (int status = parse_options(argc, argv, &o, &done); status != 0 || done) return status;
+    // Every rank would race on its own and print its own answer.
+    if (!o.mpi && started_as_one_of_ranks())
+        return fail("started by an MPI launcher as one of several ranks, without --mpi: each "
+                    "rank would race alone and print its own answer; use 'mpirun -np K satfolio "
+                    "--mpi FILE', or run satfolio without mpirun");
     return o.mpi ? run_mpi(std::move(o)) : run_local(o);
 }

@@ -63,14 +63,14 @@ int pause_for_signals() {
     return sig == SIGINT || sig == SIGTERM || sig == SIGHUP ? sig : 0;
 }
 
-// Rank 0 reads the input; every rank gets it through broadcasts, so the file
-// need not be on a shared file system. A size of -1 tells the others that
-// reading failed.
-bool share_input(int rank, const std::string &file, std::string *text) {
+// Rank 0 reads the input; every rank gets its plain text through broadcasts,
+// so the file need not be on a shared file system, and reads the formula
+// from it. A size of -1 tells the others that reading failed.
+bool share_input(int rank, const std::string &file, CnfFormula *f, std::string *text) {
     long long size = 0;
     std::string error;
     if (rank == 0) {
-        if (load_input(file, text, &error))
+        if (read_input(file, f, text, &error))
             size = static_cast<long long>(text->size());
         else {
             std::fprintf(stderr, "satfolio: %s\n", error.c_str());
@@ -84,6 +84,11 @@ bool share_input(int rank, const std::string &file, std::string *text) {
     for (long long at = 0; at < size; at += kChunk) {
         int n = static_cast<int>(size - at < kChunk ? size - at : kChunk);
         MPI_Bcast(text->data() + at, n, MPI_CHAR, 0, MPI_COMM_WORLD);
+    }
+    // The text parsed on rank 0, so it parses here too.
+    if (rank != 0 && !parse_cnf(*text, f, &error, CnfDialect::Lenient)) {
+        std::fprintf(stderr, "satfolio: rank %d: %s\n", rank, error.c_str());
+        MPI_Abort(MPI_COMM_WORLD, 1);
     }
     return true;
 }
@@ -203,10 +208,8 @@ int run_mpi(PortfolioOptions o) {
     std::string text, error;
     CnfFormula f;
     int status = 1;
-    if (!share_input(rank, o.file, &text)) {
+    if (!share_input(rank, o.file, &f, &text)) {
         // rank 0 has said why
-    } else if (!parse_cnf(text, &f, &error)) {
-        if (rank == 0) std::fprintf(stderr, "satfolio: %s: %s\n", o.file.c_str(), error.c_str());
     } else if (!input_memfd(text, &o.race.childFile, &error)) {
         std::fprintf(stderr, "satfolio: rank %d: %s\n", rank, error.c_str());
         MPI_Abort(MPI_COMM_WORLD, 1);
@@ -214,8 +217,8 @@ int run_mpi(PortfolioOptions o) {
         text.clear();
         text.shrink_to_fit();
         const int perRank = o.count > 0 ? o.count : 1;
-        o.race.configs = pick_configs(o, perRank, rank, ranks);
         o.race.label = "rank " + std::to_string(rank) + ": ";
+        o.race.configs = pick_configs(o, perRank, rank, ranks);
         const std::string names = config_names(o.race.configs);
         report(o.race.label,
                "racing " + (names.empty() ? "nothing (more ranks than configurations)" : names));

@@ -6,21 +6,14 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-bool load_input(const std::string &path, std::string *text, std::string *error) {
-    const bool fromStdin = path == "-";
-    FILE *in = fromStdin ? stdin : std::fopen(path.c_str(), "rb");
-    if (!in) {
-        *error = "cannot open " + path;
-        return false;
-    }
-    char buf[1 << 16];
-    size_t got;
-    while ((got = std::fread(buf, 1, sizeof buf, in)) > 0)
-        text->append(buf, got);
-    const bool failed = std::ferror(in);
-    if (!fromStdin) std::fclose(in);
-    if (failed) *error = "cannot read " + path;
-    return !failed;
+#include "cnf_input.h"
+
+bool read_input(const std::string &path, CnfFormula *f, std::string *text, std::string *error) {
+    std::vector<std::string> warnings;
+    const bool ok = read_cnf_input(path, CnfDialect::Lenient, f, error, &warnings, text);
+    for (const std::string &w : warnings)
+        std::fprintf(stderr, "satfolio: warning: %s\n", w.c_str());
+    return ok;
 }
 
 bool input_memfd(const std::string &text, std::string *childFile, std::string *error) {
@@ -40,14 +33,15 @@ bool input_memfd(const std::string &text, std::string *childFile, std::string *e
 }
 
 std::vector<int> pick_configs(const PortfolioOptions &o, int count, int first, int step) {
-    std::vector<int> all = o.named;
-    if (all.empty())
-        for (size_t i = 0; i < solver_configs().size(); ++i)
-            all.push_back(static_cast<int>(i));
-    std::vector<int> picked;
-    for (size_t i = static_cast<size_t>(first);
-         i < all.size() && static_cast<int>(picked.size()) < count; i += static_cast<size_t>(step))
-        picked.push_back(all[i]);
+    std::vector<int> skipped;
+    std::vector<int> picked = pick_configs(solver_configs(), o.named, count, first, step,
+                                           o.race.checkProofs, &skipped);
+    if (first == 0)
+        for (int k : skipped) {
+            const SolverConfig &c = solver_configs()[static_cast<size_t>(k)];
+            report(o.race.label, std::string(c.name) + " (" + config_options_text(c) +
+                                     ") not raced: its proofs may fail to check");
+        }
     return picked;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "race.h"
+#include "report.h"
 
 struct PortfolioOptions {
     std::string file;
@@ -15,8 +16,11 @@ struct PortfolioOptions {
     bool mpi = false;
 };
 
-// The whole input, from the file or, for "-", from standard input.
-bool load_input(const std::string &path, std::string *text, std::string *error);
+// Reads the formula from the file or, for "-", standard input, decompressed
+// when it is compressed, as leniently as the more lenient solver; each
+// leeway taken gets a warning on standard error. *text receives the plain
+// text, for the children. On failure *error says why, naming the input.
+bool read_input(const std::string &path, CnfFormula *f, std::string *text, std::string *error);
 
 // A memory file holding `text` that children inherit; `childFile` names it
 // for them. Used when they cannot open the input themselves.
@@ -24,7 +28,8 @@ bool input_memfd(const std::string &text, std::string *childFile, std::string *e
 
 // The configurations to race: the named ones, or the first `count` of the
 // list from position `first`, every `step`-th (the ranks of an MPI job take
-// turns).
+// turns); under --proof none whose proofs may fail to check, which get a
+// report line (from position 0 only, so that one rank says it).
 std::vector<int> pick_configs(const PortfolioOptions &o, int count, int first, int step);
 
 // Prints the report lines, the s line and the v lines; returns the exit status.

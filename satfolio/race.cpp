@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -11,6 +12,7 @@
 
 #include "children.h"
 #include "drat_check.h"
+#include "report.h"
 
 namespace {
 
@@ -19,7 +21,7 @@ struct Entrant {
     Child child;
     int config = -1;
     bool checksProof = false;
-    std::string proofPath; // removed once nothing needs it
+    int proofFd = -1; // an unnamed file; closed once nothing needs it
     bool running = false;
 };
 
@@ -33,20 +35,37 @@ const char *config_name(int config) {
     return solver_configs()[static_cast<size_t>(config)].name;
 }
 
-// Checks the proof in `path` against the formula; runs in a forked child, so
-// that the race keeps listening to the other solvers and to signals.
-int check_proof_file(const CnfFormula &f, const std::string &path, int outFd) {
+// An unnamed file in `dir` for a solver's proof, so that nothing can stay
+// behind whatever ends satfolio, SIGKILL included: the kernel frees it with
+// the last descriptor. Where the file system cannot make unnamed files, a
+// named one is removed the moment it is made. Close-on-exec; the solver
+// inherits it alone (child_exec) and writes through /proc/self/fd/N. -1 with
+// *error set when no file can be made.
+int open_proof_file(const std::string &dir, std::string *error) {
+    int fd = open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        std::string name = dir + "/satfolio-proof-XXXXXX";
+        fd = mkostemp(name.data(), O_CLOEXEC);
+        if (fd >= 0) unlink(name.c_str());
+    }
+    if (fd < 0) *error = "no proof file in " + dir + " (" + std::strerror(errno) + ")";
+    return fd;
+}
+
+// Checks the proof in the file `proofFd` against the formula; runs in a
+// forked child, so that the race keeps listening to the other solvers and to
+// signals. Writes the checker's summary to `outFd`; 0 when the proof checks.
+int check_proof_file(const CnfFormula &f, int proofFd, int outFd) {
     std::string line;
-    int fd = open(path.c_str(), O_RDONLY);
     struct stat st {};
-    if (fd < 0 || fstat(fd, &st) != 0) {
-        line = "no proof file " + path + "\n";
+    if (fstat(proofFd, &st) != 0) {
+        line = std::string("cannot read the proof (") + std::strerror(errno) + ")\n";
         return write(outFd, line.data(), line.size()) < 0 ? 2 : 1;
     }
     const size_t size = static_cast<size_t>(st.st_size);
-    void *map = size > 0 ? mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0) : nullptr;
+    void *map = size > 0 ? mmap(nullptr, size, PROT_READ, MAP_PRIVATE, proofFd, 0) : nullptr;
     if (map == MAP_FAILED) {
-        line = "cannot map the proof file " + path + "\n";
+        line = "cannot map the proof\n";
         return write(outFd, line.data(), line.size()) < 0 ? 2 : 1;
     }
     std::string_view proof(static_cast<const char *>(map), map ? size : 0);
@@ -65,24 +84,29 @@ struct Race {
     int running = 0;
 };
 
-void remove_proof(Entrant *e) {
-    if (!e->proofPath.empty()) unlink(e->proofPath.c_str());
-    e->proofPath.clear();
+void close_proof(Entrant *e) {
+    if (e->proofFd >= 0) close(e->proofFd);
+    e->proofFd = -1;
 }
 
 void start_solver(Race *r, int config) {
     Entrant &e = r->entrants.emplace_back();
     e.config = config;
-    if (r->s.checkProofs)
-        e.proofPath = r->s.proofDir + "/satfolio-" + std::to_string(getpid()) + "-" +
-                      std::to_string(config) + ".drat";
+    std::string error, proofPath;
+    if (r->s.checkProofs) {
+        e.proofFd = open_proof_file(r->s.proofDir, &error);
+        if (e.proofFd < 0) {
+            report(r->s.label, std::string(config_name(config)) + " not started: " + error);
+            return;
+        }
+        proofPath = "/proc/self/fd/" + std::to_string(e.proofFd);
+    }
     std::vector<std::string> argv =
         config_argv(solver_configs()[static_cast<size_t>(config)], r->s.paths, r->s.childFile,
-                    r->s.solverLimitSeconds, e.proofPath);
-    std::string error;
-    if (!child_exec(&e.child, argv, &error)) {
+                    r->s.solverLimitSeconds, proofPath);
+    if (!child_exec(&e.child, argv, e.proofFd, &error)) {
         report(r->s.label, std::string(config_name(config)) + " not started: " + error);
-        remove_proof(&e);
+        close_proof(&e);
         return;
     }
     e.running = true;
@@ -93,17 +117,17 @@ void start_proof_check(Race *r, Entrant *solver) {
     Entrant &e = r->entrants.emplace_back();
     e.config = solver->config;
     e.checksProof = true;
-    e.proofPath = solver->proofPath; // the check removes it
-    solver->proofPath.clear();
+    e.proofFd = solver->proofFd; // the check closes it
+    solver->proofFd = -1;
     const CnfFormula &f = r->f;
-    const std::string path = e.proofPath;
+    const int proofFd = e.proofFd;
     std::string error;
     if (!child_fork(
-            &e.child, [&f, &path](int outFd) { return check_proof_file(f, path, outFd); },
+            &e.child, [&f, proofFd](int outFd) { return check_proof_file(f, proofFd, outFd); },
             &error)) {
         report(r->s.label,
                std::string("proof of ") + config_name(e.config) + " not checked: " + error);
-        remove_proof(&e);
+        close_proof(&e);
         return;
     }
     e.running = true;
@@ -140,14 +164,14 @@ void solver_ended(Race *r, Entrant *e) {
     } else {
         win(r, *e, std::move(answer));
     }
-    remove_proof(e);
+    close_proof(e);
 }
 
 void proof_check_ended(Race *r, Entrant *e) {
     std::string summary = child_output(e->child);
     while (!summary.empty() && summary.back() == '\n')
         summary.pop_back();
-    remove_proof(e);
+    close_proof(e);
     if (e->child.exitStatus == 0) {
         SolverAnswer unsat;
         unsat.verdict = Verdict::Unsat;
@@ -176,7 +200,7 @@ void reap_ended(Race *r) {
                 solver_ended(r, &e);
         }
         child_close(&e.child);
-        remove_proof(&e);
+        close_proof(&e);
     }
 }
 
@@ -191,17 +215,12 @@ void stop_all(Race *r) {
         r->out->cpuSeconds += e.child.cpuSeconds;
         ++r->out->processes;
         child_close(&e.child);
-        remove_proof(&e);
+        close_proof(&e);
     }
     r->running = 0;
 }
 
 } // namespace
-
-void report(const std::string &label, const std::string &text) {
-    std::printf("c %s%s\n", label.c_str(), text.c_str());
-    std::fflush(stdout);
-}
 
 void run_race(const CnfFormula &f, const RaceSettings &s, const std::function<bool()> &poll,
               double pollSeconds, RaceOutcome *out) {

@@ -39,6 +39,3 @@ struct RaceOutcome {
 // job is stopping).
 void run_race(const CnfFormula &f, const RaceSettings &s, const std::function<bool()> &poll,
               double pollSeconds, RaceOutcome *out);
-
-// One "c" line on standard output, flushed at once.
-void report(const std::string &label, const std::string &text);

@@ -7,15 +7,19 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "answer_check.h"
 #include "cnf_formula.h"
+#include "compress.h"
 #include "configs.h"
+#include "formula_gen.h"
 #include "process_run.h"
 #include "testset.h"
 
@@ -131,9 +135,65 @@ TEST(Satfolio, ReadsStandardInput) {
     expect_answer(kSatFile, r, Verdict::Sat);
 }
 
+// Compressed files and standard input, and files only one solver reads: the
+// answer is checked against the plain text, as read leniently.
+TEST(Satfolio, ReadsWhatItsSolversRead) {
+    struct Case {
+        const char *what;
+        std::string text; // the formula as plain text
+        std::string bytes;
+        bool fromStdin;
+        Verdict expected;
+        const char *warning; // on standard error; "" none
+    };
+    std::ifstream in(kSatFile);
+    const std::string sat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The two clauses past the announced two make it unsatisfiable.
+    const std::string moreUnsat = "p cnf 2 2\n1 2 0\n-1 2 0\n1 -2 0\n-1 -2 0\n";
+    const std::string moreSat = "p cnf 3 1\n1 0\n-1 2 0\n-2 3 0\n";
+    const char *more = "clauses, more than the";
+    const Case cases[] = {
+        {"gzip file", sat, gzip(sat), false, Verdict::Sat, ""},
+        {"xz file", sat, xz(sat), false, Verdict::Sat, ""},
+        {"gzip on stdin", sat, gzip(sat), true, Verdict::Sat, ""},
+        {"more clauses, unsat", moreUnsat, moreUnsat, false, Verdict::Unsat, more},
+        {"more clauses, sat, bzip2 on stdin", moreSat, bzip2(moreSat), true, Verdict::Sat, more},
+    };
+    const std::string file = testing::TempDir() + "satfolio-input-" + std::to_string(getpid());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(file, std::ios::binary) << c.bytes;
+        const std::vector<std::string> args = {SATFOLIO_BIN, c.fromStdin ? "-" : file, "-n", "2",
+                                               "--proof", "-t", "60"};
+        RunOutcome r = c.fromStdin
+                           ? run_program({"/bin/sh", "-c", shell_command(args) + " <" + file}, 120)
+                           : run_program(args, 120);
+        CnfFormula f;
+        std::string error;
+        ASSERT_TRUE(parse_cnf(c.text, &f, &error, CnfDialect::Lenient)) << error;
+        CheckResult check = check_answer(f, OutputFormat::Velmora, r.out, r.exitStatus, c.expected);
+        EXPECT_TRUE(check.consistent) << check.problem << "\n" << r.out << r.err;
+        EXPECT_EQ(check.verdict, c.expected) << r.out << r.err;
+        if (c.expected == Verdict::Unsat) {
+            EXPECT_NE(r.out.find("proof verified"), std::string::npos) << r.out;
+        }
+        if (*c.warning) {
+            const std::string name = c.fromStdin ? "<stdin>" : file;
+            EXPECT_NE(r.err.find("satfolio: warning: " + name + ": "), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find(c.warning), std::string::npos) << r.err;
+        } else {
+            EXPECT_EQ(r.err.find("warning"), std::string::npos) << r.err;
+        }
+    }
+    std::remove(file.c_str());
+}
+
 TEST(Satfolio, UsageAndInputErrorsExitWithOne) {
     const std::string bad = testing::TempDir() + "satfolio-bad.cnf";
     std::ofstream(bad) << "p cnf 2 1\n1 3 0\n";
+    const std::string truncated = testing::TempDir() + "satfolio-truncated.cnf.gz";
+    const std::string packed = gzip("p cnf 2 1\n1 2 0\n");
+    std::ofstream(truncated, std::ios::binary) << packed.substr(0, packed.size() - 6);
     const std::vector<std::vector<std::string>> cases = {
         {},
         {kSatFile, "-n", "0"},
@@ -143,6 +203,7 @@ TEST(Satfolio, UsageAndInputErrorsExitWithOne) {
         {kSatFile, kSatFile},
         {"/nonexistent.cnf"},
         {bad},
+        {truncated},
         {kSatFile, "--velmora", "/nonexistent", "--crandelvox", "/nonexistent"},
     };
     for (const auto &args : cases) {
@@ -151,6 +212,71 @@ TEST(Satfolio, UsageAndInputErrorsExitWithOne) {
         EXPECT_EQ(r.out.find("s SATISFIABLE"), std::string::npos) << shell_command(args);
     }
     std::remove(bad.c_str());
+    std::remove(truncated.c_str());
+}
+
+// Under --proof a velmora configuration whose proofs may fail to check is not
+// raced; the next one takes its place.
+TEST(SatfolioConfigs, ProofsThatMayFailAreNotRaced) {
+    using V = std::vector<std::string>;
+    const SolverProgram vel = SolverProgram::Velmora, cra = SolverProgram::Crandelvox;
+    const std::vector<SolverConfig> list = {
+        {"plain", vel, {}},
+        {"replay-learn", vel, V{"-notCheckConfsFrom", "1e9", "-ifAddClsAftConfChk", "1"}},
+        {"crandelvox", cra, V{"s", "0"}},
+        {"replay-learn-at-1", vel, V{"-ifAddClsAftConfChk", "1", "-notCheckConfsFrom", "1"}},
+        {"replay-only", vel, V{"-notCheckConfsFrom", "1e9"}},
+        {"learn-only", vel, V{"-ifAddClsAftConfChk", "1"}},
+        {"learn-then-off", vel, V{"-notCheckConfsFrom", "5", "-ifAddClsAftConfChk", "1",
+                                  "-ifAddClsAftConfChk", "0"}},
+        {"low-then-high", vel, V{"-notCheckConfsFrom", "0.5", "-ifAddClsAftConfChk", "1",
+                                 "-notCheckConfsFrom", "2"}},
+    };
+    const bool mayFail[] = {false, true, false, true, false, false, false, true};
+    for (size_t i = 0; i < list.size(); ++i)
+        EXPECT_EQ(proof_may_fail(list[i]), mayFail[i]) << list[i].name;
+
+    struct Case {
+        std::vector<int> named;
+        int count, first, step;
+        bool proofs;
+        std::vector<int> picked, skipped;
+    };
+    const Case cases[] = {
+        {{}, 3, 0, 1, false, {0, 1, 2}, {}},
+        {{}, 3, 0, 1, true, {0, 2, 4}, {1, 3}},
+        {{}, 2, 1, 2, true, {2, 5}, {1, 3}}, // rank 1 of 2 takes turns on what may race
+        {{7, 1, 0}, 5, 0, 1, true, {0}, {7, 1}},
+        {{7, 1, 0}, 5, 0, 1, false, {7, 1, 0}, {}},
+    };
+    for (const Case &c : cases) {
+        std::vector<int> skipped;
+        EXPECT_EQ(pick_configs(list, c.named, c.count, c.first, c.step, c.proofs, &skipped),
+                  c.picked);
+        EXPECT_EQ(skipped, c.skipped);
+    }
+}
+
+// Started by an MPI launcher as one of several ranks but without --mpi, every
+// rank would print an answer of its own: satfolio refuses, as the launcher's
+// environment shows. A single rank runs as usual.
+TEST(Satfolio, RefusesSeveralRanksWithoutMpi) {
+    const std::vector<std::pair<const char *, const char *>> several = {
+        {"OMPI_COMM_WORLD_SIZE", "2"}, {"PMI_SIZE", "4"}, {"PMIX_RANK", "1"}};
+    for (const auto &[name, value] : several) {
+        SCOPED_TRACE(name);
+        setenv(name, value, 1);
+        RunOutcome r = satfolio({kSatFile, "-n", "1"}, 30);
+        unsetenv(name);
+        EXPECT_EQ(r.exitStatus, 1) << r.out << r.err;
+        EXPECT_EQ(r.out.find("s "), std::string::npos) << r.out;
+        EXPECT_NE(r.err.find("without --mpi"), std::string::npos) << r.err;
+    }
+    setenv("OMPI_COMM_WORLD_SIZE", "1", 1);
+    setenv("PMIX_RANK", "0", 1);
+    expect_answer(kSatFile, satfolio({kSatFile, "-n", "1"}), Verdict::Sat);
+    unsetenv("OMPI_COMM_WORLD_SIZE");
+    unsetenv("PMIX_RANK");
 }
 
 // A fake that ends first with no trustworthy answer is reported, and the real
@@ -238,6 +364,96 @@ TEST_F(FakeSolvers, EveryChildIsGoneAfterSigintOrSigterm) {
     }
 }
 
+// The processes whose parent is `pid`.
+std::vector<pid_t> children_of(pid_t pid) {
+    std::vector<pid_t> found;
+    DIR *proc = opendir("/proc");
+    while (dirent *d = proc ? readdir(proc) : nullptr) {
+        std::ifstream stat(std::string("/proc/") + d->d_name + "/stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        size_t paren = line.rfind(')');
+        if (paren == std::string::npos) continue;
+        std::istringstream rest(line.substr(paren + 2));
+        char state;
+        long ppid = 0;
+        rest >> state >> ppid;
+        if (ppid == pid) found.push_back(static_cast<pid_t>(std::atol(d->d_name)));
+    }
+    if (proc) closedir(proc);
+    return found;
+}
+
+// The bytes written so far to files of `dir` that `pid` holds open.
+long long bytes_held_in(pid_t pid, const std::string &dir) {
+    long long bytes = 0;
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    DIR *d = opendir(fds.c_str());
+    while (dirent *e = d ? readdir(d) : nullptr) {
+        char target[4096];
+        const std::string link = fds + "/" + e->d_name;
+        ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+        struct stat st {};
+        if (n > 0 && std::string(target, static_cast<size_t>(n)).rfind(dir + "/", 0) == 0 &&
+            stat(link.c_str(), &st) == 0)
+            bytes += st.st_size;
+    }
+    if (d) closedir(d);
+    return bytes;
+}
+
+// satfolio killed outright while its solvers write their proofs: the proof
+// files have no name in the temporary folder, so nothing stays there, and
+// every solver dies with satfolio.
+TEST(Satfolio, KilledOutrightLeavesNoProofFileAndNoChild) {
+    GeneratedCnf g;
+    std::string error;
+    ASSERT_TRUE(generate_family("php", 10, 1, &g, &error)) << error;
+    const std::string base = testing::TempDir() + "satfolio-kill-" + std::to_string(getpid());
+    const std::string file = base + ".cnf", dir = base + ".tmp", outFile = base + ".out";
+    std::ofstream(file) << g.text;
+    ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        int fd = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fd, 1);
+        execl(SATFOLIO_BIN, SATFOLIO_BIN, file.c_str(), "-n", "2", "--proof", "--tmpdir",
+              dir.c_str(), static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    // Both solvers run, and their proofs have grown.
+    std::vector<pid_t> solvers;
+    for (int i = 0; i < 1000 && (solvers.size() < 2 || bytes_held_in(pid, dir) == 0); ++i) {
+        usleep(10000);
+        solvers = children_of(pid);
+    }
+    EXPECT_EQ(solvers.size(), 2u);
+    EXPECT_GT(bytes_held_in(pid, dir), 0);
+    kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    std::stringstream out;
+    out << std::ifstream(outFile).rdbuf();
+    EXPECT_EQ(out.str().find("\ns "), std::string::npos) << "the race ended before the kill:\n"
+                                                       << out.str();
+    for (pid_t p : solvers) {
+        for (int i = 0; i < 100 && !process_gone(p); ++i)
+            usleep(20000);
+        EXPECT_TRUE(process_gone(p)) << "solver " << p << " survived satfolio";
+    }
+    DIR *d = opendir(dir.c_str());
+    ASSERT_NE(d, nullptr);
+    std::vector<std::string> left;
+    while (dirent *e = readdir(d))
+        if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") left.push_back(e->d_name);
+    closedir(d);
+    EXPECT_TRUE(left.empty()) << left.size() << " files left, the first " << left[0];
+    rmdir(dir.c_str());
+    std::remove(file.c_str());
+    std::remove(outFile.c_str());
+}
+
 // Two ranks, each with one configuration; in the last case rank 0's solver
 // never answers, so the answer comes from rank 1 and rank 0 must stop its child.
 TEST_F(FakeSolvers, MpiRunWithTwoRanks) {
@@ -258,6 +474,11 @@ TEST_F(FakeSolvers, MpiRunWithTwoRanks) {
         argv.insert(argv.end(), args.begin(), args.end());
         return run_program(argv, 120);
     };
+    RunOutcome refused = run_program(
+        {MPIRUN_BIN, "-np", "2", "--oversubscribe", SATFOLIO_BIN, kSatFile, "-n", "1"}, 120);
+    EXPECT_NE(refused.exitStatus, 0) << refused.out << refused.err;
+    EXPECT_EQ(refused.out.find("s SATISFIABLE"), std::string::npos) << refused.out;
+    EXPECT_NE(refused.err.find("without --mpi"), std::string::npos) << refused.err;
     for (const std::string &file : {kSatFile, kUnsatFile}) {
         RunOutcome r = mpi({file, "--proof"});
         expect_answer(file, r, file == kSatFile ? Verdict::Sat : Verdict::Unsat);

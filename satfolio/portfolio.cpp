@@ -13,6 +13,13 @@ bool read_input(const std::string &path, CnfFormula *f, std::string *text, std::
     const bool ok = read_cnf_input(path, CnfDialect::Lenient, f, error, &warnings, text);
     for (const std::string &w : warnings)
         std::fprintf(stderr, "satfolio: warning: %s\n", w.c_str());
+    // velmora would take the levels for clauses and could then refute a
+    // formula the answers are not checked against: the children get the
+    // clauses alone.
+    if (ok && f->levelSectionStart < text->size()) {
+        text->resize(f->levelSectionStart);
+        std::fprintf(stderr, "satfolio: warning: the cvar_level section is not passed to the solvers\n");
+    }
     return ok;
 }
 

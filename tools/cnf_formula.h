@@ -12,6 +12,9 @@ struct CnfFormula {
   int declaredClauses = 0;
   std::vector<int> lits;             // all clauses, one after the other
   std::vector<uint32_t> clauseStart{0}; // clause i is lits[clauseStart[i] .. clauseStart[i+1])
+  // Lenient reading only: where a "cvar_level" section that ended the clauses
+  // starts in the text, or npos when there is none.
+  size_t levelSectionStart = std::string_view::npos;
 };
 
 inline int clause_count(const CnfFormula& f) { return static_cast<int>(f.clauseStart.size()) - 1; }

@@ -137,6 +137,7 @@ bool parse_cnf(std::string_view text, CnfFormula* f, std::string* error, CnfDial
     size_t end = text.find('\n', pos);
     if (end == std::string_view::npos) end = text.size();
     std::string_view row = text.substr(pos, end - pos);
+    const size_t rowStart = pos;
     pos = end + 1;
     ++p.line;
     // Both solvers allow blanks before any line; strictly a mark counts only
@@ -149,6 +150,7 @@ bool parse_cnf(std::string_view text, CnfFormula* f, std::string* error, CnfDial
         !p.inClause && row.substr(first, 10) == "cvar_level") {
       warn(&p, "a cvar_level section ends the clauses: crandelvox reads it as variable levels, "
                "velmora as a comment followed by clauses");
+      f->levelSectionStart = rowStart;
       break;
     }
     if (mark == 'c') continue;

@@ -188,6 +188,25 @@ TEST(Satfolio, ReadsWhatItsSolversRead) {
     std::remove(file.c_str());
 }
 
+// velmora reads a cvar_level line as a comment and the levels after it as
+// clauses; here they add the unit 1 that refutes the formula. Without --proof
+// velmora's UNSATISFIABLE would be taken as given, so the children must get
+// the clauses alone.
+TEST(Satfolio, LevelSectionIsNotReadAsClauses) {
+    const std::string file = testing::TempDir() + "satfolio-levels-" + std::to_string(getpid());
+    const std::string text = "p cnf 2 2\n-1 0\n2 0\ncvar_level\n1 0\n";
+    std::ofstream(file) << text;
+    RunOutcome r = run_program({SATFOLIO_BIN, file, "--configs", "velmora", "-t", "60"}, 120);
+    CnfFormula f;
+    std::string error;
+    ASSERT_TRUE(parse_cnf(text, &f, &error, CnfDialect::Lenient)) << error;
+    CheckResult check = check_answer(f, OutputFormat::Velmora, r.out, r.exitStatus, Verdict::Sat);
+    EXPECT_TRUE(check.consistent) << check.problem << "\n" << r.out << r.err;
+    EXPECT_EQ(check.verdict, Verdict::Sat) << r.out << r.err;
+    EXPECT_NE(r.err.find("cvar_level section is not passed"), std::string::npos) << r.err;
+    std::remove(file.c_str());
+}
+
 TEST(Satfolio, UsageAndInputErrorsExitWithOne) {
     const std::string bad = testing::TempDir() + "satfolio-bad.cnf";
     std::ofstream(bad) << "p cnf 2 1\n1 3 0\n";

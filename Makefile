@@ -6,7 +6,7 @@
 JOBS ?= 2
 MAKEFLAGS += --no-print-directory
 
-.PHONY: run build build-asan deps test test-release test-asan clean bench bench-parse bench-set \
+.PHONY: run build build-asan install package deps test test-release test-asan clean bench bench-parse bench-set \
         differential bench-answers check-long fuzz fuzz-long trace-crandelvox
 
 # Configures DIR with the given options when it has no CMake cache yet or a
@@ -36,6 +36,19 @@ build:
 build-asan:
 	@$(call configure,build-asan,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=ON) >/dev/null
 	cmake --build build-asan -j$(JOBS)
+
+# Installs the programs and their manual pages under $(DESTDIR)$(PREFIX).
+PREFIX ?= /usr/local
+install:
+	@$(call configure,build,-DCMAKE_BUILD_TYPE=Release) >/dev/null
+	cmake --build build -j$(JOBS) --target programs
+	DESTDIR=$(DESTDIR) cmake --install build --prefix $(PREFIX)
+
+# A Debian package of the same files (installed under /usr), in build/.
+package:
+	@$(call configure,build,-DCMAKE_BUILD_TYPE=Release) >/dev/null
+	cmake --build build -j$(JOBS) --target programs
+	cd build && cpack --config CPackConfig.cmake
 
 deps:
 	@bash scripts/install-deps.sh

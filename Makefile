@@ -90,6 +90,9 @@ bench-set: build
 bench: build
 	$(need_bench_dir)
 	bash bench/run.sh -d $(BENCH_DIR) $(BENCH_ARGS)
+	@if [ "$(BENCH_DIR)" = out/bench-set/quick ]; then \
+	  echo "That was the quick tier (most files take minisat under 0.1 s). The medium tier, 18 files"; \
+	  echo "of 1 to 20 s each for minisat, written the first time: make bench BENCH_SET=medium"; fi
 
 bench-parse: build
 	bash bench/parse.sh $(BENCH_ARGS)

@@ -26,9 +26,12 @@ done
 if grep -qE '^ +-' <<<"$help"; then
     grep -q '^\.SH OPTIONS' <<<"$text" || missing "no OPTIONS section"
 fi
-if exit_line=$(sed -n '/^Exit status:/,/\.$/p' <<<"$help") && [[ -n $exit_line ]]; then
+# The exit statuses: "Exit status: 10 satisfiable, 20 unsatisfiable." or one
+# "CODE meaning" a line below it, up to a full stop or a blank line.
+exit_block=$(awk '/^Exit status:/ { on = 1 } on { print } on && (/\.[ \t]*$/ || /^[ \t]*$/) { exit }' <<<"$help")
+if [[ -n $exit_block ]]; then
     statuses=$(sed -n '/^\.SH EXIT STATUS/,/^\.SH /p' <<<"$text")
-    for code in $(tr '\n' ' ' <<<"$exit_line" | grep -oE '(: |, )[0-9]+ ' | grep -oE '[0-9]+'); do
+    for code in $(sed 's/^Exit status:/,/' <<<"$exit_block" | grep -oE '(^[[:space:]]*|, *)[0-9]+ ' | grep -oE '[0-9]+'); do
         grep -qx "\.B $code" <<<"$statuses" || missing "exit status $code is not in EXIT STATUS"
     done
 fi

@@ -55,7 +55,11 @@ BEGIN { mode = "text"; header = 0 }
         next
     }
     if (mode == "exit") {
-        exitText = exitText " " trim(raw); if (raw ~ /\.[ \t]*$/) mode = "text"; next
+        # A line that starts with a number starts the next status (a list
+        # of "CODE meaning" lines under "Exit status:").
+        t = trim(raw); exitText = exitText (t ~ /^[0-9]+ / ? ", " : " ") t
+        if (raw ~ /\.[ \t]*$/) mode = "text"
+        next
     }
     if (raw ~ /^Exit status: */) {
         flush_option(); s = raw; sub(/^Exit status: */, "", s); exitText = s
@@ -116,6 +120,7 @@ END {
         s = exitText; gsub(/, *([0-9]+ )/, "\n&", s); n = split(s, st, "\n")
         for (i = 1; i <= n; i++) {
             e = trim(st[i]); sub(/^, */, "", e); sub(/[.,]$/, "", e)
+            if (e == "") continue
             code = e; sub(/ .*/, "", code); rest = e; sub(/^[0-9]+ */, "", rest)
             printf ".TP\n.B %s\n%s\n", code, line(rest)
         }

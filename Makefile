@@ -1,30 +1,54 @@
-# Thin wrapper over CMake. `make run` builds the two programs and solves the
-# bundled examples; `make test` installs what the tests need when it is
-# missing (scripts/install-deps.sh), then builds and runs every test, in a
-# Release build and in an AddressSanitizer + UndefinedBehaviorSanitizer build.
+# Thin wrapper over CMake. `make run` builds the user-facing programs and
+# solves the bundled examples with each solver and satfolio; `make test`
+# installs what the tests need when it is missing (scripts/install-deps.sh),
+# then builds and runs every test, in a Release build and in an
+# AddressSanitizer + UndefinedBehaviorSanitizer build.
 JOBS ?= 2
 MAKEFLAGS += --no-print-directory
 
-.PHONY: run build build-asan deps test test-release test-asan clean bench bench-parse bench-set \
+.PHONY: run build build-asan install package deps test test-release test-asan clean bench bench-parse bench-set \
         differential bench-answers check-long fuzz fuzz-long trace-crandelvox
 
-# Only the two programs, with the build's output kept in a log unless it fails.
+# Configures DIR with the given options when it has no CMake cache yet or a
+# CMake file is newer than its cache (a target added since is then known);
+# otherwise `cmake --build` alone, which configures again by itself when it
+# must, so a run with nothing to do stays quick.
+configure = if [ ! -f $(1)/CMakeCache.txt ] || \
+              [ -n "$$(find CMakeLists.txt */CMakeLists.txt cmake -newer $(1)/CMakeCache.txt 2>/dev/null)" ]; then \
+              cmake -S . -B $(1) $(2); fi
+
+# The user-facing programs (the CMake target `programs`: velmora, crandelvox,
+# satfolio, satcheck and their man pages), no tests, with the build's output
+# kept in a log unless it fails; then the bundled examples.
 run:
 	@bash scripts/install-deps.sh --programs
 	@mkdir -p build
-	@echo "building velmora and crandelvox (Release, log in build/run-build.log)"
-	@{ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release && \
-	   cmake --build build -j$(JOBS) --target velmora crandelvox; } >build/run-build.log 2>&1 || \
+	@echo "building the programs (Release, log in build/run-build.log)"
+	@{ $(call configure,build,-DCMAKE_BUILD_TYPE=Release) && \
+	   cmake --build build -j$(JOBS) --target programs; } >build/run-build.log 2>&1 || \
 	  { cat build/run-build.log; exit 1; }
 	@bash scripts/run-examples.sh build
 
 build:
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@$(call configure,build,-DCMAKE_BUILD_TYPE=Release) >/dev/null
 	cmake --build build -j$(JOBS)
 
 build-asan:
-	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=ON >/dev/null
+	@$(call configure,build-asan,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=ON) >/dev/null
 	cmake --build build-asan -j$(JOBS)
+
+# Installs the programs and their manual pages under $(DESTDIR)$(PREFIX).
+PREFIX ?= /usr/local
+install:
+	@$(call configure,build,-DCMAKE_BUILD_TYPE=Release) >/dev/null
+	cmake --build build -j$(JOBS) --target programs
+	DESTDIR=$(DESTDIR) cmake --install build --prefix $(PREFIX)
+
+# A Debian package of the same files (installed under /usr), in build/.
+package:
+	@$(call configure,build,-DCMAKE_BUILD_TYPE=Release) >/dev/null
+	cmake --build build -j$(JOBS) --target programs
+	cd build && cpack --config CPackConfig.cmake
 
 deps:
 	@bash scripts/install-deps.sh
@@ -66,6 +90,9 @@ bench-set: build
 bench: build
 	$(need_bench_dir)
 	bash bench/run.sh -d $(BENCH_DIR) $(BENCH_ARGS)
+	@if [ "$(BENCH_DIR)" = out/bench-set/quick ]; then \
+	  echo "That was the quick tier (most files take minisat under 0.1 s). The medium tier, 18 files"; \
+	  echo "of 1 to 20 s each for minisat, written the first time: make bench BENCH_SET=medium"; fi
 
 bench-parse: build
 	bash bench/parse.sh $(BENCH_ARGS)

@@ -100,11 +100,14 @@ for f in "${files[@]}"; do
     for s in "${runs[@]}"; do printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$s" "$dir" "$f" "$expected" "$limit" "$out" "$build"; done
 done >"$runlist"
 
+# One line a run: its processor time, peak resident memory and host named.
 show() {
     while IFS=, read -r s f _ verdict check cpu_s _ rss_kb _ _ host; do
-        printf '%-14s %-62s %-7s %-9s %8s s %8s KB %s\n' "$s" "$f" "$verdict" "$check" "$cpu_s" "$rss_kb" "$host"
+        printf '%-14s %-62s %-7s %-9s cpu %8s s  peak RSS %8s KB  host %s\n' \
+            "$s" "$f" "$verdict" "$check" "$cpu_s" "$rss_kb" "$host"
     done
 }
+printf '%-14s %-62s %-7s %-9s %s\n' solver instance verdict check "processor time, peak resident memory, host of the run"
 
 if [[ -n $hosts ]]; then
     # --keep-order: the rows come in the order of the run list, whichever host ends first.

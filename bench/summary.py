@@ -85,22 +85,32 @@ def why(outdir, run):
 
 def write_cactus(outdir, by_solver, limit):
     """One data file per solver (rank, CPU s of solved runs in increasing
-    order); returns True when gnuplot drew cactus.png."""
+    order); returns True when gnuplot drew cactus.png. The axes fit the data:
+    the ranks every solver solved at the timer's floor are left out on the
+    left (the x label says how many), the y axis spans the floor to the limit
+    line or the slowest solved run, whichever is higher."""
     names = []
+    floor_runs = []
+    slowest = TIME_FLOOR
     for solver, runs in by_solver.items():
-        times = sorted(r["cpu_s"] for r in runs if r["solved"])
+        times = sorted(max(r["cpu_s"], TIME_FLOOR) for r in runs if r["solved"])
         path = os.path.join(outdir, f"cactus-{solver}.dat")
         with open(path, "w") as f:
             for i, t in enumerate(times, 1):
-                f.write(f"{i} {max(t, TIME_FLOOR):.2f}\n")
+                f.write(f"{i} {t:.2f}\n")
         if times:
             names.append(solver)
+            floor_runs.append(sum(t <= TIME_FLOOR for t in times))
+            slowest = max(slowest, times[-1])
     if not names or not shutil.which("gnuplot"):
         return False
     script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "cactus.gp")
     total = max(len(runs) for runs in by_solver.values())
+    # Keep a few floor points of the fastest line so each curve shows where it leaves the floor.
+    skipped = max(0, min(floor_runs) - 3)
     subprocess.run(["gnuplot", "-e", f"dir='{outdir}'; solvers='{' '.join(names)}'; "
-                    f"limit={limit}; total={total}", script], check=True)
+                    f"limit={limit}; total={total}; skipped={skipped}; floor={TIME_FLOOR}; "
+                    f"slowest={slowest}", script], check=True)
     return True
 
 

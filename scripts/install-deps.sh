@@ -4,7 +4,7 @@
 #   --programs  make run: the compression libraries the programs read through
 #   (default)   make test: those, GoogleTest, clang-14 and its libFuzzer
 #               runtime, the reference solvers used as oracles (minisat,
-#               cadical, picosat)
+#               cadical, picosat), dpkg-dev (the package test)
 #   --bench     also what the benchmarks need: gnuplot, GNU time, python3,
 #               GNU parallel (runs spread over several hosts)
 #   --mpi       also Open MPI (optional, for the portfolio runner)
@@ -12,7 +12,7 @@
 set -euo pipefail
 
 packages=(zlib1g-dev libbz2-dev liblzma-dev)
-tests=(libgtest-dev clang-14 libclang-rt-14-dev minisat cadical picosat)
+tests=(libgtest-dev clang-14 libclang-rt-14-dev minisat cadical picosat dpkg-dev)
 [[ " $* " == *" --programs "* ]] || packages+=("${tests[@]}")
 for arg in "$@"; do
     case $arg in

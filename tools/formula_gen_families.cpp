@@ -319,7 +319,7 @@ bool generate_family(std::string_view family, int size, uint64_t seed, Generated
              std::to_string(hi) + (name.starts_with("parity") ? " and even" : "");
     return false;
   }
-  Rng r{seed * 0x9E3779B97F4A7C15ull + 0x5851F42D4C957F2Dull};
+  Rng r = seeded_rng(seed);
   Built b;
   if (name.starts_with("rand") || name.starts_with("plant"))
     random_ksat(r, name.back() - '0', size, name[0] == 'p', &b);

@@ -18,6 +18,14 @@ struct Rng {
   bool chance(int percent) { return below(100) < percent; }
 };
 
+// The generator for `seed`: the seed passes once through the output function,
+// so seeds s and s+1 start at unrelated points of the sequence. (A state of
+// seed times the step would make seed s+1 the same stream one draw later.)
+inline Rng seeded_rng(uint64_t seed) {
+  Rng mix{seed};
+  return Rng{mix.next()};
+}
+
 // k distinct variables of 1..vars with random signs.
 inline std::vector<int> distinct_clause(Rng& r, int vars, int k) {
   std::vector<int> c;

@@ -4,9 +4,12 @@
 #include <unistd.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -95,6 +98,46 @@ TEST(FormulaFamilies, SizesAndSeedsAreChecked) {
   EXPECT_NE(error.find("unknown family"), std::string::npos);
   EXPECT_FALSE(generate_family("parity-odd", 7, 1, &a, &error));  // a 3-regular graph needs an even count
   EXPECT_FALSE(generate_family("php", 0, 1, &a, &error));
+}
+
+// Seeds are independent draws: two seeds of a random family share about as
+// many clauses as two independent formulas would (m * m / possible clauses,
+// well under one here), not the near-copies that seeds one step apart made
+// when seed s+1 was seed s's stream shifted by one draw.
+TEST(FormulaFamilies, ConsecutiveSeedsShareNoMoreClausesThanChance) {
+  struct Case {
+    const char* family;
+    int size, k;
+  };
+  for (const Case& c : {Case{"rand3", 300, 3}, Case{"rand4", 100, 4}, Case{"rand5", 60, 5}, Case{"plant3", 300, 3}}) {
+    SCOPED_TRACE(c.family);
+    std::vector<std::set<std::vector<int>>> seeds;
+    for (uint64_t seed = 1; seed <= 8; ++seed) {
+      GeneratedCnf g;
+      std::string error;
+      ASSERT_TRUE(generate_family(c.family, c.size, seed, &g, &error)) << error;
+      std::set<std::vector<int>> clauses;
+      for (int i = 0; i < clause_count(g.formula); ++i) {
+        std::vector<int> cl(g.formula.lits.begin() + g.formula.clauseStart[i],
+                            g.formula.lits.begin() + g.formula.clauseStart[i + 1]);
+        std::sort(cl.begin(), cl.end());
+        clauses.insert(cl);
+      }
+      seeds.push_back(std::move(clauses));
+    }
+    // Distinct k-clauses over `size` variables: C(size, k) * 2^k.
+    double possible = 1;
+    for (int i = 0; i < c.k; ++i) possible *= 2.0 * (c.size - i) / (i + 1);
+    const double m = static_cast<double>(seeds[0].size());
+    const double chance = m * m / possible;
+    int shared = 0, pairs = 0;
+    for (size_t a = 0; a < seeds.size(); ++a)
+      for (size_t b = a + 1; b < seeds.size(); ++b, ++pairs)
+        for (const std::vector<int>& cl : seeds[a]) shared += static_cast<int>(seeds[b].count(cl));
+    // Poisson with mean pairs * chance: the bound leaves room for its spread.
+    const double mean = pairs * chance;
+    EXPECT_LE(shared, mean + 4 * std::sqrt(mean) + 3) << "expected about " << mean << " over " << pairs << " pairs";
+  }
 }
 
 // The test set as the build writes it: one manifest line per file, every

@@ -3,6 +3,7 @@
 // every model must satisfy the file's clauses.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,14 @@ TEST_P(Regression, AnswersRightWithTheOptionsThatFailed) {
 }
 
 #undef CONFLICT_CHECKS
+
+// Prints a case as its file and options, e.g. "conditional_uip_r3-b.cnf
+// -restartsStrategy 7 -restartAft 1": the test framework and ctest name each
+// case by this text, which would otherwise be the record's raw bytes.
+void PrintTo(const Reproducer &r, std::ostream *out) {
+    *out << r.file;
+    for (const std::string &option : r.options) *out << ' ' << option;
+}
 
 INSTANTIATE_TEST_SUITE_P(Velmora, Regression, ::testing::ValuesIn(kReproducers));
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "conquer.h"
 #include "race.h"
 
 struct PortfolioOptions {
@@ -13,6 +14,7 @@ struct PortfolioOptions {
     std::vector<int> named; // --configs, in order; empty: the head of the list
     RaceSettings race;
     bool mpi = false;
+    CubeOptions cube;
 };
 
 // The whole input, from the file or, for "-", from standard input.

@@ -475,6 +475,13 @@ int conquer_finish(Conquer *c, const PortfolioOptions &o, const std::string &pro
 
 // ---- satfolio --cube on one host ----
 
+void default_depth(CubeOptions *o, int workers) {
+    if (o->depthGiven) return;
+    o->limits.depth = 0;
+    while ((1 << o->limits.depth) < 8 * workers && o->limits.depth < 30)
+        ++o->limits.depth;
+}
+
 namespace {
 
 // The formula of FILE, for both entry points; false after saying why.
@@ -485,15 +492,6 @@ bool read_input(const PortfolioOptions &o, CnfFormula *f) {
         return false;
     }
     return true;
-}
-
-// Unless given, cubes deep enough for about eight parts per worker, so that
-// parts of unequal hardness still even out over the workers.
-void default_depth(CubeOptions *o, int workers) {
-    if (o->depthGiven) return;
-    o->limits.depth = 0;
-    while ((1 << o->limits.depth) < 8 * workers && o->limits.depth < 30)
-        ++o->limits.depth;
 }
 
 bool write_cubes(const Conquer &c, const std::string &path) {

@@ -45,6 +45,10 @@ int run_mpi_conquer(PortfolioOptions o);
 
 // ---- What the local and the MPI scheduler share ----
 
+// Unless --cube-depth was given, cubes deep enough for about eight parts per
+// worker, so that parts of unequal hardness still even out over the workers.
+void default_depth(CubeOptions *o, int workers);
+
 // How a part's job ended, judged where it ran.
 struct PartResult {
     int node = -1;

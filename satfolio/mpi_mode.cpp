@@ -63,9 +63,9 @@ int pause_for_signals() {
     return sig == SIGINT || sig == SIGTERM || sig == SIGHUP ? sig : 0;
 }
 
-// Rank 0 reads the input; every rank gets it through broadcasts, so the file
-// need not be on a shared file system. A size of -1 tells the others that
-// reading failed.
+} // namespace
+
+// A size of -1 tells the others that reading failed.
 bool share_input(int rank, const std::string &file, std::string *text) {
     long long size = 0;
     std::string error;
@@ -87,6 +87,8 @@ bool share_input(int rank, const std::string &file, std::string *text) {
     }
     return true;
 }
+
+namespace {
 
 int run_other_rank(const CnfFormula &f, const RaceSettings &s) {
     bool stopped = false;

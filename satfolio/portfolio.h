@@ -33,5 +33,10 @@ std::vector<int> pick_configs(const PortfolioOptions &o, int count, int first, i
 int finish(const RaceOutcome &out, const RaceSettings &s, double wallSeconds,
            const std::string &where);
 
+// Under MPI: rank 0 reads the input and every rank gets it through
+// broadcasts, so the file need not be on a shared file system. False on every
+// rank when rank 0 could not read it (rank 0 has said why).
+bool share_input(int rank, const std::string &file, std::string *text);
+
 // mpirun -np K satfolio --mpi FILE ...; the exit status of this rank.
 int run_mpi(PortfolioOptions o);

@@ -21,7 +21,7 @@ struct Cuber {
     size_t head = 0;              // trail entries propagated
     std::vector<uint32_t> seen;   // by clause: the try that last counted it
     uint32_t tryStamp = 0;
-    std::vector<double> scratch;  // by variable, for choosing candidates
+    std::vector<double> posWeight, negWeight; // by variable, for choosing candidates
 };
 
 size_t index_of(int lit) {
@@ -53,7 +53,8 @@ void load(Cuber *k, const CnfFormula &f) {
     k->watches.assign(2 * static_cast<size_t>(f.varsNum) + 2, {});
     k->occurs.assign(2 * static_cast<size_t>(f.varsNum) + 2, {});
     k->values.assign(static_cast<size_t>(f.varsNum) + 1, 0);
-    k->scratch.assign(static_cast<size_t>(f.varsNum) + 1, 0);
+    k->posWeight.assign(static_cast<size_t>(f.varsNum) + 1, 0);
+    k->negWeight.assign(static_cast<size_t>(f.varsNum) + 1, 0);
     k->starts.assign(1, 0);
     std::vector<int> c;
     for (int i = 0; i < clause_count(f); ++i) {
@@ -159,9 +160,9 @@ double shrink_since(Cuber *k, size_t from) {
 // The free variables in the most short open clauses, both signs, at most
 // `count` of them.
 std::vector<int> candidates(Cuber *k, int count) {
-    std::vector<double> &pos = k->scratch;
+    std::vector<double> &pos = k->posWeight, &neg = k->negWeight;
     std::fill(pos.begin(), pos.end(), 0);
-    std::vector<double> neg(pos.size(), 0);
+    std::fill(neg.begin(), neg.end(), 0);
     for (size_t id = 0; id + 1 < k->starts.size(); ++id) {
         int free = 0;
         bool satisfied = false;
@@ -179,11 +180,9 @@ std::vector<int> candidates(Cuber *k, int count) {
         }
     }
     std::vector<std::pair<double, int>> ranked;
-    for (int v = 1; v <= k->vars; ++v)
-        if (k->values[static_cast<size_t>(v)] == 0 && pos[static_cast<size_t>(v)] + neg[static_cast<size_t>(v)] > 0)
-            ranked.push_back({-(pos[static_cast<size_t>(v)] * neg[static_cast<size_t>(v)] +
-                                pos[static_cast<size_t>(v)] + neg[static_cast<size_t>(v)]),
-                              v});
+    for (size_t v = 1; v < pos.size(); ++v)
+        if (k->values[v] == 0 && pos[v] + neg[v] > 0)
+            ranked.push_back({-(pos[v] * neg[v] + pos[v] + neg[v]), static_cast<int>(v)});
     const size_t keep = std::min(ranked.size(), static_cast<size_t>(count));
     std::partial_sort(ranked.begin(), ranked.begin() + static_cast<long>(keep), ranked.end());
     std::vector<int> vars;

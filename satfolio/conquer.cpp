@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -260,13 +261,21 @@ std::string seconds_text(double s) {
     return buf;
 }
 
+// This process's processor seconds: the cuber's cost on a loaded machine.
+double own_cpu_seconds() {
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
 } // namespace
 
 void conquer_begin(Conquer *c) {
     c->startedAt = now_seconds();
     c->tree = cube_root();
+    const double cpu = own_cpu_seconds();
     cut_cubes(*c->f, c->options.limits, 0, &c->tree);
-    c->cubingSeconds = now_seconds() - c->startedAt;
+    c->cubingSeconds = own_cpu_seconds() - cpu;
     after_cut(c, 0);
     report("", "cut into " + std::to_string(c->parts) + " parts, " +
                    std::to_string(c->refutedByCuber) + " refuted by propagation, depth " +

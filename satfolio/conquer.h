@@ -118,7 +118,8 @@ struct Conquer {
     ConquerEnd end = ConquerEnd::Running;
     SolverAnswer answer;
     int parts = 0, refutedByCuber = 0, partsDone = 0, failed = 0, resplits = 0;
-    double cubingSeconds = 0, partsCpu = 0, longestPart = 0;
+    double cubingSeconds = 0; // processor seconds of the first cut
+    double partsCpu = 0, longestPart = 0;
     double startedAt = 0;
 };
 

@@ -206,56 +206,74 @@ int add_child(CubeTree *tree, int parent, int lit, CubeState state) {
 }
 
 // Look-ahead at a node whose cube is assigned and propagated without a
-// conflict: 0 when no variable is worth splitting on, else the literal to
-// split on; a failed literal (one whose value propagation refutes) is
-// returned negated through `failed`, since its other value is forced.
-int look_ahead(Cuber *k, const CubeLimits &limits, int *failed) {
-    *failed = 0;
-    int best = 0;
+// conflict: the variable to split on, or 0 when none is worth it. A failed
+// literal (one whose value propagation refutes) is appended to `failed` and
+// its negation assigned at once, so that the later tries see it; false when
+// that negation conflicts too (the node is then refuted through them).
+bool look_ahead(Cuber *k, const CubeLimits &limits, std::vector<int> *failed, int *best) {
+    *best = 0;
     double bestScore = -1;
-    const size_t base = k->trail.size();
     for (int v : candidates(k, limits.candidates)) {
+        if (k->values[static_cast<size_t>(v)] != 0) continue; // forced since the list was made
+        const size_t base = k->trail.size();
         double side[2];
-        for (int s = 0; s < 2; ++s) {
+        int failedLit = 0;
+        for (int s = 0; s < 2 && failedLit == 0; ++s) {
             const int lit = s == 0 ? v : -v;
             side[s] = assume(k, lit) ? shrink_since(k, base) : -1;
             undo(k, base);
-            if (side[s] < 0) {
-                *failed = lit;
-                return 0;
-            }
+            if (side[s] < 0) failedLit = lit;
+        }
+        if (failedLit != 0) {
+            failed->push_back(failedLit);
+            if (!assume(k, -failedLit)) return false;
+            continue;
         }
         const double score = 1024 * side[0] * side[1] + side[0] + side[1];
         if (score > bestScore) {
             bestScore = score;
-            best = v;
+            *best = v;
         }
     }
-    return best;
+    return true;
 }
 
-// Cuts below `at`, whose cube is on the trail without a conflict.
+// Splits `at` on `lit`: the cube plus lit, the cube plus -lit.
+void split(CubeTree *tree, int at, int lit) {
+    tree->nodes[static_cast<size_t>(at)].state = CubeState::Split;
+    for (int s = 0; s < 2; ++s) {
+        const int child = add_child(tree, at, s == 0 ? lit : -lit, CubeState::Part);
+        tree->nodes[static_cast<size_t>(at)].child[s] = child;
+    }
+}
+
+// Cuts below `at`, whose cube is on the trail without a conflict. Failed
+// literals make a chain of nodes, each with a refuted child, which costs no
+// depth.
 void cut(Cuber *k, const CubeLimits &limits, int at, int depthLeft, CubeTree *tree) {
     if (depthLeft <= 0 || free_vars(*k) <= limits.easyFreeVars) return;
-    int failed = 0;
-    const int lit = look_ahead(k, limits, &failed);
-    const int split = failed != 0 ? failed : lit;
-    if (split == 0) return;
-    CubeNode &node = tree->nodes[static_cast<size_t>(at)];
-    node.state = CubeState::Split;
+    std::vector<int> failed;
+    int best = 0;
+    const bool alive = look_ahead(k, limits, &failed, &best);
+    for (int lit : failed) {
+        split(tree, at, lit);
+        tree->nodes[static_cast<size_t>(tree->nodes[static_cast<size_t>(at)].child[0])].state =
+            CubeState::Refuted;
+        at = tree->nodes[static_cast<size_t>(at)].child[1];
+    }
+    if (!alive) {
+        tree->nodes[static_cast<size_t>(at)].state = CubeState::Refuted;
+        return;
+    }
+    if (best == 0) return;
+    split(tree, at, best);
     for (int s = 0; s < 2; ++s) {
-        const int branch = s == 0 ? split : -split;
-        const int child = add_child(tree, at, branch, CubeState::Part);
-        tree->nodes[static_cast<size_t>(at)].child[s] = child;
-        if (failed != 0 && s == 0) {
-            tree->nodes[static_cast<size_t>(child)].state = CubeState::Refuted;
-            continue;
-        }
+        const int child = tree->nodes[static_cast<size_t>(at)].child[s];
         const size_t mark = k->trail.size();
-        if (!assume(k, branch))
+        if (!assume(k, s == 0 ? best : -best))
             tree->nodes[static_cast<size_t>(child)].state = CubeState::Refuted;
         else
-            cut(k, limits, child, failed != 0 ? depthLeft : depthLeft - 1, tree);
+            cut(k, limits, child, depthLeft - 1, tree);
         undo(k, mark);
     }
 }

@@ -148,6 +148,13 @@ TEST(Satfolio, UsageAndInputErrorsExitWithOne) {
         {"/nonexistent.cnf"},
         {bad},
         {kSatFile, "--velmora", "/nonexistent", "--crandelvox", "/nonexistent"},
+        {kSatFile, "--cube", "--configs", "velmora,crandelvox-s0"},
+        {kSatFile, "--cube", "--cube-depth", "31"},
+        {kSatFile, "--cube", "--part-budget", "x"},
+        {kSatFile, "--cube", "--jobs", "0"},
+        {kSatFile, "--cubes-out"},
+        {"/nonexistent.cnf", "--cube"},
+        {bad, "--cube"},
     };
     for (const auto &args : cases) {
         RunOutcome r = satfolio(args, 30);

@@ -39,6 +39,15 @@ proof checks.
                     (default: $TMPDIR or /tmp)
   --mpi             run as one rank of an MPI job; rank 0 reads FILE (under
                     mpirun with several ranks satfolio refuses to run without it)
+  --cube            cut the formula into cubes and solve the parts as jobs, one
+                    configuration per part (the first of --configs, default
+                    the head of the list); --proof checks the one combined proof
+  --cubes-out FILE  write the cubes in incremental-CNF form (without --cube: only that)
+  --cube-depth D    decisions per cube (default: enough for 8 parts per job)
+  --cube-easy N     a cube leaving N free variables or fewer is not cut further
+  --part-budget S   wall seconds before a running part is cut again (default 60, 0 never)
+  --jobs N          parts at once on this host (default: one per core)
+  --proof-out FILE  keep the combined proof of --cube (binary DRAT)
   --list            print the configuration list and exit
   -h, --help        this text
   --version         the program's name and version
@@ -109,6 +118,7 @@ int parse_options(int argc, char **argv, PortfolioOptions *o, bool *done) {
         };
         const char *v = nullptr;
         long long n = 0;
+        std::string error;
         if (a == "-h" || a == "--help") {
             usage(stdout);
             *done = true;
@@ -162,6 +172,9 @@ int parse_options(int argc, char **argv, PortfolioOptions *o, bool *done) {
             (a == "--velmora"      ? o->race.paths.velmora
              : a == "--crandelvox" ? o->race.paths.crandelvox
                                    : o->race.proofDir) = v;
+        } else if (CubeOptionRead r = read_cube_option(argc, argv, &i, &o->cube, &error);
+                   r != CubeOptionRead::NotCubeOption) {
+            if (r == CubeOptionRead::Bad) return fail(error);
         } else if (a.size() > 1 && a[0] == '-') {
             return fail("unknown option " + a + " (satfolio -h lists them)");
         } else if (o->file.empty()) {
@@ -177,6 +190,7 @@ int parse_options(int argc, char **argv, PortfolioOptions *o, bool *done) {
     if (o->race.solverLimitSeconds == 0) o->race.solverLimitSeconds = o->race.limitSeconds;
     if (o->race.paths.velmora.empty()) o->race.paths.velmora = default_program("velmora");
     if (o->race.paths.crandelvox.empty()) o->race.paths.crandelvox = default_program("crandelvox");
+    if (o->cube.jobs == 0) o->cube.jobs = o->mpi ? 1 : core_count();
     return 0;
 }
 
@@ -235,5 +249,7 @@ int main(int argc, char **argv) {
         return fail("started by an MPI launcher as one of several ranks, without --mpi: each "
                     "rank would race alone and print its own answer; use 'mpirun -np K satfolio "
                     "--mpi FILE', or run satfolio without mpirun");
+    if (o.cube.conquer) return o.mpi ? run_mpi_conquer(std::move(o)) : run_conquer(o);
+    if (!o.cube.cubesOut.empty()) return run_cube_only(o);
     return o.mpi ? run_mpi(std::move(o)) : run_local(o);
 }

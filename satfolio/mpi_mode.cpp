@@ -63,6 +63,8 @@ int pause_for_signals() {
     return sig == SIGINT || sig == SIGTERM || sig == SIGHUP ? sig : 0;
 }
 
+} // namespace
+
 // Rank 0 reads the input; every rank gets its plain text through broadcasts,
 // so the file need not be on a shared file system, and reads the formula
 // from it. A size of -1 tells the others that reading failed.
@@ -92,6 +94,8 @@ bool share_input(int rank, const std::string &file, CnfFormula *f, std::string *
     }
     return true;
 }
+
+namespace {
 
 int run_other_rank(const CnfFormula &f, const RaceSettings &s) {
     bool stopped = false;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "conquer.h"
 #include "race.h"
 #include "report.h"
 
@@ -14,6 +15,7 @@ struct PortfolioOptions {
     std::vector<int> named; // --configs, in order; empty: the head of the list
     RaceSettings race;
     bool mpi = false;
+    CubeOptions cube;
 };
 
 // Reads the formula from the file or, for "-", standard input, decompressed
@@ -35,6 +37,12 @@ std::vector<int> pick_configs(const PortfolioOptions &o, int count, int first, i
 // Prints the report lines, the s line and the v lines; returns the exit status.
 int finish(const RaceOutcome &out, const RaceSettings &s, double wallSeconds,
            const std::string &where);
+
+// Under MPI: rank 0 reads the input and every rank gets its plain text
+// through broadcasts (so the file need not be on a shared file system) and
+// the formula parsed from it. False on every rank when rank 0 could not read
+// it (rank 0 has said why).
+bool share_input(int rank, const std::string &file, CnfFormula *f, std::string *text);
 
 // mpirun -np K satfolio --mpi FILE ...; the exit status of this rank.
 int run_mpi(PortfolioOptions o);

@@ -3,6 +3,7 @@
 // solvers, and every child must be gone after a win, a time limit, a signal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -16,9 +17,11 @@
 #include <unistd.h>
 
 #include "answer_check.h"
+#include "brute_force.h"
 #include "cnf_formula.h"
 #include "compress.h"
 #include "configs.h"
+#include "drat_check.h"
 #include "formula_gen.h"
 #include "process_run.h"
 #include "testset.h"
@@ -224,6 +227,13 @@ TEST(Satfolio, UsageAndInputErrorsExitWithOne) {
         {bad},
         {truncated},
         {kSatFile, "--velmora", "/nonexistent", "--crandelvox", "/nonexistent"},
+        {kSatFile, "--cube", "--configs", "velmora,crandelvox-s0"},
+        {kSatFile, "--cube", "--cube-depth", "31"},
+        {kSatFile, "--cube", "--part-budget", "x"},
+        {kSatFile, "--cube", "--jobs", "0"},
+        {kSatFile, "--cubes-out"},
+        {"/nonexistent.cnf", "--cube"},
+        {bad, "--cube"},
     };
     for (const auto &args : cases) {
         RunOutcome r = satfolio(args, 30);
@@ -508,6 +518,261 @@ TEST_F(FakeSolvers, MpiRunWithTwoRanks) {
     EXPECT_NE(r.out.find("c winner velmora (velmora) on rank 1"), std::string::npos)
         << r.out << r.err;
     expect_all_gone(2);
+    setenv("ASAN_OPTIONS", asan.c_str(), 1);
+#endif
+}
+
+// ---- satfolio --cube ----
+
+// A generated formula written to a file of the test's own.
+std::string family_file(const std::string &family, int size, uint64_t seed, GeneratedCnf *g) {
+    std::string error;
+    EXPECT_TRUE(generate_family(family, size, seed, g, &error)) << error;
+    const std::string path = testing::TempDir() + "cube-" + family + "-" + std::to_string(size) +
+                             "-" + std::to_string(seed) + ".cnf";
+    std::ofstream(path) << format_cnf(g->formula);
+    return path;
+}
+
+std::string read_whole(const std::string &path) {
+    std::stringstream text;
+    text << std::ifstream(path, std::ios::binary).rdbuf();
+    return text.str();
+}
+
+// The answer checks against the original formula and, for UNSATISFIABLE, the
+// combined proof satfolio kept checks here too, against the original.
+void expect_cube_answer(const std::string &file, const std::string &proofFile,
+                        const RunOutcome &r, Verdict expected) {
+    expect_answer(file, r, expected);
+    EXPECT_NE(r.out.find("c cubes: "), std::string::npos) << r.out;
+    if (expected != Verdict::Unsat) return;
+    EXPECT_NE(r.out.find("proof verified"), std::string::npos) << r.out;
+    DratResult d = check_drat(read_formula(file), read_whole(proofFile), DratMode::Backward);
+    EXPECT_TRUE(d.verified) << file << ": " << drat_summary(d);
+}
+
+// Every family both ways (structured UNSAT, planted SAT), each by one of the
+// two programs, every cube depth from the whole formula to many parts.
+TEST(SatfolioCube, VerdictsModelsAndCombinedProofsOverGeneratedFamilies) {
+    struct Case {
+        const char *family;
+        int size;
+        Verdict expected;
+    };
+    const Case cases[] = {
+        {"php", 6, Verdict::Unsat},          {"php-fit", 7, Verdict::Sat},
+        {"parity-odd", 16, Verdict::Unsat},  {"parity-even", 30, Verdict::Sat},
+        {"factor-prime", 14, Verdict::Unsat}, {"factor-semi", 16, Verdict::Sat},
+        {"addmiter", 6, Verdict::Unsat},     {"addmiter-bug", 8, Verdict::Sat},
+        {"plant3", 120, Verdict::Sat},       {"color", 40, Verdict::Sat},
+        {"multmiter", 3, Verdict::Unsat},
+    };
+    const std::string proof = testing::TempDir() + "cube-proof.drat";
+    int row = 0;
+    for (const Case &c : cases) {
+        GeneratedCnf g;
+        const std::string file = family_file(c.family, c.size, 1, &g);
+        const char *config = row % 2 == 0 ? "velmora" : "crandelvox-s0";
+        const std::string depth = std::to_string(row % 4 * 2); // 0, 2, 4, 6
+        ++row;
+        SCOPED_TRACE(std::string(c.family) + " with " + config + ", depth " + depth);
+        RunOutcome r = satfolio({file, "--cube", "--proof", "--configs", config, "--cube-depth",
+                                 depth, "--jobs", "2", "--proof-out", proof, "-t", "100"});
+        expect_cube_answer(file, proof, r, c.expected);
+        std::remove(file.c_str());
+    }
+    std::remove(proof.c_str());
+}
+
+// Small random formulas of either answer: the verdict is brute force's.
+TEST(SatfolioCube, VerdictsAgreeWithBruteForce) {
+    const std::string proof = testing::TempDir() + "cube-proof-small.drat";
+    for (uint64_t seed = 1; seed <= 8; ++seed) {
+        GeneratedCnf g;
+        const std::string file = family_file("rand3", 20, seed, &g);
+        Model model;
+        const Verdict truth = brute_force_solve(g.formula, &model);
+        RunOutcome r = satfolio({file, "--cube", "--proof", "--cube-depth", "3", "--proof-out",
+                                 proof, "--configs", seed % 2 ? "velmora" : "crandelvox-s0"});
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        expect_cube_answer(file, proof, r, truth);
+        std::remove(file.c_str());
+    }
+    std::remove(proof.c_str());
+}
+
+// The cubes file holds the formula's clauses and cubes that leave out no
+// model: every assignment that satisfies the formula agrees with some cube
+// (the cubes dropped as refuted had none).
+TEST(SatfolioCube, CubesInIncrementalFormMissNoModel) {
+    for (uint64_t seed = 1; seed <= 4; ++seed) {
+        GeneratedCnf g;
+        const std::string file = family_file(seed % 2 ? "plant3" : "rand3", 16, seed, &g);
+        const std::string cubes = file + ".icnf";
+        RunOutcome r = satfolio({file, "--cubes-out", cubes, "--cube-depth", "4"});
+        ASSERT_EQ(r.exitStatus, 0) << r.err;
+        std::istringstream in(read_whole(cubes));
+        std::string line;
+        ASSERT_TRUE(std::getline(in, line));
+        EXPECT_EQ(line, "p inccnf");
+        std::string clauses;
+        std::vector<std::vector<int>> cubeList;
+        while (std::getline(in, line)) {
+            if (!line.starts_with("a ")) {
+                clauses += line + "\n";
+                continue;
+            }
+            std::istringstream lits(line.substr(2));
+            std::vector<int> cube;
+            for (int lit; lits >> lit && lit != 0;)
+                cube.push_back(lit);
+            cubeList.push_back(cube);
+        }
+        const std::string cnf = format_cnf(g.formula);
+        EXPECT_EQ(clauses, cnf.substr(cnf.find('\n') + 1));
+        const CnfFormula &f = g.formula;
+        int models = 0;
+        for (uint32_t bits = 0; bits < (1u << f.varsNum); ++bits) {
+            auto value = [bits](int lit) {
+                bool v = bits >> ((lit > 0 ? lit : -lit) - 1) & 1;
+                return lit > 0 ? v : !v;
+            };
+            bool sat = true;
+            for (int c = 0; sat && c < clause_count(f); ++c) {
+                bool any = false;
+                for (uint32_t k = f.clauseStart[c]; k < f.clauseStart[c + 1]; ++k)
+                    any |= value(f.lits[k]);
+                sat = any;
+            }
+            if (!sat) continue;
+            ++models;
+            bool covered = false;
+            for (const auto &cube : cubeList)
+                covered |= std::all_of(cube.begin(), cube.end(), value);
+            EXPECT_TRUE(covered) << "seed " << seed << ": model " << bits << " in no cube";
+        }
+        if (seed % 2) {
+            EXPECT_GT(models, 0); // planted: satisfiable
+        }
+        std::remove(file.c_str());
+        std::remove(cubes.c_str());
+    }
+}
+
+// One part is SATISFIABLE, the others never answer (and ignore SIGTERM):
+// the SATISFIABLE part wins and every other part's processes are gone.
+TEST_F(FakeSolvers, CubeASatisfiablePartStopsTheRest) {
+    GeneratedCnf g;
+    const std::string file = family_file("php-fit", 5, 1, &g);
+    RunOutcome r = satfolio({file, "--cube", "--cube-depth", "3", "--jobs", "8", "--grace", "0.3",
+                             "--velmora", kFakes + "sat-or-stubborn.sh"});
+    expect_answer(file, r, Verdict::Sat);
+    EXPECT_NE(r.out.find("SATISFIABLE after"), std::string::npos) << r.out;
+    expect_all_gone(2);
+    std::remove(file.c_str());
+}
+
+// The uncut formula never gets an answer: past its budget it is cut again,
+// its parts are solved, and the combined proof still checks.
+TEST_F(FakeSolvers, CubeAPartPastItsBudgetIsCutAgain) {
+    for (const char *family : {"php", "php-fit"}) {
+        GeneratedCnf g;
+        const std::string file = family_file(family, 5, 1, &g);
+        const std::string proof = testing::TempDir() + "cube-resplit.drat";
+        setenv("FAKE_CLAUSES", std::to_string(clause_count(g.formula)).c_str(), 1);
+        RunOutcome r = satfolio({file, "--cube", "--proof", "--cube-depth", "0", "--part-budget",
+                                 "1", "--grace", "0.3", "--proof-out", proof, "--velmora",
+                                 kFakes + "stubborn-uncut.sh"});
+        unsetenv("FAKE_CLAUSES");
+        SCOPED_TRACE(family);
+        expect_cube_answer(file, proof, r, g.known);
+        EXPECT_NE(r.out.find("past its budget after"), std::string::npos) << r.out;
+        expect_all_gone(2);
+        std::remove(file.c_str());
+        std::remove(proof.c_str());
+    }
+}
+
+// The time limit and SIGINT stop every part: UNKNOWN, nothing left running.
+TEST_F(FakeSolvers, CubeTimeLimitAndSigintStopEveryPart) {
+    GeneratedCnf g;
+    const std::string file = family_file("php", 5, 1, &g);
+    const std::vector<std::string> args = {SATFOLIO_BIN, file,     "--cube",     "--cube-depth",
+                                           "2",          "--jobs", "4",          "--grace",
+                                           "0.3",        "--velmora", kFakes + "stubborn.sh"};
+    RunOutcome r = satfolio({file, "--cube", "--cube-depth", "2", "--jobs", "4", "--grace", "0.3",
+                             "--velmora", kFakes + "stubborn.sh", "-t", "1"});
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    EXPECT_NE(r.out.find("time limit of 1 s reached"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("s UNKNOWN\n"), std::string::npos) << r.out;
+    expect_all_gone(4);
+
+    std::remove(pidFile_.c_str());
+    const std::string outFile = testing::TempDir() + "cube-sig-out";
+    pid_t pid = fork();
+    if (pid == 0) {
+        int fd = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fd, 1);
+        std::vector<char *> argv;
+        for (const std::string &a : args)
+            argv.push_back(const_cast<char *>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    for (int i = 0; i < 500 && fake_pids().size() < 8; ++i)
+        usleep(10000);
+    ASSERT_GE(fake_pids().size(), 8u);
+    kill(pid, SIGINT);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const std::string out = read_whole(outFile);
+    EXPECT_NE(out.find("stopped by SIGINT"), std::string::npos) << out;
+    EXPECT_NE(out.find("s UNKNOWN\n"), std::string::npos) << out;
+    expect_all_gone(8);
+    std::remove(outFile.c_str());
+    std::remove(file.c_str());
+}
+
+// Three ranks: rank 0 keeps the queue and runs parts, the others ask for
+// them; answers and the combined proof check, and after a SATISFIABLE part
+// no never-answering part is left on any rank.
+TEST_F(FakeSolvers, CubeMpiRunWithThreeRanks) {
+#if !defined(MPIRUN_BIN)
+    GTEST_SKIP() << "OpenMPI not found at build time: the MPI mode is not tested";
+#else
+    setenv("OMPI_ALLOW_RUN_AS_ROOT", "1", 1);
+    setenv("OMPI_ALLOW_RUN_AS_ROOT_CONFIRM", "1", 1);
+    setenv("OMPI_MCA_rmaps_base_oversubscribe", "1", 1);
+    const std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
+    setenv("ASAN_OPTIONS", (asan + ":detect_leaks=0").c_str(), 1);
+    auto mpi = [](std::vector<std::string> args) {
+        std::vector<std::string> argv = {MPIRUN_BIN,   "-np",   "3",     "--oversubscribe",
+                                         SATFOLIO_BIN, "--mpi", "--cube"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return run_program(argv, 120);
+    };
+    const std::string proof = testing::TempDir() + "cube-mpi.drat";
+    for (const char *family : {"php", "php-fit"}) {
+        GeneratedCnf g;
+        const std::string file = family_file(family, 6, 1, &g);
+        SCOPED_TRACE(family);
+        expect_cube_answer(file, proof,
+                           mpi({file, "--proof", "--proof-out", proof, "--cube-depth", "4"}),
+                           g.known);
+        std::remove(file.c_str());
+    }
+    GeneratedCnf g;
+    const std::string file = family_file("php-fit", 5, 1, &g);
+    RunOutcome r = mpi({file, "--cube-depth", "3", "--jobs", "6", "--grace", "0.3", "--velmora",
+                        kFakes + "sat-or-stubborn.sh"});
+    expect_answer(file, r, Verdict::Sat);
+    expect_all_gone(2);
+    std::remove(file.c_str());
+    std::remove(proof.c_str());
     setenv("ASAN_OPTIONS", asan.c_str(), 1);
 #endif
 }

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Split and conquer as a schedule, for a machine with too few cores to measure
+# it: per file and configuration, the unsplit run's processor time, then every
+# part of `satfolio --cube` run alone (--jobs 1, no budget) with its processor
+# time, and the time a greedy schedule of those parts (in queue order, each to
+# the first free worker) takes on K workers, plus the cubing time. Meant for
+# UNSATISFIABLE files: on a SATISFIABLE one the run ends at the first
+# satisfiable part, so the schedule figures mean little.
+#   bench/cube-schedule.sh [-b BUILD] [-d DEPTH] [-c "CONFIG ..."] [-l CPU_LIMIT] FILE...
+# Rows (CSV on standard output): file,config,unsplit_s,unsplit_verdict,parts,
+# cubing_s,parts_cpu_s,longest_s,verdict,T2,T4,T8,T16,T32
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=$here/build
+depth=7
+configs="velmora crandelvox-s0"
+limit=600
+while getopts "b:d:c:l:" opt; do
+    case $opt in
+        b) build=$OPTARG ;;
+        d) depth=$OPTARG ;;
+        c) configs=$OPTARG ;;
+        l) limit=$OPTARG ;;
+        *) exit 1 ;;
+    esac
+done
+shift $((OPTIND - 1))
+satfolio=$build/satfolio/satfolio
+out=$(mktemp)
+trap 'rm -f "$out"' EXIT
+
+verdict() { case $1 in 10) echo SAT ;; 20) echo UNSAT ;; 0) echo UNKNOWN ;; *) echo "ERROR$1" ;; esac; }
+
+echo "file,config,unsplit_s,unsplit_verdict,parts,cubing_s,parts_cpu_s,longest_s,verdict,T2,T4,T8,T16,T32"
+for file in "$@"; do
+    for config in $configs; do
+        rc=0
+        "$satfolio" "$file" --configs "$config" --cpu-limit "$limit" >"$out" 2>/dev/null </dev/null || rc=$?
+        unsplit=$(sed -n 's/^c cpu \([0-9.]*\) s.*/\1/p' "$out")
+        uv=$(verdict $rc)
+        rc=0
+        "$satfolio" "$file" --cube --jobs 1 --part-budget 0 --cube-depth "$depth" \
+            --configs "$config" --cpu-limit "$limit" >"$out" 2>/dev/null </dev/null || rc=$?
+        python3 - "$out" "$(basename "$file")" "$config" "$unsplit" "$uv" "$(verdict $rc)" <<'PY'
+import heapq, re, sys
+path, name, config, unsplit, uv, v = sys.argv[1:]
+text = open(path).read()
+parts = [float(x) for x in re.findall(r"^c part \d+ \w+.*?, cpu ([0-9.]+) s", text, re.M)]
+m = re.search(r"^c cubes: (\d+) parts, cubing ([0-9.]+) s, parts CPU total ([0-9.]+) s, "
+              r"longest part ([0-9.]+) s", text, re.M)
+count, cubing, total, longest = m.groups() if m else ("0", "0", "0", "0")
+def makespan(k):
+    free = [0.0] * k
+    for p in parts:  # queue order: each part to the first free worker
+        heapq.heapreplace(free, free[0] + p)
+    return max(free)
+spans = ["%.2f" % (float(cubing) + makespan(k)) for k in (2, 4, 8, 16, 32)]
+print(",".join([name, config, unsplit or "", uv, count, cubing, total, longest, v] + spans))
+PY
+    done
+done

@@ -1,0 +1,617 @@
+#include "conquer.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "drat_check.h"
+#include "portfolio.h"
+
+namespace {
+
+bool write_file(const std::string &path, const std::string &text) {
+    FILE *out = std::fopen(path.c_str(), "wb");
+    if (!out) return false;
+    bool ok = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    return std::fclose(out) == 0 && ok;
+}
+
+// The whole file, or an empty string when it cannot be read.
+std::string read_file(const std::string &path) {
+    std::string text;
+    FILE *in = std::fopen(path.c_str(), "rb");
+    if (!in) return text;
+    char buf[1 << 16];
+    size_t got;
+    while ((got = std::fread(buf, 1, sizeof buf, in)) > 0)
+        text.append(buf, got);
+    std::fclose(in);
+    return text;
+}
+
+bool parse_seconds(const char *text, double lo, double hi, double *value) {
+    char *end = nullptr;
+    *value = std::strtod(text, &end);
+    return end != text && *end == '\0' && *value >= lo && *value <= hi;
+}
+
+bool parse_count(const char *text, int lo, int hi, int *value) {
+    char *end = nullptr;
+    errno = 0;
+    long n = std::strtol(text, &end, 10);
+    *value = static_cast<int>(n);
+    return errno == 0 && end != text && *end == '\0' && n >= lo && n <= hi;
+}
+
+// Adds the negation of the node's cube to the proof and, when that settles
+// its parent too (both children settled), the parent's, up the tree; the
+// children's clauses are deleted once the parent's stands. The root settled
+// is the formula refuted.
+void settle(Conquer *c, int node) {
+    for (;;) {
+        c->settled[static_cast<size_t>(node)] = 1;
+        const CubeNode &n = c->tree.nodes[static_cast<size_t>(node)];
+        if (c->keepProof) {
+            proof_refute_cube(&c->proof, n.cube);
+            if (n.state == CubeState::Split)
+                for (int child : n.child)
+                    proof_forget_cube(&c->proof, c->tree.nodes[static_cast<size_t>(child)].cube);
+        }
+        if (n.parent < 0) {
+            c->end = ConquerEnd::Unsat;
+            return;
+        }
+        const CubeNode &p = c->tree.nodes[static_cast<size_t>(n.parent)];
+        if (!c->settled[static_cast<size_t>(p.child[0])] ||
+            !c->settled[static_cast<size_t>(p.child[1])])
+            return;
+        node = n.parent;
+    }
+}
+
+} // namespace
+
+// ---- Options ----
+
+CubeOptionRead read_cube_option(int argc, char **argv, int *i, CubeOptions *o,
+                                std::string *error) {
+    const std::string a = argv[*i];
+    const bool hasValue = *i + 1 < argc;
+    const char *v = hasValue ? argv[*i + 1] : "";
+    double seconds = 0;
+    if (a == "--cube") {
+        o->conquer = true;
+        return CubeOptionRead::Taken;
+    }
+    if (a != "--cubes-out" && a != "--cube-depth" && a != "--cube-easy" &&
+        a != "--part-budget" && a != "--jobs" && a != "--proof-out")
+        return CubeOptionRead::NotCubeOption;
+    ++*i;
+    if (!hasValue) {
+        *error = a + " takes a value";
+        return CubeOptionRead::Bad;
+    }
+    if (a == "--cubes-out" || a == "--proof-out") {
+        if (!*v) {
+            *error = a + " takes a path";
+            return CubeOptionRead::Bad;
+        }
+        (a == "--cubes-out" ? o->cubesOut : o->proofOut) = v;
+    } else if (a == "--cube-depth") {
+        if (!parse_count(v, 0, 30, &o->limits.depth)) *error = "--cube-depth takes 0 to 30";
+        o->depthGiven = true;
+    } else if (a == "--cube-easy") {
+        if (!parse_count(v, 0, 1 << 30, &o->limits.easyFreeVars))
+            *error = "--cube-easy takes a count of variables";
+    } else if (a == "--jobs") {
+        if (!parse_count(v, 1, 1000, &o->jobs)) *error = "--jobs takes a count from 1 to 1000";
+    } else if (!parse_seconds(v, 0, 1e7, &seconds)) {
+        *error = "--part-budget takes seconds (0: none)";
+    } else {
+        o->partBudget = seconds;
+    }
+    return error->empty() ? CubeOptionRead::Taken : CubeOptionRead::Bad;
+}
+
+// ---- Running parts ----
+
+bool runner_open(PartRunner *r, const CnfFormula &f, const std::string &tmpdir,
+                 std::string *error) {
+    r->f = &f;
+    std::string pattern = tmpdir + "/satfolio-cube-XXXXXX";
+    if (!mkdtemp(pattern.data())) {
+        *error = "cannot make a folder under " + tmpdir;
+        return false;
+    }
+    r->dir = pattern;
+    const std::string cnf = format_cnf(f);
+    r->body = cnf.substr(cnf.find('\n') + 1);
+    return true;
+}
+
+void runner_close(PartRunner *r) {
+    if (r->dir.empty()) return;
+    // The parts' files are gone with their jobs; the combined proof may be left.
+    unlink((r->dir + "/combined.drat").c_str());
+    rmdir(r->dir.c_str());
+    r->dir.clear();
+}
+
+bool part_start(PartRunner *r, int node, const std::vector<int> &cube, double budget,
+                PartJob *job, std::string *error) {
+    job->node = node;
+    job->budget = budget;
+    job->file = r->dir + "/part-" + std::to_string(node) + ".cnf";
+    std::string text = "p cnf " + std::to_string(r->f->varsNum) + " " +
+                       std::to_string(clause_count(*r->f) + static_cast<int>(cube.size())) + "\n";
+    text += r->body;
+    for (int lit : cube)
+        text += std::to_string(lit) + " 0\n";
+    if (!write_file(job->file, text)) {
+        *error = "cannot write " + job->file;
+        return false;
+    }
+    if (r->proofs) job->proofPath = r->dir + "/part-" + std::to_string(node) + ".drat";
+    std::vector<std::string> argv =
+        config_argv(solver_configs()[static_cast<size_t>(r->config)], r->paths, job->file,
+                    r->solverLimitSeconds, job->proofPath);
+    if (child_exec(&job->child, argv, -1, error)) return true;
+    unlink(job->file.c_str());
+    return false;
+}
+
+PartResult part_result(PartRunner *r, PartJob *job) {
+    PartResult res;
+    res.node = job->node;
+    res.overBudget = job->overBudget;
+    res.cpuSeconds = job->child.cpuSeconds;
+    res.wallSeconds = job->child.wallSeconds;
+    SolverAnswer answer;
+    // A model of the part is a model of the formula: it is judged against the formula.
+    if (!judge_solver_output(*r->f, child_output(job->child), job->child.exitStatus, &answer,
+                             &res.problem)) {
+        res.trusted = job->overBudget; // a solver stopped at the budget may say anything
+        if (!res.trusted) {
+            std::string err = child_error_start(job->child);
+            if (!err.empty()) res.problem += " (stderr: " + err + ")";
+        }
+    } else {
+        res.verdict = answer.verdict;
+        res.model = std::move(answer.model);
+    }
+    if (res.verdict == Verdict::Unsat && r->proofs) res.proof = read_file(job->proofPath);
+    child_close(&job->child);
+    unlink(job->file.c_str());
+    if (!job->proofPath.empty()) unlink(job->proofPath.c_str());
+    return res;
+}
+
+double parts_stop(PartRunner *r, std::vector<std::unique_ptr<PartJob>> &jobs) {
+    std::vector<Child *> running;
+    for (auto &job : jobs)
+        running.push_back(&job->child);
+    children_stop(running, r->graceSeconds);
+    double cpu = 0;
+    for (auto &job : jobs)
+        cpu += part_result(r, job.get()).cpuSeconds;
+    jobs.clear();
+    return cpu;
+}
+
+std::vector<PartResult> parts_reap(PartRunner *r, std::vector<std::unique_ptr<PartJob>> &jobs) {
+    std::vector<PartResult> results;
+    const double now = now_seconds();
+    for (size_t i = 0; i < jobs.size();) {
+        PartJob &job = *jobs[i];
+        bool ended = child_try_reap(&job.child);
+        if (!ended && job.budget > 0 && now - job.child.startedAt > job.budget) {
+            job.overBudget = true;
+            std::vector<Child *> one = {&job.child};
+            children_stop(one, r->graceSeconds);
+            ended = true;
+        }
+        if (!ended) {
+            ++i;
+            continue;
+        }
+        results.push_back(part_result(r, &job));
+        jobs.erase(jobs.begin() + static_cast<long>(i));
+    }
+    return results;
+}
+
+// ---- The queue and the tree ----
+
+namespace {
+
+// After a cut below `at`: its new parts are queued, its refuted leaves settled.
+void after_cut(Conquer *c, int at) {
+    c->settled.resize(c->tree.nodes.size(), 0);
+    c->noBudget.resize(c->tree.nodes.size(), 0);
+    std::vector<int> parts, stack = {at};
+    while (!stack.empty()) {
+        const int n = stack.back();
+        stack.pop_back();
+        const CubeNode &node = c->tree.nodes[static_cast<size_t>(n)];
+        if (node.state == CubeState::Part) parts.push_back(n);
+        if (node.state == CubeState::Refuted) {
+            ++c->refutedByCuber;
+            settle(c, n);
+        }
+        if (node.state == CubeState::Split) {
+            stack.push_back(node.child[1]);
+            stack.push_back(node.child[0]);
+        }
+    }
+    c->parts += static_cast<int>(parts.size());
+    // The back runs next: the parts in tree order.
+    c->open.insert(c->open.end(), parts.rbegin(), parts.rend());
+}
+
+std::string seconds_text(double s) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f s", s);
+    return buf;
+}
+
+// This process's processor seconds: the cuber's cost on a loaded machine.
+double own_cpu_seconds() {
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+} // namespace
+
+void conquer_begin(Conquer *c) {
+    c->startedAt = now_seconds();
+    c->tree = cube_root();
+    const double cpu = own_cpu_seconds();
+    cut_cubes(*c->f, c->options.limits, 0, &c->tree);
+    c->cubingSeconds = own_cpu_seconds() - cpu;
+    after_cut(c, 0);
+    report("", "cut into " + std::to_string(c->parts) + " parts, " +
+                   std::to_string(c->refutedByCuber) + " refuted by propagation, depth " +
+                   std::to_string(c->options.limits.depth) + ", cubing " +
+                   seconds_text(c->cubingSeconds));
+}
+
+void conquer_take(Conquer *c, PartResult res) {
+    c->partsCpu += res.cpuSeconds;
+    c->longestPart = std::max(c->longestPart, res.cpuSeconds);
+    const std::string name = "part " + std::to_string(res.node);
+    if (c->end != ConquerEnd::Running) return;
+    if (!res.trusted) {
+        ++c->failed;
+        report("", name + " ignored: " + res.problem);
+        return;
+    }
+    const CubeNode &node = c->tree.nodes[static_cast<size_t>(res.node)];
+    if (res.verdict == Verdict::Sat) {
+        // Checked here again: a model from another rank has not been seen on this one.
+        SolverAnswer a{Verdict::Sat, std::move(res.model)}, checked;
+        std::string problem;
+        if (!judge_solver_output(*c->f, answer_text(a), 10, &checked, &problem)) {
+            ++c->failed;
+            report("", name + " model rejected: " + problem);
+            return;
+        }
+        report("", name + " SATISFIABLE after " + seconds_text(res.wallSeconds) + ", cpu " +
+                       seconds_text(res.cpuSeconds));
+        c->answer = std::move(checked);
+        c->end = ConquerEnd::Sat;
+        return;
+    }
+    if (res.verdict == Verdict::Unsat) {
+        ++c->partsDone;
+        report("", name + " UNSATISFIABLE, cpu " + seconds_text(res.cpuSeconds) + ", wall " +
+                       seconds_text(res.wallSeconds));
+        c->tree.nodes[static_cast<size_t>(res.node)].state = CubeState::Unsat;
+        if (c->keepProof) {
+            std::string problem = "no proof";
+            if (!res.proof.empty()) append_part_proof(&c->proof, res.proof, node.cube, &problem);
+            if (!problem.empty() && !c->proofBroken) {
+                c->proofBroken = true;
+                report("", name + ": its proof cannot be used (" + problem + ")");
+            }
+        }
+        settle(c, res.node);
+        return;
+    }
+    if (res.overBudget && !c->noBudget[static_cast<size_t>(res.node)]) {
+        ++c->resplits;
+        const size_t before = c->tree.nodes.size();
+        CubeLimits again = c->options.limits;
+        again.depth = c->options.resplitDepth;
+        cut_cubes(*c->f, again, res.node, &c->tree);
+        if (c->tree.nodes[static_cast<size_t>(res.node)].state == CubeState::Part) {
+            c->noBudget[static_cast<size_t>(res.node)] = 1;
+            c->open.push_back(res.node);
+            report("", name + " past its budget after " + seconds_text(res.wallSeconds) +
+                           ", no variable left to cut on: it runs again without one");
+            return;
+        }
+        --c->parts; // it is a part no more: its own parts count instead
+        after_cut(c, res.node);
+        report("", name + " past its budget after " + seconds_text(res.wallSeconds) +
+                       ", cut into " + std::to_string((c->tree.nodes.size() - before)) +
+                       " nodes");
+        return;
+    }
+    ++c->failed;
+    report("", name + " ended without an answer after " + seconds_text(res.wallSeconds));
+}
+
+bool conquer_next(Conquer *c, int *node, double *budget) {
+    if (c->open.empty() || c->end != ConquerEnd::Running) return false;
+    *node = c->open.back();
+    c->open.pop_back();
+    *budget = c->noBudget[static_cast<size_t>(*node)] ? 0 : c->options.partBudget;
+    return true;
+}
+
+void conquer_check_exhausted(Conquer *c, int running) {
+    if (c->end == ConquerEnd::Running && c->open.empty() && running == 0)
+        c->end = ConquerEnd::NoAnswer;
+}
+
+void conquer_progress(const Conquer &c, int running, int slowestNode, double slowestSeconds) {
+    std::fprintf(stderr,
+                 "c cubes progress: %d of %d parts done, %d open, %d running, %d refuted by the "
+                 "cuber, %d cut again, elapsed %.1f s",
+                 c.partsDone, c.parts, static_cast<int>(c.open.size()), running, c.refutedByCuber,
+                 c.resplits, now_seconds() - c.startedAt);
+    if (slowestNode >= 0)
+        std::fprintf(stderr, ", slowest running part %d at %.1f s", slowestNode, slowestSeconds);
+    std::fprintf(stderr, "\n");
+}
+
+namespace {
+
+// Checks the combined proof in a forked child, so that a signal or the time
+// limit still stops everything; true when it checks. `signal` is set when
+// one came.
+bool check_combined_proof(const CnfFormula &f, const std::string &path, double deadline,
+                          double grace, int *signal, std::string *summary) {
+    Child checker;
+    std::string error;
+    auto work = [&f, &path](int outFd) {
+        std::string proof = read_file(path);
+        DratResult r = check_drat(f, proof, DratMode::Backward);
+        std::string line = drat_summary(r);
+        return write(outFd, line.data(), line.size()) < 0 ? 2 : r.verified ? 0 : 1;
+    };
+    if (!child_fork(&checker, work, &error)) {
+        *summary = error;
+        return false;
+    }
+    for (;;) {
+        if (child_try_reap(&checker)) break;
+        double wait = 0.25;
+        if (deadline > 0 && now_seconds() >= deadline) {
+            *summary = "time limit reached while checking";
+            break;
+        }
+        timespec ts{0, static_cast<long>(wait * 1e9)};
+        siginfo_t info{};
+        int sig = sigtimedwait(&race_signals(), &info, &ts);
+        if (sig == SIGINT || sig == SIGTERM || sig == SIGHUP) {
+            *signal = sig;
+            break;
+        }
+    }
+    if (checker.pid > 0) {
+        std::vector<Child *> one = {&checker};
+        children_stop(one, grace);
+        child_close(&checker);
+        return false;
+    }
+    *summary = child_output(checker);
+    child_close(&checker);
+    return checker.exitStatus == 0;
+}
+
+} // namespace
+
+int conquer_finish(Conquer *c, const PortfolioOptions &o, const std::string &proofPath,
+                   int signal, double cpuSeconds, int processes) {
+    if (c->proof.out) {
+        if (std::fclose(c->proof.out) != 0) c->proof.failed = true;
+        c->proof.out = nullptr;
+        if (c->proof.failed && !c->proofBroken) {
+            c->proofBroken = true;
+            report("", "the combined proof could not be written to " + proofPath);
+        }
+    }
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "cubes: %d parts, cubing %.2f s, parts CPU total %.2f s, longest part %.2f s",
+                  c->parts, c->cubingSeconds, c->partsCpu, c->longestPart);
+    report("", line);
+    RaceOutcome out;
+    out.cpuSeconds = cpuSeconds;
+    out.processes = processes;
+    out.winner = o.named.empty() ? 0 : o.named[0];
+    out.seconds = now_seconds() - c->startedAt;
+    out.signal = signal;
+    switch (c->end) {
+    case ConquerEnd::Sat:
+        out.end = RaceEnd::Answer;
+        out.answer = c->answer;
+        break;
+    case ConquerEnd::Unsat:
+        out.end = RaceEnd::Answer;
+        out.answer.verdict = Verdict::Unsat;
+        if (c->keepProof && !c->proofBroken)
+            report("", "combined proof: " + std::to_string(c->proof.additions) + " additions, " +
+                           std::to_string(c->proof.deletions) + " deletions" +
+                           (o.cube.proofOut.empty() ? "" : ", kept in " + o.cube.proofOut));
+        if (o.race.checkProofs) {
+            std::string summary = "a part's proof is missing or malformed";
+            const double deadline =
+                o.race.limitSeconds > 0 ? c->startedAt + o.race.limitSeconds : 0;
+            if (!c->proofBroken && check_combined_proof(*c->f, proofPath, deadline,
+                                                        o.race.graceSeconds, &out.signal, &summary)) {
+                out.proofChecked = true;
+            } else if (out.signal != 0) {
+                out.end = RaceEnd::Signal;
+            } else {
+                report("", "combined proof rejected, UNSATISFIABLE not trusted: " + summary);
+                out.end = RaceEnd::Exhausted;
+            }
+        }
+        break;
+    case ConquerEnd::Limit:
+        out.end = RaceEnd::Limit;
+        break;
+    case ConquerEnd::Signal:
+        out.end = RaceEnd::Signal;
+        break;
+    default:
+        out.end = RaceEnd::Exhausted;
+        break;
+    }
+    if (out.end == RaceEnd::Exhausted && processes == 0) out.processes = 1; // not a start failure
+    return finish(out, o.race, now_seconds() - c->startedAt, " on cubes");
+}
+
+// ---- satfolio --cube on one host ----
+
+void default_depth(CubeOptions *o, int workers) {
+    if (o->depthGiven) return;
+    o->limits.depth = 0;
+    while ((1 << o->limits.depth) < 8 * workers && o->limits.depth < 30)
+        ++o->limits.depth;
+}
+
+namespace {
+
+// The formula of FILE, read as the race reads it, for both entry points;
+// false after saying why.
+bool read_formula(const PortfolioOptions &o, CnfFormula *f) {
+    std::string text, error;
+    if (!read_input(o.file, f, &text, &error)) {
+        std::fprintf(stderr, "satfolio: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool write_cubes(const Conquer &c, const std::string &path) {
+    if (write_file(path, inccnf_text(*c.f, c.tree))) return true;
+    std::fprintf(stderr, "satfolio: cannot write %s\n", path.c_str());
+    return false;
+}
+
+} // namespace
+
+int run_cube_only(const PortfolioOptions &o) {
+    CnfFormula f;
+    if (!read_formula(o, &f)) return 1;
+    Conquer c;
+    c.f = &f;
+    c.options = o.cube;
+    default_depth(&c.options, o.cube.jobs);
+    conquer_begin(&c);
+    return write_cubes(c, o.cube.cubesOut) ? 0 : 1;
+}
+
+int run_conquer(PortfolioOptions &o) {
+    CnfFormula f;
+    if (!read_formula(o, &f)) return 1;
+    if (o.named.size() > 1) {
+        std::fprintf(stderr, "satfolio: --cube runs one configuration per part: name one\n");
+        return 1;
+    }
+    PartRunner runner;
+    runner.paths = o.race.paths;
+    runner.config = o.named.empty() ? 0 : o.named[0];
+    runner.solverLimitSeconds = o.race.solverLimitSeconds;
+    runner.graceSeconds = o.race.graceSeconds;
+    Conquer c;
+    c.f = &f;
+    c.options = o.cube;
+    default_depth(&c.options, o.cube.jobs);
+    c.keepProof = o.race.checkProofs || !o.cube.proofOut.empty();
+    runner.proofs = c.keepProof;
+    std::string error;
+    if (!runner_open(&runner, f, o.race.proofDir, &error)) {
+        std::fprintf(stderr, "satfolio: %s\n", error.c_str());
+        return 1;
+    }
+    const std::string proofPath =
+        o.cube.proofOut.empty() ? runner.dir + "/combined.drat" : o.cube.proofOut;
+    if (c.keepProof && !(c.proof.out = std::fopen(proofPath.c_str(), "wb"))) {
+        std::fprintf(stderr, "satfolio: cannot write %s\n", proofPath.c_str());
+        runner_close(&runner);
+        return 1;
+    }
+    const int slots = o.cube.jobs;
+    report("", "conquering with " + std::string(solver_configs()[static_cast<size_t>(runner.config)].name) +
+                   ", " + std::to_string(slots) + " parts at once" +
+                   (o.cube.partBudget > 0 ? ", budget " + seconds_text(o.cube.partBudget) : ""));
+    conquer_begin(&c);
+    if (!o.cube.cubesOut.empty() && !write_cubes(c, o.cube.cubesOut)) c.end = ConquerEnd::NoAnswer;
+
+    std::vector<std::unique_ptr<PartJob>> jobs;
+    double cpu = 0;
+    int processes = 0, signal = 0;
+    const double deadline = o.race.limitSeconds > 0 ? c.startedAt + o.race.limitSeconds : 0;
+    double nextProgress = c.startedAt + o.cube.progressSeconds;
+    for (;;) {
+        int node = 0;
+        double budget = 0;
+        while (static_cast<int>(jobs.size()) < slots && conquer_next(&c, &node, &budget)) {
+            auto job = std::make_unique<PartJob>();
+            if (!part_start(&runner, node, c.tree.nodes[static_cast<size_t>(node)].cube, budget,
+                            job.get(), &error)) {
+                ++c.failed;
+                report("", "part " + std::to_string(node) + " not started: " + error);
+                continue;
+            }
+            ++processes;
+            jobs.push_back(std::move(job));
+        }
+        for (PartResult &res : parts_reap(&runner, jobs)) {
+            cpu += res.cpuSeconds;
+            conquer_take(&c, std::move(res));
+        }
+        conquer_check_exhausted(&c, static_cast<int>(jobs.size()));
+        if (c.end != ConquerEnd::Running) break;
+        const double now = now_seconds();
+        if (deadline > 0 && now >= deadline) {
+            c.end = ConquerEnd::Limit;
+            break;
+        }
+        if (now >= nextProgress) {
+            int slowest = -1;
+            double slowestSeconds = 0;
+            for (auto &job : jobs)
+                if (now - job->child.startedAt >= slowestSeconds) {
+                    slowest = job->node;
+                    slowestSeconds = now - job->child.startedAt;
+                }
+            conquer_progress(c, static_cast<int>(jobs.size()), slowest, slowestSeconds);
+            nextProgress = now + o.cube.progressSeconds;
+        }
+        timespec ts{0, 100'000'000}; // budgets and progress are looked at this often
+        siginfo_t info{};
+        int sig = sigtimedwait(&race_signals(), &info, &ts);
+        if (sig == SIGINT || sig == SIGTERM || sig == SIGHUP) {
+            c.end = ConquerEnd::Signal;
+            signal = sig;
+            break;
+        }
+    }
+    cpu += parts_stop(&runner, jobs);
+    int status = conquer_finish(&c, o, proofPath, signal, cpu, processes);
+    runner_close(&runner);
+    return status;
+}

@@ -1,0 +1,146 @@
+// Split and conquer: the formula is cut into cubes, every part (the formula
+// plus its cube as unit clauses, a file of its own) goes to one solver
+// configuration as a job on the local cores or on an MPI rank; a part past its
+// budget is cut again; the first SATISFIABLE part wins, and the formula is
+// UNSATISFIABLE once every part is, with one proof for the whole.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "answer.h"
+#include "children.h"
+#include "configs.h"
+#include "cube.h"
+#include "cube_proof.h"
+
+struct PortfolioOptions;
+
+struct CubeOptions {
+    bool conquer = false;  // --cube
+    std::string cubesOut;  // --cubes-out FILE: write the cubes in incremental-CNF form and stop
+    CubeLimits limits;     // --cube-depth, --cube-easy
+    bool depthGiven = false;
+    int resplitDepth = 2;  // the levels a part past its budget is cut into
+    double partBudget = 60; // --part-budget: wall seconds before a part is cut again; 0 never
+    int jobs = 0;           // --jobs: parts at once on this host; 0 one per core
+    std::string proofOut;   // --proof-out FILE: keep the combined proof (binary DRAT)
+    double progressSeconds = 2;
+};
+
+enum class CubeOptionRead { NotCubeOption, Taken, Bad };
+
+// Reads argv[*i] when it is one of the options above, moving *i past its
+// value; Bad with `error` set on a missing or wrong value.
+CubeOptionRead read_cube_option(int argc, char **argv, int *i, CubeOptions *o,
+                                std::string *error);
+
+// satfolio --cubes-out FILE IN, and satfolio --cube IN: the exit status.
+int run_cube_only(const PortfolioOptions &o);
+int run_conquer(PortfolioOptions &o);
+
+// mpirun ... satfolio --mpi --cube IN: the exit status of this rank.
+int run_mpi_conquer(PortfolioOptions o);
+
+// ---- What the local and the MPI scheduler share ----
+
+// Unless --cube-depth was given, cubes deep enough for about eight parts per
+// worker, so that parts of unequal hardness still even out over the workers.
+void default_depth(CubeOptions *o, int workers);
+
+// How a part's job ended, judged where it ran.
+struct PartResult {
+    int node = -1;
+    Verdict verdict = Verdict::Unknown;
+    bool overBudget = false; // stopped at the budget: cut it again
+    bool trusted = true;     // false: a crash, garbage, a model or proof that fails
+    std::string problem;
+    double cpuSeconds = 0, wallSeconds = 0;
+    std::vector<int> model;
+    std::string proof; // the part's own DRAT proof of an UNSATISFIABLE answer, when asked for
+};
+
+// A part running as a child process of this host.
+struct PartJob {
+    Child child;
+    int node = -1;
+    double budget = 0; // 0: none
+    std::string file, proofPath;
+    bool overBudget = false;
+};
+
+// What a host needs to run parts: the formula's clause lines (for the part
+// files), the solver, a folder for the files.
+struct PartRunner {
+    const CnfFormula *f = nullptr;
+    std::string body; // the formula's clauses as DIMACS lines, no header
+    SolverPaths paths;
+    int config = 0;
+    int solverLimitSeconds = 0;
+    bool proofs = false;
+    std::string dir; // made for this run, removed at the end
+    double graceSeconds = 1;
+};
+
+// Makes the runner's folder under `tmpdir` and the clause text; false with `error`.
+bool runner_open(PartRunner *r, const CnfFormula &f, const std::string &tmpdir,
+                 std::string *error);
+// Removes the folder and what is left in it.
+void runner_close(PartRunner *r);
+
+// Writes the part file and starts the solver on it; false with `error` set.
+bool part_start(PartRunner *r, int node, const std::vector<int> &cube, double budget,
+                PartJob *job, std::string *error);
+
+// For an ended (reaped) job: its result, its files removed.
+PartResult part_result(PartRunner *r, PartJob *job);
+
+// Stops these jobs (with the race's grace) and reaps them; their processor seconds.
+double parts_stop(PartRunner *r, std::vector<std::unique_ptr<PartJob>> &jobs);
+
+// Reaps the jobs that ended or passed their budget; returns their results.
+std::vector<PartResult> parts_reap(PartRunner *r, std::vector<std::unique_ptr<PartJob>> &jobs);
+
+enum class ConquerEnd { Running, Sat, Unsat, NoAnswer, Limit, Signal };
+
+// The queue and the tree, kept by the host that reads the formula.
+struct Conquer {
+    const CnfFormula *f = nullptr;
+    CubeOptions options;
+    CubeTree tree;
+    std::vector<char> settled;  // by node: its cube's negation is in the proof (or no proof is kept)
+    std::vector<char> noBudget; // by node: cutting it again gave nothing, so it runs to its end
+    std::vector<int> open;      // parts waiting, the next at the back
+    ProofSink proof;
+    bool keepProof = false;
+    bool proofBroken = false;
+    ConquerEnd end = ConquerEnd::Running;
+    SolverAnswer answer;
+    int parts = 0, refutedByCuber = 0, partsDone = 0, failed = 0, resplits = 0;
+    double cubingSeconds = 0; // processor seconds of the first cut
+    double partsCpu = 0, longestPart = 0;
+    double startedAt = 0;
+};
+
+// Cuts the whole formula and queues the parts; the proof sink must be set
+// (or keepProof false) first.
+void conquer_begin(Conquer *c);
+
+// Takes a part's result: a win, a refuted cube, a cut again, or a failure.
+void conquer_take(Conquer *c, PartResult result);
+
+// The next part to run and its budget; false when none waits.
+bool conquer_next(Conquer *c, int *node, double *budget);
+
+// Ends the run when nothing is open and nothing is running.
+void conquer_check_exhausted(Conquer *c, int running);
+
+// One line on standard error: parts done, open, refuted by the cuber, elapsed,
+// the slowest part running (its node and seconds).
+void conquer_progress(const Conquer &c, int running, int slowestNode, double slowestSeconds);
+
+// Closes the proof, checks it when asked, prints the summary line and the
+// answer; the exit status.
+int conquer_finish(Conquer *c, const PortfolioOptions &o, const std::string &proofPath,
+                   int signal, double cpuSeconds, int processes);

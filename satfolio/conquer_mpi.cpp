@@ -1,0 +1,302 @@
+// satfolio --cube over MPI: rank 0 cuts the formula and keeps the queue, runs
+// parts of its own (--jobs, default 1) and hands one part at a time to every
+// other rank that asks; the parts' results, models and proofs come back to it.
+//
+// Messages: a worker sends Result (the first one empty) to ask for work and
+// gets Job or Stop; a Stop, even in the middle of a part, is answered by Done,
+// after which the worker sends nothing. Rank 0 ends by sending Stop to every
+// worker and receiving until every Done has come, so nothing is left unmatched.
+#include <mpi.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+#include "portfolio.h"
+
+namespace {
+
+enum Tag { kTagResult = 11, kTagJob = 12, kTagStop = 13, kTagDone = 14 };
+constexpr double kPollSeconds = 0.02;
+
+// A result: these ints, then the model, then the proof's bytes.
+enum ResultField {
+    kNode,
+    kVerdict,
+    kTrusted,
+    kOverBudget,
+    kCpuMillis,
+    kWallMillis,
+    kModelSize,
+    kHeader
+};
+
+std::vector<char> result_message(const PartResult &r) {
+    int head[kHeader];
+    head[kNode] = r.node;
+    head[kVerdict] = static_cast<int>(r.verdict);
+    head[kTrusted] = r.trusted;
+    head[kOverBudget] = r.overBudget;
+    head[kCpuMillis] = static_cast<int>(r.cpuSeconds * 1000);
+    head[kWallMillis] = static_cast<int>(r.wallSeconds * 1000);
+    head[kModelSize] = static_cast<int>(r.model.size());
+    std::vector<char> m(sizeof head + r.model.size() * sizeof(int) + r.proof.size());
+    std::memcpy(m.data(), head, sizeof head);
+    if (!r.model.empty())
+        std::memcpy(m.data() + sizeof head, r.model.data(), r.model.size() * sizeof(int));
+    if (!r.proof.empty())
+        std::memcpy(m.data() + sizeof head + r.model.size() * sizeof(int), r.proof.data(),
+                    r.proof.size());
+    return m;
+}
+
+PartResult read_result(const std::vector<char> &m, int from) {
+    int head[kHeader];
+    std::memcpy(head, m.data(), sizeof head);
+    PartResult r;
+    r.node = head[kNode];
+    r.verdict = static_cast<Verdict>(head[kVerdict]);
+    r.trusted = head[kTrusted] != 0;
+    r.overBudget = head[kOverBudget] != 0;
+    r.cpuSeconds = head[kCpuMillis] / 1000.0;
+    r.wallSeconds = head[kWallMillis] / 1000.0;
+    r.model.resize(static_cast<size_t>(head[kModelSize]));
+    const size_t modelBytes = r.model.size() * sizeof(int);
+    if (modelBytes) std::memcpy(r.model.data(), m.data() + sizeof head, modelBytes);
+    r.proof.assign(m.begin() + static_cast<long>(sizeof head + modelBytes), m.end());
+    if (!r.trusted) r.problem = "(on rank " + std::to_string(from) + ")";
+    return r;
+}
+
+// Receives the waiting message of this tag (whatever its source) whole.
+std::vector<char> receive(int source, int tag, int *from) {
+    MPI_Status st;
+    MPI_Probe(source, tag, MPI_COMM_WORLD, &st);
+    int n = 0;
+    MPI_Get_count(&st, MPI_BYTE, &n);
+    std::vector<char> m(static_cast<size_t>(n));
+    MPI_Recv(m.data(), n, MPI_BYTE, st.MPI_SOURCE, tag, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
+    *from = st.MPI_SOURCE;
+    return m;
+}
+
+bool waiting(int source, int tag) {
+    int flag = 0;
+    MPI_Iprobe(source, tag, MPI_COMM_WORLD, &flag, MPI_STATUS_IGNORE);
+    return flag != 0;
+}
+
+// Sleeps a poll interval, or less when a signal comes; the signal number or 0.
+int pause_for_signals() {
+    timespec ts{0, static_cast<long>(kPollSeconds * 1e9)};
+    siginfo_t info{};
+    int sig = sigtimedwait(&race_signals(), &info, &ts);
+    return sig == SIGINT || sig == SIGTERM || sig == SIGHUP ? sig : 0;
+}
+
+void send_bytes(const std::vector<char> &m, int to, int tag) {
+    MPI_Send(m.data(), static_cast<int>(m.size()), MPI_BYTE, to, tag, MPI_COMM_WORLD);
+}
+
+void take_stop() {
+    int from = 0;
+    receive(0, kTagStop, &from);
+    send_bytes({}, 0, kTagDone);
+}
+
+// A worker rank: asks for a part, runs it, sends its result back, until Stop.
+// A signal stops the part at hand; rank 0, signalled too, sends Stop.
+int run_worker(PartRunner *runner) {
+    PartResult result; // node -1: nothing done yet
+    for (;;) {
+        send_bytes(result_message(result), 0, kTagResult);
+        while (!waiting(0, kTagJob) && !waiting(0, kTagStop))
+            pause_for_signals();
+        if (waiting(0, kTagStop)) {
+            take_stop();
+            return 0;
+        }
+        int from = 0;
+        std::vector<char> m = receive(0, kTagJob, &from);
+        std::vector<int> job(m.size() / sizeof(int));
+        std::memcpy(job.data(), m.data(), job.size() * sizeof(int));
+        std::vector<std::unique_ptr<PartJob>> jobs;
+        jobs.push_back(std::make_unique<PartJob>());
+        std::string error;
+        result = PartResult{};
+        result.node = job[0];
+        const std::vector<int> cube(job.begin() + 2, job.end());
+        if (!part_start(runner, job[0], cube, job[1] / 1000.0, jobs[0].get(), &error)) {
+            result.trusted = false;
+            result.problem = "not started: " + error;
+            continue;
+        }
+        for (;;) {
+            std::vector<PartResult> ended = parts_reap(runner, jobs);
+            if (!ended.empty()) {
+                result = std::move(ended[0]);
+                break;
+            }
+            if (waiting(0, kTagStop)) {
+                parts_stop(runner, jobs);
+                take_stop();
+                return 0;
+            }
+            if (pause_for_signals() != 0) parts_stop(runner, jobs); // then wait for Stop
+            if (jobs.empty()) {
+                while (!waiting(0, kTagStop))
+                    pause_for_signals();
+                take_stop();
+                return 0;
+            }
+        }
+    }
+}
+
+struct Worker {
+    int node = -1; // the part it runs, or -1
+    double since = 0;
+    bool idle = false; // asked for work, none sent yet
+};
+
+int run_root(PortfolioOptions &o, const CnfFormula &f, PartRunner *runner, int ranks) {
+    Conquer c;
+    c.f = &f;
+    c.options = o.cube;
+    default_depth(&c.options, o.cube.jobs + ranks - 1);
+    c.keepProof = runner->proofs;
+    const std::string proofPath =
+        o.cube.proofOut.empty() ? runner->dir + "/combined.drat" : o.cube.proofOut;
+    if (c.keepProof && !(c.proof.out = std::fopen(proofPath.c_str(), "wb"))) {
+        std::fprintf(stderr, "satfolio: cannot write %s\n", proofPath.c_str());
+        MPI_Abort(MPI_COMM_WORLD, 1);
+    }
+    report("", "conquering with " +
+                   std::string(solver_configs()[static_cast<size_t>(runner->config)].name) +
+                   " on " + std::to_string(ranks) + " ranks, " + std::to_string(o.cube.jobs) +
+                   " parts at once on rank 0");
+    conquer_begin(&c);
+    std::vector<Worker> workers(static_cast<size_t>(ranks));
+    std::vector<std::unique_ptr<PartJob>> jobs;
+    double cpu = 0;
+    int processes = 0, signal = 0;
+    const double deadline = o.race.limitSeconds > 0 ? c.startedAt + o.race.limitSeconds : 0;
+    double nextProgress = c.startedAt + o.cube.progressSeconds;
+    auto take = [&](PartResult res) {
+        cpu += res.cpuSeconds;
+        if (res.node >= 0) ++processes;
+        if (res.node >= 0) conquer_take(&c, std::move(res));
+    };
+    for (;;) {
+        int node = 0, from = 0;
+        double budget = 0;
+        while (waiting(MPI_ANY_SOURCE, kTagResult)) {
+            std::vector<char> m = receive(MPI_ANY_SOURCE, kTagResult, &from);
+            workers[static_cast<size_t>(from)] = Worker{-1, 0, true};
+            take(read_result(m, from));
+        }
+        for (int r = 1; r < ranks; ++r) {
+            Worker &w = workers[static_cast<size_t>(r)];
+            if (!w.idle || !conquer_next(&c, &node, &budget)) continue;
+            std::vector<int> job = {node, static_cast<int>(budget * 1000)};
+            const std::vector<int> &cube = c.tree.nodes[static_cast<size_t>(node)].cube;
+            job.insert(job.end(), cube.begin(), cube.end());
+            MPI_Send(job.data(), static_cast<int>(job.size() * sizeof(int)), MPI_BYTE, r, kTagJob,
+                     MPI_COMM_WORLD);
+            w = Worker{node, now_seconds(), false};
+        }
+        std::string error;
+        while (static_cast<int>(jobs.size()) < o.cube.jobs && conquer_next(&c, &node, &budget)) {
+            auto job = std::make_unique<PartJob>();
+            if (!part_start(runner, node, c.tree.nodes[static_cast<size_t>(node)].cube, budget,
+                            job.get(), &error)) {
+                ++c.failed;
+                report("", "part " + std::to_string(node) + " not started: " + error);
+                continue;
+            }
+            jobs.push_back(std::move(job));
+        }
+        for (PartResult &res : parts_reap(runner, jobs))
+            take(std::move(res));
+        int busy = static_cast<int>(jobs.size());
+        for (const Worker &w : workers)
+            busy += w.node >= 0;
+        conquer_check_exhausted(&c, busy);
+        if (c.end != ConquerEnd::Running) break;
+        const double now = now_seconds();
+        if (deadline > 0 && now >= deadline) {
+            c.end = ConquerEnd::Limit;
+            break;
+        }
+        if (now >= nextProgress) {
+            int slowest = -1;
+            double slowestSeconds = 0;
+            for (auto &job : jobs)
+                if (now - job->child.startedAt >= slowestSeconds)
+                    slowest = job->node, slowestSeconds = now - job->child.startedAt;
+            for (const Worker &w : workers)
+                if (w.node >= 0 && now - w.since >= slowestSeconds)
+                    slowest = w.node, slowestSeconds = now - w.since;
+            conquer_progress(c, busy, slowest, slowestSeconds);
+            nextProgress = now + o.cube.progressSeconds;
+        }
+        if (int sig = pause_for_signals(); sig != 0) {
+            c.end = ConquerEnd::Signal;
+            signal = sig;
+            break;
+        }
+    }
+    cpu += parts_stop(runner, jobs);
+    for (int r = 1; r < ranks; ++r) {
+        send_bytes(std::vector<char>(1), r, kTagStop);
+    }
+    // Results still on their way count for the processor time only.
+    for (int done = 0; done < ranks - 1;) {
+        MPI_Status st;
+        MPI_Probe(MPI_ANY_SOURCE, MPI_ANY_TAG, MPI_COMM_WORLD, &st);
+        int from = 0;
+        std::vector<char> m = receive(st.MPI_SOURCE, st.MPI_TAG, &from);
+        if (st.MPI_TAG == kTagDone)
+            ++done;
+        else if (st.MPI_TAG == kTagResult)
+            cpu += read_result(m, from).cpuSeconds;
+    }
+    return conquer_finish(&c, o, proofPath, signal, cpu, processes);
+}
+
+} // namespace
+
+int run_mpi_conquer(PortfolioOptions o) {
+    MPI_Init(nullptr, nullptr);
+    int rank = 0, ranks = 1;
+    MPI_Comm_rank(MPI_COMM_WORLD, &rank);
+    MPI_Comm_size(MPI_COMM_WORLD, &ranks);
+    if (rank != 0) dup2(2, 1); // only rank 0 writes the answer
+
+    std::string text, error;
+    CnfFormula f;
+    int status = 1;
+    PartRunner runner;
+    runner.paths = o.race.paths;
+    runner.config = o.named.empty() ? 0 : o.named[0];
+    runner.solverLimitSeconds = o.race.solverLimitSeconds;
+    runner.graceSeconds = o.race.graceSeconds;
+    runner.proofs = o.race.checkProofs || !o.cube.proofOut.empty();
+    if (!share_input(rank, o.file, &f, &text)) {
+        // rank 0 has said why
+    } else if (o.named.size() > 1) {
+        if (rank == 0)
+            std::fprintf(stderr, "satfolio: --cube runs one configuration per part: name one\n");
+    } else if (!runner_open(&runner, f, o.race.proofDir, &error)) {
+        std::fprintf(stderr, "satfolio: rank %d: %s\n", rank, error.c_str());
+        MPI_Abort(MPI_COMM_WORLD, 1);
+    } else {
+        text.clear();
+        text.shrink_to_fit();
+        status = rank == 0 ? run_root(o, f, &runner, ranks) : run_worker(&runner);
+        runner_close(&runner);
+    }
+    MPI_Finalize();
+    return status;
+}

@@ -46,7 +46,7 @@ enum class DeleteOutcome : uint8_t { Done, Ignored, Unmatched };
 struct Step {
     StepKind kind;
     DeleteOutcome outcome = DeleteOutcome::Done;
-    uint32_t start, size; // the literals as written in stepLits (repeats dropped)
+    uint32_t start, size; // Add: the literals as written in stepLits (repeats dropped)
     uint32_t clause;      // Add: the new clause; Delete: the clause removed, when one was
     uint32_t group;       // Delete: the group it names, kNone when no clause before it had these literals
     uint64_t where;       // line (text) or byte offset (binary) where the step starts
@@ -219,7 +219,10 @@ bool add_step(Checker &k, StepKind kind, const std::vector<uint32_t> &codes, uin
         if (!new_clause(k, lits, st.size, error)) return false;
         ++k.additions;
     } else {
+        // Only the group is needed later: the literals go again.
         st.group = find_group(k, lits, st.size, false, kNone);
+        k.stepLits.resize(st.start);
+        st.size = 0;
     }
     k.steps.push_back(st);
     return true;
@@ -742,6 +745,12 @@ static DratResult check_in_mode(const CnfFormula &f, std::string_view proof, Dra
     }
     const uint32_t formulaClauses = static_cast<uint32_t>(k.clauses.size());
     k.binary = r.binary = drat_is_binary(proof);
+    // About one step a line (text) or a 0 byte (binary): reserving that
+    // much spares copying the large arrays as they grow.
+    const size_t stepsGuess = static_cast<size_t>(
+        std::count(proof.begin(), proof.end(), k.binary ? '\0' : '\n')) + 1;
+    k.steps.reserve(stepsGuess);
+    k.clauses.reserve(formulaClauses + stepsGuess);
     if (!(k.binary ? read_binary_proof(k, proof, &error) : read_text_proof(k, proof, &error))) {
         r.problem = error;
         return r;

@@ -50,7 +50,9 @@ struct DratResult {
 // fails, nothing is filled or written.
 struct DratOutputs {
     // The input clauses the check used (0-based, in file order): an
-    // unsatisfiable core, refuted by the same proof.
+    // unsatisfiable core, as the LRAT proof uses no other input clause. (The
+    // DRAT proof itself need not check against it: a lemma the check passed
+    // over may then take part in another conflict and not hold.)
     std::vector<uint32_t> *core = nullptr;
     // Receives the checked proof as LRAT text: input clauses keep ids 1..m
     // in file order, each lemma the check needed gets its own id above m with

@@ -302,8 +302,8 @@ TEST(DratCheck, DpllProofsOfGeneratedFormulas) {
 
 // ---------------------------------------------------------------------------
 // What a verified backward check hands back: its LRAT proof passes the
-// independent checker, and its core is a part of the input, unsatisfiable
-// and refuted by the same proof.
+// independent checker, and its core is a part of the input that the LRAT
+// proof refutes alone (and brute force finds unsatisfiable).
 
 struct Certificate {
     DratResult result;
@@ -332,10 +332,11 @@ void expect_certificate_holds(const CnfFormula &f, const std::string &proof, con
     ASSERT_FALSE(c.core.empty());
     EXPECT_TRUE(std::is_sorted(c.core.begin(), c.core.end()));
     EXPECT_LT(c.core.back(), static_cast<uint32_t>(clause_count(f)));
+    // The LRAT proof uses no other input clause, so it refutes the core alone.
+    EXPECT_EQ(lrat_problem(f, c.lrat, &c.core), "");
     CnfFormula core;
     std::string error;
     ASSERT_TRUE(parse_cnf(dimacs_subset(f, c.core), &core, &error)) << error;
-    EXPECT_TRUE(check_drat(core, proof, DratMode::Backward).verified);
     Model model;
     if (core.varsNum <= 20) {
         EXPECT_EQ(brute_force_solve(core, &model), Verdict::Unsat);
@@ -357,6 +358,8 @@ TEST(DratCheck, LratAndCoreOfVerifiedProofs) {
     // The core leaves out what the refutation does not need.
     Certificate spare = certify(parse("p cnf 3 4\n3 0\n1 0\n-1 2 0\n-2 0\n"), "");
     EXPECT_EQ(spare.core, (std::vector<uint32_t>{1, 2, 3}));
+    const std::vector<uint32_t> tooFew = {2, 3};
+    EXPECT_NE(lrat_problem(parse("p cnf 3 4\n3 0\n1 0\n-1 2 0\n-2 0\n"), spare.lrat, &tooFew), "");
     // No certificate comes from a proof that fails.
     Certificate failed = certify(parse(kCube3), "1 0\n0\n");
     EXPECT_FALSE(failed.result.verified);

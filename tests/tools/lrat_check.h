@@ -3,7 +3,9 @@
 // shown by its hints alone, taken in order, starting from the clause's
 // negation: every hint but the last is unit (one literal open, that literal
 // then set), the last is false. Deletions must name live clauses; ids must
-// grow; the proof must add the empty clause.
+// grow; the proof must add the empty clause. With `only`, just those input
+// clauses (0-based) are there to be used: the proof then refutes them alone
+// (deleting one of the others is passed over).
 #pragma once
 
 #include <cstdint>
@@ -15,9 +17,13 @@
 #include "cnf_formula.h"
 
 // Empty when `lrat` refutes `f`, else what is wrong and where.
-inline std::string lrat_problem(const CnfFormula &f, const std::string &lrat) {
+inline std::string lrat_problem(const CnfFormula &f, const std::string &lrat,
+                                const std::vector<uint32_t> *only = nullptr) {
     std::unordered_map<int64_t, std::vector<int>> live;
+    std::vector<uint32_t> all;
     for (int c = 0; c < clause_count(f); ++c)
+        all.push_back(static_cast<uint32_t>(c));
+    for (uint32_t c : only ? *only : all)
         live[c + 1] = std::vector<int>(f.lits.begin() + f.clauseStart[c],
                                        f.lits.begin() + f.clauseStart[c + 1]);
     std::vector<int8_t> value(static_cast<size_t>(f.varsNum) + 1, 0);
@@ -35,7 +41,8 @@ inline std::string lrat_problem(const CnfFormula &f, const std::string &lrat) {
             words >> word;
             int64_t gone = 0;
             while (words >> gone && gone != 0)
-                if (live.erase(gone) == 0) return where + "deletes absent clause " + std::to_string(gone);
+                if (live.erase(gone) == 0 && !(only && gone <= clause_count(f)))
+                    return where + "deletes absent clause " + std::to_string(gone);
             if (gone != 0) return where + "deletion without a closing 0";
             continue;
         }

@@ -119,9 +119,9 @@ TEST(Satcheck, RecognisesEveryOutputForm) {
     EXPECT_EQ(satcheck({"--exit", "20", kPhp, other}).out, "OK UNSAT\n");
 }
 
-// The solvers' proofs, text and binary, checked on their own; the core is a
-// part of the input that the same proof refutes; the LRAT proof passes the
-// independent checker. Corrupted proofs fail at the step that breaks.
+// The solvers' proofs, text and binary, checked on their own; the LRAT proof
+// passes the independent checker, and the core is a part of the input that
+// the LRAT proof refutes alone. Corrupted proofs fail at the step that breaks.
 TEST(Satcheck, ChecksProofsAndWritesCoreAndLrat) {
     TempDir d;
     std::vector<std::string> files = {kPhp};
@@ -144,11 +144,14 @@ TEST(Satcheck, ChecksProofsAndWritesCoreAndLrat) {
             RunOutcome check = satcheck({"--proof", proof, "--core", core, "--lrat", lrat, cnf});
             ASSERT_EQ(check.exitStatus, 0) << check.out << check.err;
             EXPECT_TRUE(check.out.starts_with("s VERIFIED\n")) << check.out;
-            EXPECT_EQ(lrat_problem(f, read_text(lrat)), "");
+            const std::string lratText = read_text(lrat);
+            EXPECT_EQ(lrat_problem(f, lratText), "");
 
-            // The core: clauses of the input in its order, refuted by the same proof.
+            // The core: clauses of the input in its order, which the LRAT
+            // proof refutes alone.
             const CnfFormula c = read_formula(core);
             EXPECT_EQ(c.varsNum, f.varsNum);
+            std::vector<uint32_t> inCore;
             int next = 0;
             for (int i = 0; i < clause_count(c); ++i) {
                 std::vector<int> clause(c.lits.begin() + c.clauseStart[i], c.lits.begin() + c.clauseStart[i + 1]);
@@ -157,9 +160,9 @@ TEST(Satcheck, ChecksProofsAndWritesCoreAndLrat) {
                                    f.lits.begin() + f.clauseStart[next + 1]))
                     ++next;
                 ASSERT_LT(next, clause_count(f)) << "core clause " << i + 1 << " is not in the input";
-                ++next;
+                inCore.push_back(static_cast<uint32_t>(next++));
             }
-            EXPECT_EQ(satcheck({"--proof", proof, core}).exitStatus, 0);
+            EXPECT_EQ(lrat_problem(f, lratText, &inCore), "");
             Model model;
             if (c.varsNum <= 20) {
                 EXPECT_EQ(brute_force_solve(c, &model), Verdict::Unsat);

@@ -38,7 +38,7 @@ void note_verdict(ParsedAnswer* a, Verdict v) {
 
 // Competition style: every line is "c ...", "s STATUS" or "v literals"; the
 // model ends with a 0 and only follows a satisfiable status.
-void parse_velmora(std::string_view out, ParsedAnswer* a) {
+void parse_competition(std::string_view out, ParsedAnswer* a) {
   size_t pos = 0;
   bool modelEnded = false;
   while (pos < out.size()) {
@@ -79,18 +79,24 @@ void parse_velmora(std::string_view out, ParsedAnswer* a) {
   if (a->haveModel && !modelEnded && a->problem.empty()) a->problem = "model has no terminating 0";
 }
 
+Verdict report_verdict(std::string_view line, bool* isVerdict) {
+  *isVerdict = true;
+  if (line == "Satisfiable          !!" || line == "Satisfiable     You made it!!!") return Verdict::Sat;
+  if (line == "UNSATISFIABLE          !!" || line == "UNSATISFIABLE     You made it!!!") return Verdict::Unsat;
+  *isVerdict = line.starts_with("The instance has not been solved:");
+  return Verdict::Unknown;
+}
+
 // A free-text report: the verdict is the line that names it, the model is
 // the one "solution = " line that follows a satisfiable verdict.
 void parse_crandelvox(std::string_view out, ParsedAnswer* a) {
   size_t pos = 0;
   while (pos < out.size()) {
     std::string_view line = next_line(out, &pos);
-    if (line == "Satisfiable          !!" || line == "Satisfiable     You made it!!!")
-      note_verdict(a, Verdict::Sat);
-    else if (line == "UNSATISFIABLE          !!" || line == "UNSATISFIABLE     You made it!!!")
-      note_verdict(a, Verdict::Unsat);
-    else if (line.starts_with("The instance has not been solved:"))
-      note_verdict(a, Verdict::Unknown);
+    bool isVerdict = false;
+    Verdict v = report_verdict(line, &isVerdict);
+    if (isVerdict)
+      note_verdict(a, v);
     else if (line == "verification failure: solution does not satisfy a clause")
       a->verificationFailure = true;
     else if (line.starts_with("solution =")) {
@@ -144,16 +150,20 @@ int first_falsified_clause(const CnfFormula& f, const Model& model) {
 CheckResult check_answer(const CnfFormula& f, OutputFormat format, std::string_view output,
                          int exitStatus, Verdict expected) {
   ParsedAnswer a;
-  if (format == OutputFormat::Velmora) parse_velmora(output, &a);
-  else parse_crandelvox(output, &a);
+  const bool report = format != OutputFormat::Velmora &&
+                      detect_output_format(output) == OutputFormat::Crandelvox;
+  if (report) parse_crandelvox(output, &a);
+  else parse_competition(output, &a);
 
-  if (exitStatus < 0)
+  if (exitStatus < 0 && exitStatus != kExitNotGiven)
     return inconsistent(a.verdict, "killed by signal " + std::to_string(-exitStatus));
   if (!a.problem.empty()) return inconsistent(a.verdict, a.problem);
   if (a.verdicts == 0)
-    return inconsistent(a.verdict, "no verdict (exit status " + std::to_string(exitStatus) + ")");
+    return inconsistent(a.verdict, exitStatus == kExitNotGiven
+                                       ? std::string("no verdict")
+                                       : "no verdict (exit status " + std::to_string(exitStatus) + ")");
   if (a.verdicts > 1) return inconsistent(a.verdict, std::to_string(a.verdicts) + " verdicts");
-  if (exitStatus != expected_exit(a.verdict))
+  if (exitStatus != kExitNotGiven && exitStatus != expected_exit(a.verdict))
     return inconsistent(a.verdict, std::string("exit status ") + std::to_string(exitStatus) +
                                        " after verdict " + verdict_name(a.verdict));
   if (a.verdict != Verdict::Unknown && expected != Verdict::Unknown && a.verdict != expected)
@@ -181,7 +191,8 @@ CheckResult check_answer(const CnfFormula& f, OutputFormat format, std::string_v
       return inconsistent(a.verdict, "variable " + std::to_string(var) + " assigned twice");
     model[var] = lit > 0 ? 1 : -1;
   }
-  // velmora prints every variable; crandelvox leaves free ones out.
+  // velmora prints every variable; crandelvox's report leaves free ones out,
+  // and other programs' models are taken as they come.
   if (format == OutputFormat::Velmora) {
     for (int v = 1; v <= f.varsNum; ++v)
       if (model[v] == 0) return inconsistent(a.verdict, "model leaves variable " + std::to_string(v) + " out");
@@ -219,6 +230,20 @@ bool parse_verdict_name(std::string_view name, Verdict* v) {
 bool parse_output_format(std::string_view name, OutputFormat* format) {
   if (name == "velmora") *format = OutputFormat::Velmora;
   else if (name == "crandelvox") *format = OutputFormat::Crandelvox;
+  else if (name == "auto") *format = OutputFormat::Auto;
   else return false;
   return true;
+}
+
+OutputFormat detect_output_format(std::string_view output) {
+  bool otherLine = false;
+  size_t pos = 0;
+  while (pos < output.size()) {
+    std::string_view line = next_line(output, &pos);
+    if (line.starts_with("s ")) return OutputFormat::Auto;
+    bool lineForm = line.empty() || line == "c" || line.starts_with("c ") || line == "v" ||
+                    line.starts_with("v ");
+    otherLine = otherLine || !lineForm;
+  }
+  return otherLine ? OutputFormat::Crandelvox : OutputFormat::Auto;
 }

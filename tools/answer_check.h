@@ -2,6 +2,7 @@
 // against the formula it was given (and a known answer when there is one).
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -9,7 +10,11 @@
 
 #include "cnf_formula.h"
 
-enum class OutputFormat { Velmora, Crandelvox };
+// Velmora: "c"/"s"/"v" lines and a model that lists every variable.
+// Crandelvox: its report, or with an "s" line its "c"/"s"/"v" forms.
+// Auto: whichever the output is; "c"/"s"/"v" lines from any program (a
+// variable the model leaves out satisfies no literal).
+enum class OutputFormat { Velmora, Crandelvox, Auto };
 enum class Verdict { Sat, Unsat, Unknown };
 
 struct CheckResult {
@@ -18,8 +23,12 @@ struct CheckResult {
   std::string problem;  // why the answer is not consistent
 };
 
+// The exit status was not given: the verdict is judged without it.
+constexpr int kExitNotGiven = INT_MIN;
+
 // `expected` is the known answer, Verdict::Unknown when none is known.
-// `exitStatus` is the program's exit code, or -signal when a signal ended it.
+// `exitStatus` is the program's exit code, -signal when a signal ended it,
+// or kExitNotGiven.
 CheckResult check_answer(const CnfFormula& f, OutputFormat format, std::string_view output,
                          int exitStatus, Verdict expected);
 
@@ -32,4 +41,9 @@ int first_falsified_clause(const CnfFormula& f, const Model& model);
 
 const char* verdict_name(Verdict v);
 bool parse_verdict_name(std::string_view name, Verdict* v);
+// "velmora", "crandelvox" or "auto".
 bool parse_output_format(std::string_view name, OutputFormat* format);
+
+// The form `output` is written in: Crandelvox for a report (no "s" line, and
+// lines other than "c" and "v" ones), else Auto for the line form.
+OutputFormat detect_output_format(std::string_view output);

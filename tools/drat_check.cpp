@@ -1,6 +1,8 @@
 #include "drat_check.h"
 
 #include <algorithm>
+#include <cassert>
+#include <chrono>
 #include <cstdio>
 #include <vector>
 
@@ -11,8 +13,11 @@ constexpr uint32_t kNone = UINT32_MAX;
 // The level of the check's own assignments, above every proof step.
 constexpr uint32_t kCheckLevel = UINT32_MAX;
 // Watches of two-literal clauses carry this bit in `ref`: the blocker is then
-// the other literal, and propagation needs nothing from the arena.
+// the other literal, and propagation needs nothing more from the arena.
 constexpr uint32_t kBinaryBit = 1u << 31;
+// Set in a clause's first arena word (its id) while it is detached: its
+// watches are stale and go when a walk meets them.
+constexpr uint32_t kDetachedBit = 1u << 31;
 
 struct Watch {
     uint32_t blocker; // another literal of the clause: when true the clause needs no visit
@@ -23,10 +28,16 @@ struct Watch {
 // propagation finds all it needs in one place.
 struct Clause {
     uint32_t ref;
-    uint32_t nextInBucket;
-    uint64_t hash; // order-free, for finding the clause a deletion names
-    bool live = false;
+    uint32_t group;    // the clauses with the same literals
+    uint32_t nextLive; // the live copy below it on its group's stack, or kNone
     bool core = false; // the final conflict depends on it
+};
+
+// The copies of one set of literals: deletions name sets, not copies.
+struct Group {
+    uint64_t hash;
+    uint32_t sample; // a clause with these literals
+    uint32_t top;    // the live copy added last, or kNone
 };
 
 enum class StepKind : uint8_t { Add, Delete };
@@ -35,9 +46,17 @@ enum class DeleteOutcome : uint8_t { Done, Ignored, Unmatched };
 struct Step {
     StepKind kind;
     DeleteOutcome outcome = DeleteOutcome::Done;
-    uint32_t start, size; // the literals as written in stepLits (repeats dropped)
+    uint32_t start, size; // Add: the literals as written in stepLits (repeats dropped)
     uint32_t clause;      // Add: the new clause; Delete: the clause removed, when one was
+    uint32_t group;       // Delete: the group it names, kNone when no clause before it had these literals
     uint64_t where;       // line (text) or byte offset (binary) where the step starts
+};
+
+// The hints of one checked lemma (or of the final conflict, step kNone).
+struct HintRun {
+    uint32_t step;
+    uint32_t count;
+    uint64_t start; // in hintPool
 };
 
 struct Checker {
@@ -49,18 +68,30 @@ struct Checker {
     std::vector<Step> steps;
     int64_t additions = 0;
 
+    std::vector<Group> groups;
+    std::vector<uint32_t> table; // open addressing over groups by hash; size a power of two
+    uint64_t hashKey = 0;        // drawn per run, so that no proof can aim at one slot
+
     std::vector<std::vector<Watch>> watches; // by the literal whose falsity visits them
     std::vector<int8_t> value;               // by literal: 1 true, -1 false, 0 open
     std::vector<uint32_t> reason;            // by variable: a clause id
     std::vector<uint32_t> level;             // by variable: the proof step that assigned it
+    std::vector<uint32_t> trailPos;          // by variable: its place on the trail
     std::vector<uint8_t> justified;          // by variable: its reasons are already marked core
     std::vector<uint32_t> trail;
     size_t head = 0;
 
-    std::vector<uint32_t> bucket; // hash chains of live clauses
-    std::vector<uint32_t> stamp;  // by literal, for set comparisons
+    std::vector<uint32_t> stamp; // by literal, for set comparisons
     uint32_t stampNow = 0;
     std::vector<uint32_t> pending; // variables whose reasons the core marking still has to visit
+
+    // LRAT hints, gathered only when asked for.
+    bool wantHints = false;
+    std::vector<uint32_t> varStamp; // by variable, for one hint gathering
+    uint32_t varStampNow = 0;
+    std::vector<uint32_t> cone; // variables whose reasons one check used
+    std::vector<uint32_t> hintPool;
+    std::vector<HintRun> hintRuns; // last step first
 };
 
 uint32_t var_of(uint32_t lit) {
@@ -87,10 +118,11 @@ uint64_t mix(uint64_t x) {
     return x ^ (x >> 31);
 }
 
-uint64_t hash_of(const uint32_t *lits, uint32_t size) {
-    uint64_t h = 0;
+// Order-free, and keyed, so that clauses cannot be chosen to share a slot.
+uint64_t hash_of(const Checker &k, const uint32_t *lits, uint32_t size) {
+    uint64_t h = mix(k.hashKey + size);
     for (uint32_t i = 0; i < size; ++i)
-        h += mix(lits[i]);
+        h += mix(lits[i] ^ k.hashKey);
     return h;
 }
 
@@ -118,9 +150,49 @@ uint32_t push_distinct(Checker &k, std::vector<uint32_t> &out, const uint32_t *c
     return size;
 }
 
+void grow_table(Checker &k) {
+    std::vector<uint32_t> old;
+    old.swap(k.table);
+    k.table.assign(old.empty() ? 1024 : 2 * old.size(), kNone);
+    const size_t mask = k.table.size() - 1;
+    for (uint32_t g : old) {
+        if (g == kNone) continue;
+        size_t i = k.groups[g].hash & mask;
+        while (k.table[i] != kNone)
+            i = (i + 1) & mask;
+        k.table[i] = g;
+    }
+}
+
+// The group of the clauses with these (distinct) literals; with `create`, a
+// new one (sampled by clause `sample`) when there is none, else kNone.
+uint32_t find_group(Checker &k, const uint32_t *lits, uint32_t size, bool create,
+                    uint32_t sample) {
+    if (2 * (k.groups.size() + 1) > k.table.size()) grow_table(k);
+    const uint64_t h = hash_of(k, lits, size);
+    const uint32_t s = next_stamp(k);
+    for (uint32_t i = 0; i < size; ++i)
+        k.stamp[lits[i]] = s;
+    const size_t mask = k.table.size() - 1;
+    size_t i = h & mask;
+    for (; k.table[i] != kNone; i = (i + 1) & mask) {
+        const Group &g = k.groups[k.table[i]];
+        if (g.hash != h || size_of(k, g.sample) != size) continue;
+        const uint32_t *c = lits_of(k, g.sample);
+        bool same = true;
+        for (uint32_t j = 0; j < size && same; ++j)
+            same = k.stamp[c[j]] == s;
+        if (same) return k.table[i];
+    }
+    if (!create) return kNone;
+    k.table[i] = static_cast<uint32_t>(k.groups.size());
+    k.groups.push_back(Group{h, sample, kNone});
+    return k.table[i];
+}
+
 // A new clause in the arena with the given (distinct) literals.
 bool new_clause(Checker &k, const uint32_t *lits, uint32_t size, std::string *error) {
-    if (k.arena.size() + size + 2 >= kBinaryBit || k.clauses.size() + 1 >= kNone) {
+    if (k.arena.size() + size + 2 >= kBinaryBit || k.clauses.size() + 1 >= kDetachedBit) {
         *error = "the formula and proof are too large for the checker";
         return false;
     }
@@ -129,20 +201,28 @@ bool new_clause(Checker &k, const uint32_t *lits, uint32_t size, std::string *er
     k.arena.push_back(id);
     k.arena.push_back(size);
     k.arena.insert(k.arena.end(), lits, lits + size);
-    k.clauses.push_back(Clause{ref, kNone, hash_of(lits, size)});
+    k.clauses.push_back(Clause{ref, kNone, kNone});
+    k.clauses[id].group = find_group(k, lits, size, true, id);
     return true;
 }
 
 bool add_step(Checker &k, StepKind kind, const std::vector<uint32_t> &codes, uint64_t where,
               std::string *error) {
-    Step st{kind, DeleteOutcome::Done, static_cast<uint32_t>(k.stepLits.size()), 0, kNone, where};
+    Step st{kind, DeleteOutcome::Done, static_cast<uint32_t>(k.stepLits.size()), 0, kNone, kNone,
+            where};
     st.size = push_distinct(k, k.stepLits, codes.data(), codes.size());
+    const uint32_t *lits = k.stepLits.data() + st.start;
     if (kind == StepKind::Add) {
         // The clause gets its own copy: watching reorders it, and reports
         // show the lemma as written.
         st.clause = static_cast<uint32_t>(k.clauses.size());
-        if (!new_clause(k, k.stepLits.data() + st.start, st.size, error)) return false;
+        if (!new_clause(k, lits, st.size, error)) return false;
         ++k.additions;
+    } else {
+        // Only the group is needed later: the literals go again.
+        st.group = find_group(k, lits, st.size, false, kNone);
+        k.stepLits.resize(st.start);
+        st.size = 0;
     }
     k.steps.push_back(st);
     return true;
@@ -283,6 +363,7 @@ void assign(Checker &k, uint32_t lit, uint32_t why, uint32_t lev) {
     k.value[lit ^ 1] = -1;
     k.reason[var_of(lit)] = why;
     k.level[var_of(lit)] = lev;
+    k.trailPos[var_of(lit)] = static_cast<uint32_t>(k.trail.size());
     k.trail.push_back(lit);
 }
 
@@ -298,7 +379,23 @@ void backtrack(Checker &k, uint32_t lev) {
     k.head = std::min(k.head, k.trail.size());
 }
 
-// Returns the id of the clause found false, or kNone at a fixpoint.
+// A conflict ends a walk with dropped watches [keep, w) still in the list:
+// the list's last entries fill the gap, which costs the gap's length (paid
+// by the walk), not the rest of the list's.
+void close_gap(std::vector<Watch> &ws, Watch *keep, Watch *w) {
+    Watch *const end = ws.data() + ws.size();
+    const size_t gap = static_cast<size_t>(w - keep);
+    if (gap == 0) return;
+    if (static_cast<size_t>(end - w) <= gap)
+        std::copy(w, end, keep);
+    else
+        std::copy(end - gap, end, keep);
+    ws.resize(ws.size() - gap);
+}
+
+// Returns the id of the clause found false, or kNone at a fixpoint. Watches
+// of detached clauses, and of literals a clause no longer watches, are
+// dropped on the way.
 uint32_t propagate(Checker &k, uint32_t lev) {
     uint32_t *arena = k.arena.data();
     const int8_t *value = k.value.data();
@@ -315,23 +412,24 @@ uint32_t propagate(Checker &k, uint32_t lev) {
                 *keep++ = cur;
                 continue;
             }
+            const uint32_t ref = cur.ref & ~kBinaryBit;
+            const uint32_t id = arena[ref];
+            if (id & kDetachedBit) continue;
             if (cur.ref & kBinaryBit) {
                 *keep++ = cur;
-                uint32_t id = arena[cur.ref & ~kBinaryBit];
                 if (blockerValue == 0) {
                     assign(k, cur.blocker, id, lev);
                     continue;
                 }
-                while (w != end)
-                    *keep++ = *w++;
-                ws.resize(keep - ws.data());
+                close_gap(ws, keep, w);
                 return id;
             }
-            uint32_t *c = arena + cur.ref + 2;
-            const uint32_t size = arena[cur.ref + 1];
+            uint32_t *c = arena + ref + 2;
+            const uint32_t size = arena[ref + 1];
             if (c[0] == falseLit) std::swap(c[0], c[1]);
+            if (c[1] != falseLit) continue; // left over from an earlier attachment
             if (value[c[0]] == 1) {
-                *keep++ = Watch{c[0], cur.ref};
+                *keep++ = Watch{c[0], ref};
                 continue;
             }
             uint32_t m = 2;
@@ -339,17 +437,15 @@ uint32_t propagate(Checker &k, uint32_t lev) {
                 ++m;
             if (m < size) {
                 std::swap(c[1], c[m]);
-                k.watches[c[1]].push_back(Watch{c[0], cur.ref});
+                k.watches[c[1]].push_back(Watch{c[0], ref});
                 continue;
             }
-            *keep++ = Watch{c[0], cur.ref};
+            *keep++ = Watch{c[0], ref};
             if (value[c[0]] == -1) {
-                while (w != end)
-                    *keep++ = *w++;
-                ws.resize(keep - ws.data());
-                return arena[cur.ref];
+                close_gap(ws, keep, w);
+                return id;
             }
-            assign(k, c[0], arena[cur.ref], lev);
+            assign(k, c[0], id, lev);
         }
         ws.resize(keep - ws.data());
     }
@@ -361,6 +457,8 @@ uint32_t propagate(Checker &k, uint32_t lev) {
 // watched false literal beside an open one. With `imply`, a clause that is
 // unit assigns its literal and one that is false is returned as the conflict.
 uint32_t attach(Checker &k, uint32_t id, uint32_t lev, bool imply) {
+    const uint32_t ref = k.clauses[id].ref;
+    k.arena[ref] = id;
     const uint32_t size = size_of(k, id);
     uint32_t *c = lits_of(k, id);
     auto rank = [&](uint32_t lit) -> uint64_t {
@@ -372,9 +470,9 @@ uint32_t attach(Checker &k, uint32_t id, uint32_t lev, bool imply) {
             if (rank(c[m]) > rank(c[w]) || (rank(c[m]) == rank(c[w]) && k.value[c[m]] == 1))
                 std::swap(c[w], c[m]);
     if (size >= 2) {
-        uint32_t ref = k.clauses[id].ref | (size == 2 ? kBinaryBit : 0);
-        k.watches[c[0]].push_back(Watch{c[1], ref});
-        k.watches[c[1]].push_back(Watch{c[0], ref});
+        const uint32_t watchRef = ref | (size == 2 ? kBinaryBit : 0);
+        k.watches[c[0]].push_back(Watch{c[1], watchRef});
+        k.watches[c[1]].push_back(Watch{c[0], watchRef});
     }
     if (!imply) return kNone;
     if (k.value[c[0]] == -1) return id;
@@ -382,21 +480,9 @@ uint32_t attach(Checker &k, uint32_t id, uint32_t lev, bool imply) {
     return kNone;
 }
 
-void drop_watch(std::vector<Watch> &ws, uint32_t ref) {
-    for (size_t i = 0; i < ws.size(); ++i) {
-        if ((ws[i].ref & ~kBinaryBit) == ref) {
-            ws[i] = ws.back();
-            ws.pop_back();
-            return;
-        }
-    }
-}
-
+// Takes the clause out of propagation at once; its watches go lazily.
 void detach(Checker &k, uint32_t id) {
-    if (size_of(k, id) < 2) return;
-    const uint32_t *c = lits_of(k, id);
-    drop_watch(k.watches[c[0]], k.clauses[id].ref);
-    drop_watch(k.watches[c[1]], k.clauses[id].ref);
+    k.arena[k.clauses[id].ref] = id | kDetachedBit;
 }
 
 // Is the clause the reason of one of its literals?
@@ -408,37 +494,23 @@ bool is_reason(const Checker &k, uint32_t id) {
 }
 
 // ---------------------------------------------------------------------------
-// Finding the clause a deletion names
+// The live copies of each set of literals
 
-void insert_live(Checker &k, uint32_t id) {
+void push_live(Checker &k, uint32_t id) {
     Clause &cl = k.clauses[id];
-    uint32_t b = static_cast<uint32_t>(cl.hash & (k.bucket.size() - 1));
-    cl.nextInBucket = k.bucket[b];
-    k.bucket[b] = id;
-    cl.live = true;
+    Group &g = k.groups[cl.group];
+    cl.nextLive = g.top;
+    g.top = id;
 }
 
-// The live clause with the same literals as the step, unlinked; kNone if none.
+// The live copy added last of the clause a deletion names, taken off its
+// stack; kNone if there is none.
 uint32_t take_live(Checker &k, const Step &st) {
-    const uint32_t *lits = k.stepLits.data() + st.start;
-    uint64_t h = hash_of(lits, st.size);
-    uint32_t s = next_stamp(k);
-    for (uint32_t i = 0; i < st.size; ++i)
-        k.stamp[lits[i]] = s;
-    uint32_t *link = &k.bucket[h & (k.bucket.size() - 1)];
-    for (uint32_t id = *link; id != kNone; link = &k.clauses[id].nextInBucket, id = *link) {
-        Clause &cl = k.clauses[id];
-        if (cl.hash != h || size_of(k, id) != st.size) continue;
-        const uint32_t *c = lits_of(k, id);
-        bool same = true;
-        for (uint32_t i = 0; i < st.size && same; ++i)
-            same = k.stamp[c[i]] == s;
-        if (!same) continue;
-        *link = cl.nextInBucket;
-        cl.live = false;
-        return id;
-    }
-    return kNone;
+    if (st.group == kNone) return kNone;
+    Group &g = k.groups[st.group];
+    const uint32_t id = g.top;
+    if (id != kNone) g.top = k.clauses[id].nextLive;
+    return id;
 }
 
 // ---------------------------------------------------------------------------
@@ -468,9 +540,52 @@ void mark_clause(Checker &k, uint32_t id) {
     }
 }
 
+// ---------------------------------------------------------------------------
+// LRAT hints: the reasons a conflict rests on, in trail order, then the
+// false clause. Replaying them as unit propagation from the lemma's negation
+// (the lemma's literals, `lemma`, are the assumptions) reaches the conflict.
+
+void gather_hints(Checker &k, uint32_t step, uint32_t conflict, const uint32_t *lemma,
+                  uint32_t lemmaSize) {
+    if (++k.varStampNow == 0) {
+        std::fill(k.varStamp.begin(), k.varStamp.end(), 0);
+        k.varStampNow = 1;
+    }
+    const uint32_t s = k.varStampNow;
+    for (uint32_t i = 0; i < lemmaSize; ++i)
+        k.varStamp[var_of(lemma[i])] = s;
+    k.cone.clear();
+    k.pending.clear();
+    auto visit = [&](uint32_t id) {
+        const uint32_t *c = lits_of(k, id);
+        for (uint32_t i = 0, n = size_of(k, id); i < n; ++i) {
+            const uint32_t v = var_of(c[i]);
+            if (k.varStamp[v] == s) continue;
+            k.varStamp[v] = s;
+            k.pending.push_back(v);
+        }
+    };
+    visit(conflict);
+    while (!k.pending.empty()) {
+        const uint32_t v = k.pending.back();
+        k.pending.pop_back();
+        assert(k.reason[v] != kNone); // every variable off the lemma was implied
+        k.cone.push_back(v);
+        visit(k.reason[v]);
+    }
+    std::sort(k.cone.begin(), k.cone.end(),
+              [&](uint32_t a, uint32_t b) { return k.trailPos[a] < k.trailPos[b]; });
+    HintRun run{step, static_cast<uint32_t>(k.cone.size() + 1), k.hintPool.size()};
+    for (uint32_t v : k.cone)
+        k.hintPool.push_back(k.reason[v]);
+    k.hintPool.push_back(conflict);
+    k.hintRuns.push_back(run);
+}
+
 // Is the clause implied by unit propagation from the clauses attached now?
-// With `markCore`, the clauses that show it are marked.
-bool rup(Checker &k, uint32_t id, bool markCore) {
+// With `markCore`, the clauses that show it are marked, and with wantHints
+// they are kept as the hints of step `step`.
+bool rup(Checker &k, uint32_t id, bool markCore, uint32_t step) {
     const uint32_t *c = lits_of(k, id);
     const uint32_t size = size_of(k, id);
     uint32_t satisfiedBy = kNone;
@@ -480,13 +595,18 @@ bool rup(Checker &k, uint32_t id, bool markCore) {
         else if (k.value[c[i]] == 0)
             assign(k, c[i] ^ 1, kNone, kCheckLevel);
     }
+    // A literal true at the top level: under the lemma's negation its reason is false.
+    uint32_t conflict = satisfiedBy != kNone ? k.reason[var_of(satisfiedBy)] : kNone;
     bool implied = satisfiedBy != kNone;
-    if (implied && markCore && k.reason[var_of(satisfiedBy)] != kNone)
-        mark_clause(k, k.reason[var_of(satisfiedBy)]);
     if (!implied) {
-        uint32_t conflict = propagate(k, kCheckLevel);
+        conflict = propagate(k, kCheckLevel);
         implied = conflict != kNone;
-        if (implied && markCore) mark_clause(k, conflict);
+    }
+    // A tautology is implied with nothing to mark: it is never a reason or
+    // false, so no other check can have used it.
+    if (implied && markCore && conflict != kNone) {
+        if (k.wantHints) gather_hints(k, step, conflict, c, size);
+        mark_clause(k, conflict);
     }
     backtrack(k, kCheckLevel);
     return implied;
@@ -516,6 +636,74 @@ void fail_lemma(const Checker &k, uint32_t stepIndex, DratResult *r) {
                  " is not implied by unit propagation";
 }
 
+// Buffered writing of LRAT lines.
+struct LratWriter {
+    FILE *out;
+    std::string buf;
+
+    void number(int64_t x) {
+        char tmp[24];
+        int n = std::snprintf(tmp, sizeof tmp, "%lld ", static_cast<long long>(x));
+        buf.append(tmp, static_cast<size_t>(n));
+    }
+    void end_line() {
+        buf += "0\n";
+        if (buf.size() > (1u << 20)) flush();
+    }
+    void flush() {
+        std::fwrite(buf.data(), 1, buf.size(), out);
+        buf.clear();
+    }
+};
+
+void write_hints(const Checker &k, LratWriter &w, const HintRun &run) {
+    for (uint32_t i = 0; i < run.count; ++i)
+        w.number(k.hintPool[run.start + i] + 1);
+    w.end_line();
+}
+
+// The checked proof up to its final conflict, in proof order. Clause ids are
+// the checker's ids plus one: input clauses first, then lemmas as added, and
+// the empty clause after all of them. Lemmas the check did not need, and
+// deletions of clauses that never entered the LRAT proof, are left out.
+void write_lrat(const Checker &k, uint32_t formulaClauses, uint32_t endStep, FILE *out) {
+    LratWriter w{out, {}};
+    size_t run = k.hintRuns.size(); // runs are last step first: walk them from the back
+    uint32_t lastId = formulaClauses;
+    bool inDeletion = false;
+    for (uint32_t s = 0; s < endStep; ++s) {
+        const Step &st = k.steps[s];
+        if (st.kind == StepKind::Delete) {
+            if (st.outcome != DeleteOutcome::Done) continue;
+            if (st.clause >= formulaClauses && !k.clauses[st.clause].core) continue;
+            if (!inDeletion) {
+                w.number(lastId);
+                w.buf += "d ";
+                inDeletion = true;
+            }
+            w.number(st.clause + 1);
+            continue;
+        }
+        if (!k.clauses[st.clause].core) continue;
+        if (inDeletion) w.end_line();
+        inDeletion = false;
+        assert(run > 0 && k.hintRuns[run - 1].step == s);
+        const HintRun &h = k.hintRuns[--run];
+        lastId = st.clause + 1;
+        w.number(lastId);
+        for (uint32_t i = 0; i < st.size; ++i)
+            w.number(dimacs(k.stepLits[st.start + i]));
+        w.buf += "0 ";
+        write_hints(k, w, h);
+    }
+    if (inDeletion) w.end_line();
+    assert(run == 1 && k.hintRuns[0].step == kNone);
+    w.number(static_cast<int64_t>(k.clauses.size()) + 1);
+    w.buf += "0 ";
+    write_hints(k, w, k.hintRuns[0]);
+    w.flush();
+}
+
 } // namespace
 
 bool drat_is_binary(std::string_view proof) {
@@ -526,10 +714,15 @@ bool drat_is_binary(std::string_view proof) {
     return false;
 }
 
-static DratResult check_in_mode(const CnfFormula &f, std::string_view proof, DratMode mode) {
+static DratResult check_in_mode(const CnfFormula &f, std::string_view proof, DratMode mode,
+                                const DratOutputs &outputs) {
     DratResult r;
     Checker k;
     k.vars = f.varsNum;
+    k.hashKey = mix(static_cast<uint64_t>(
+                        std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                    reinterpret_cast<uintptr_t>(&k));
+    k.wantHints = mode == DratMode::Backward && outputs.lrat;
     const size_t codes = 2 * static_cast<size_t>(f.varsNum) + 2;
     k.stamp.assign(codes, 0);
     std::string error;
@@ -552,6 +745,12 @@ static DratResult check_in_mode(const CnfFormula &f, std::string_view proof, Dra
     }
     const uint32_t formulaClauses = static_cast<uint32_t>(k.clauses.size());
     k.binary = r.binary = drat_is_binary(proof);
+    // About one step a line (text) or a 0 byte (binary): reserving that
+    // much spares copying the large arrays as they grow.
+    const size_t stepsGuess = static_cast<size_t>(
+        std::count(proof.begin(), proof.end(), k.binary ? '\0' : '\n')) + 1;
+    k.steps.reserve(stepsGuess);
+    k.clauses.reserve(formulaClauses + stepsGuess);
     if (!(k.binary ? read_binary_proof(k, proof, &error) : read_text_proof(k, proof, &error))) {
         r.problem = error;
         return r;
@@ -563,18 +762,16 @@ static DratResult check_in_mode(const CnfFormula &f, std::string_view proof, Dra
     k.value.assign(codes, 0);
     k.reason.assign(f.varsNum + 1, kNone);
     k.level.assign(f.varsNum + 1, 0);
+    k.trailPos.assign(f.varsNum + 1, 0);
     k.justified.assign(f.varsNum + 1, 0);
+    if (k.wantHints) k.varStamp.assign(f.varsNum + 1, 0);
     k.trail.reserve(f.varsNum + 1);
-    size_t buckets = 1;
-    while (buckets < k.clauses.size())
-        buckets <<= 1;
-    k.bucket.assign(buckets, kNone);
 
     // Forward: add every clause, follow the units they force, and stop at
     // the first conflict. Level 0 is the formula, step i is level i + 1.
     uint32_t conflict = kNone;
     for (uint32_t id = 0; id < formulaClauses && conflict == kNone; ++id) {
-        insert_live(k, id);
+        push_live(k, id);
         conflict = attach(k, id, 0, true);
     }
     if (conflict == kNone) conflict = propagate(k, 0);
@@ -588,7 +785,7 @@ static DratResult check_in_mode(const CnfFormula &f, std::string_view proof, Dra
                 st.outcome = DeleteOutcome::Unmatched;
                 ++r.unmatchedDeletions;
             } else if (is_reason(k, id)) {
-                insert_live(k, id);
+                push_live(k, id);
                 st.outcome = DeleteOutcome::Ignored;
                 ++r.ignoredDeletions;
             } else {
@@ -599,7 +796,7 @@ static DratResult check_in_mode(const CnfFormula &f, std::string_view proof, Dra
         }
         if (mode == DratMode::Forward) {
             ++r.checked;
-            if (!rup(k, st.clause, false)) {
+            if (!rup(k, st.clause, false, s)) {
                 fail_lemma(k, s, &r);
                 return r;
             }
@@ -610,7 +807,7 @@ static DratResult check_in_mode(const CnfFormula &f, std::string_view proof, Dra
             fail_lemma(k, s, &r);
             return r;
         }
-        insert_live(k, st.clause);
+        push_live(k, st.clause);
         conflict = attach(k, st.clause, lev, true);
         if (conflict == kNone) conflict = propagate(k, lev);
         if (conflict != kNone) endStep = lev;
@@ -628,6 +825,7 @@ static DratResult check_in_mode(const CnfFormula &f, std::string_view proof, Dra
 
     // Backward: undo the steps last to first and check each lemma the
     // conflict rests on in the state just before it was added.
+    if (k.wantHints) gather_hints(k, kNone, conflict, nullptr, 0);
     mark_clause(k, conflict);
     for (uint32_t lev = endStep; lev >= 1; --lev) {
         Step &st = k.steps[lev - 1];
@@ -646,21 +844,28 @@ static DratResult check_in_mode(const CnfFormula &f, std::string_view proof, Dra
         }
         if (!k.clauses[st.clause].core) continue;
         ++r.checked;
-        if (!rup(k, st.clause, true)) {
+        if (!rup(k, st.clause, true, lev - 1)) {
             fail_lemma(k, lev - 1, &r);
             return r;
         }
     }
     r.verified = true;
+    if (outputs.core) {
+        outputs.core->clear();
+        for (uint32_t id = 0; id < formulaClauses; ++id)
+            if (k.clauses[id].core) outputs.core->push_back(id);
+    }
+    if (outputs.lrat) write_lrat(k, formulaClauses, endStep, outputs.lrat);
     return r;
 }
 
-DratResult check_drat(const CnfFormula &f, std::string_view proof, DratMode mode) {
-    DratResult r = check_in_mode(f, proof, mode);
+DratResult check_drat(const CnfFormula &f, std::string_view proof, DratMode mode,
+                      const DratOutputs &outputs) {
+    DratResult r = check_in_mode(f, proof, mode, outputs);
     if (mode == DratMode::Backward && r.failedLemma > 0) {
         // Backward checking meets failing lemmas last to first; whoever
         // mends the solver wants the earliest one too.
-        DratResult first = check_in_mode(f, proof, DratMode::Forward);
+        DratResult first = check_in_mode(f, proof, DratMode::Forward, {});
         if (first.failedLemma > 0 && first.failedLemma < r.failedLemma)
             r.problem += "; first in proof order: " + first.problem;
     }
@@ -677,5 +882,16 @@ std::string drat_summary(const DratResult &r) {
     if (r.unmatchedDeletions)
         s += ", " + std::to_string(r.unmatchedDeletions) + " deletions of absent clauses ignored";
     if (r.unusedSteps) s += ", " + std::to_string(r.unusedSteps) + " steps after the conflict";
+    return s;
+}
+
+std::string dimacs_subset(const CnfFormula &f, const std::vector<uint32_t> &clauses) {
+    std::string s = "p cnf " + std::to_string(f.varsNum) + " " + std::to_string(clauses.size()) +
+                    "\n";
+    for (uint32_t c : clauses) {
+        for (uint32_t i = f.clauseStart[c]; i < f.clauseStart[c + 1]; ++i)
+            s += std::to_string(f.lits[i]) + " ";
+        s += "0\n";
+    }
     return s;
 }

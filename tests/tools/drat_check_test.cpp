@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "brute_force.h"
 #include "drat_check.h"
 #include "formula_gen.h"
+#include "lrat_check.h"
 
 namespace {
 
@@ -86,6 +88,13 @@ TEST(DratCheck, HandWrittenProofsInBothModes) {
         {"deletion of a unit's reason is ignored", kReasons, "d -1 2 0\n3 0\n0\n", true, ""},
         {"deletion of an absent clause is ignored", kCube3, "d 1 2 0\n1 2 0\n1 0\n2 0\n0\n", true,
          ""},
+        {"a deletion removes one of two copies", kCube3, "1 2 0\n2 1 0\nd 1 2 0\n1 0\n2 0\n0\n",
+         true, ""},
+        {"deleting both copies removes the clause", kCube3,
+         "1 2 0\n1 2 0\nd 1 2 0\nd 2 1 0\nd 1 2 0\n1 0\n2 0\n0\n", false,
+         "lemma 3 (proof line 6): 1 0 is not implied"},
+        {"a deleted clause added again is used", kCube3, "1 2 0\nd 1 2 0\n1 2 0\n1 0\n2 0\n0\n",
+         true, ""},
         {"binary, valid", kCube70, binaryGood, true, ""},
         {"binary, lemma not implied", kCube70, bin('a', {1}) + bin('a', {2}) + bin('a', {}), false,
          "lemma 1 (proof byte 0): 1 0 is not implied"},
@@ -289,6 +298,96 @@ TEST(DratCheck, DpllProofsOfGeneratedFormulas) {
     }
     EXPECT_GT(unsat, 100);
     EXPECT_GT(refusedSat, 100);
+}
+
+// ---------------------------------------------------------------------------
+// What a verified backward check hands back: its LRAT proof passes the
+// independent checker, and its core is a part of the input that the LRAT
+// proof refutes alone (and brute force finds unsatisfiable).
+
+struct Certificate {
+    DratResult result;
+    std::vector<uint32_t> core;
+    std::string lrat;
+};
+
+Certificate certify(const CnfFormula &f, const std::string &proof) {
+    Certificate c;
+    FILE *lrat = std::tmpfile();
+    EXPECT_NE(lrat, nullptr);
+    c.result = check_drat(f, proof, DratMode::Backward, DratOutputs{&c.core, lrat});
+    std::rewind(lrat);
+    char buf[4096];
+    for (size_t got; (got = std::fread(buf, 1, sizeof buf, lrat)) > 0;)
+        c.lrat.append(buf, got);
+    std::fclose(lrat);
+    return c;
+}
+
+void expect_certificate_holds(const CnfFormula &f, const std::string &proof, const char *what) {
+    SCOPED_TRACE(what);
+    Certificate c = certify(f, proof);
+    ASSERT_TRUE(c.result.verified) << c.result.problem;
+    EXPECT_EQ(lrat_problem(f, c.lrat), "") << c.lrat;
+    ASSERT_FALSE(c.core.empty());
+    EXPECT_TRUE(std::is_sorted(c.core.begin(), c.core.end()));
+    EXPECT_LT(c.core.back(), static_cast<uint32_t>(clause_count(f)));
+    // The LRAT proof uses no other input clause, so it refutes the core alone.
+    EXPECT_EQ(lrat_problem(f, c.lrat, &c.core), "");
+    CnfFormula core;
+    std::string error;
+    ASSERT_TRUE(parse_cnf(dimacs_subset(f, c.core), &core, &error)) << error;
+    Model model;
+    if (core.varsNum <= 20) {
+        EXPECT_EQ(brute_force_solve(core, &model), Verdict::Unsat);
+    }
+}
+
+TEST(DratCheck, LratAndCoreOfVerifiedProofs) {
+    // Deletions of input clauses and lemmas, one ignored (a reason), copies.
+    expect_certificate_holds(parse(kCube3), "1 2 0\n1 2 0\nd 1 2 0\n1 0\nd 1 2 -3 0\n2 0\n0\n",
+                             "cube with deletions");
+    expect_certificate_holds(parse(kReasons), "d -1 2 0\n3 0\n0\n", "ignored deletion");
+    expect_certificate_holds(parse("p cnf 2 3\n1 0\n-1 2 0\n-2 0\n"), "", "no lemma at all");
+    // The independent checker is no rubber stamp: one hint fewer fails it.
+    Certificate cube = certify(parse(kCube3), "1 2 0\n1 0\n2 0\n0\n");
+    std::string cut = cube.lrat;
+    const size_t last = cut.rfind(" 0\n");
+    cut.erase(cut.rfind(' ', last - 1), last - cut.rfind(' ', last - 1));
+    EXPECT_NE(lrat_problem(parse(kCube3), cut), "") << cut;
+    // The core leaves out what the refutation does not need.
+    Certificate spare = certify(parse("p cnf 3 4\n3 0\n1 0\n-1 2 0\n-2 0\n"), "");
+    EXPECT_EQ(spare.core, (std::vector<uint32_t>{1, 2, 3}));
+    const std::vector<uint32_t> tooFew = {2, 3};
+    EXPECT_NE(lrat_problem(parse("p cnf 3 4\n3 0\n1 0\n-1 2 0\n-2 0\n"), spare.lrat, &tooFew), "");
+    // No certificate comes from a proof that fails.
+    Certificate failed = certify(parse(kCube3), "1 0\n0\n");
+    EXPECT_FALSE(failed.result.verified);
+    EXPECT_EQ(failed.lrat, "");
+    EXPECT_TRUE(failed.core.empty());
+
+    int proofs = 0;
+    for (uint64_t seed = 0; seed < 600; ++seed) {
+        GeneratedCnf g = generate_cnf(seed, false);
+        Model model;
+        if (g.formula.varsNum > 14 || brute_force_solve(g.formula, &model) != Verdict::Unsat)
+            continue;
+        const std::string proof = dpll_proof(g.formula);
+        // Each lemma twice, one copy deleted again: deletions of lemmas the
+        // refutation uses, as solvers write them when they drop duplicates.
+        std::string doubled;
+        for (size_t pos = 0; pos < proof.size();) {
+            size_t end = proof.find('\n', pos) + 1;
+            std::string line = proof.substr(pos, end - pos);
+            doubled += line + line + (line == "0\n" ? "" : "d " + line);
+            pos = end;
+        }
+        const std::string trace = "seed " + std::to_string(seed);
+        expect_certificate_holds(g.formula, proof, trace.c_str());
+        expect_certificate_holds(g.formula, doubled, (trace + " doubled").c_str());
+        ++proofs;
+    }
+    EXPECT_GT(proofs, 50);
 }
 
 // ---------------------------------------------------------------------------

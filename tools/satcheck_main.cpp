@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "answer_check.h"
+#include "cnf_input.h"
 #include "drat_check.h"
 
 namespace {
@@ -161,8 +162,9 @@ int main(int argc, char **argv) {
 
     CnfFormula formula;
     std::string error;
-    if (!read_cnf_file(o.files[0], &formula, &error)) {
-        std::fprintf(stderr, "satcheck: %s: %s\n", o.files[0], error.c_str());
+    // Compressed formulas are read as the solvers read them.
+    if (!read_cnf_input(o.files[0], CnfDialect::Strict, &formula, &error)) {
+        std::fprintf(stderr, "satcheck: %s\n", error.c_str());
         return 2;
     }
 

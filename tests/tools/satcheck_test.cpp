@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "brute_force.h"
+#include "compress.h"
 #include "lrat_check.h"
 #include "process_run.h"
 
@@ -201,6 +202,13 @@ TEST(Satcheck, CommandLine) {
     EXPECT_TRUE(help.out.starts_with("usage: satcheck --proof PROOF")) << help.out;
     const std::string proof = d / "proof";
     write_text(proof, "0\n");
+    // The formula is read as the solvers read it: compressed too.
+    std::ifstream php(kPhp);
+    const std::string phpText((std::istreambuf_iterator<char>(php)), std::istreambuf_iterator<char>());
+    const std::string packed = gzip(phpText);
+    const std::string phpGz = d / "php.cnf.gz", phpCut = d / "cut.cnf.gz";
+    write_text(phpGz, packed);
+    write_text(phpCut, packed.substr(0, packed.size() / 2));
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -215,6 +223,8 @@ TEST(Satcheck, CommandLine) {
         {{"--proof", proof, "--lrat", d / "no/such/dir", kPhp}, 2}, // unwritable output
         {{"--format", "other", kPhp, kPhp}, 2},
         {{"--proof", proof, kPhp}, 1},                        // the empty clause is not implied
+        {{"--proof", proof, phpGz}, 1},                       // read through gzip, then judged
+        {{"--proof", proof, phpCut}, 2},                      // a truncated compressed formula
     };
     for (const Case &c : cases) {
         RunOutcome r = satcheck(c.args);

@@ -55,7 +55,8 @@ bool try_eliminate(Prep* p, int v, std::vector<uint32_t>* gate, std::vector<int>
     size_t neg = prep_clean_occurs(p, lit_index(-v));
     if (pos == 0 && neg == 0) return false;
     if (static_cast<int64_t>(pos) * static_cast<int64_t>(neg) > kProductLimit) return false;
-    bool haveGate = find_gate(p, v, gate);
+    GateKind kind = find_gate(p, v, gate);
+    bool haveGate = kind != GateKind::None;
     const std::vector<uint32_t>& P = p->occurs[lit_index(v)];
     const std::vector<uint32_t>& N = p->occurs[lit_index(-v)];
     size_t bound = pos + neg + kGrowth;
@@ -71,6 +72,9 @@ bool try_eliminate(Prep* p, int v, std::vector<uint32_t>* gate, std::vector<int>
         }
     }
     if (haveGate) ++p->stats.gates;
+    p->stats.andGates += kind == GateKind::And;
+    p->stats.xorGates += kind == GateKind::Xor;
+    p->stats.iteGates += kind == GateKind::IfThenElse;
     for (uint32_t c : P) prep_push_entry(p, v, clause_lits(*p, c), static_cast<int>(p->size[c]));
     for (uint32_t c : N) prep_push_entry(p, -v, clause_lits(*p, c), static_cast<int>(p->size[c]));
     std::vector<uint32_t> removed(P.begin(), P.end());

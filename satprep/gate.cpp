@@ -142,26 +142,17 @@ bool find_ite(Prep* p, int out, std::vector<uint32_t>* gate) {
 
 }  // namespace
 
-bool find_gate(Prep* p, int v, std::vector<uint32_t>* gate) {
+GateKind find_gate(Prep* p, int v, std::vector<uint32_t>* gate) {
     gate->clear();
     if (p->occurs[lit_index(v)].size() + p->occurs[lit_index(-v)].size() > 2 * kGateOccurrenceLimit)
-        return false;
+        return GateKind::None;
     for (int out : {v, -v})
-        if (find_and(p, out, gate)) {
-            ++p->stats.andGates;
-            return true;
-        }
+        if (find_and(p, out, gate)) return GateKind::And;
     gate->clear();
-    if (find_xor(p, v, gate)) {
-        ++p->stats.xorGates;
-        return true;
-    }
+    if (find_xor(p, v, gate)) return GateKind::Xor;
     gate->clear();
     for (int out : {v, -v})
-        if (find_ite(p, out, gate)) {
-            ++p->stats.iteGates;
-            return true;
-        }
+        if (find_ite(p, out, gate)) return GateKind::IfThenElse;
     gate->clear();
-    return false;
+    return GateKind::None;
 }

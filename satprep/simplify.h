@@ -21,9 +21,11 @@ bool substitute_equivalences(Prep* p);
 // than the length limit. True when a variable was eliminated.
 bool eliminate_variables(Prep* p);
 
+enum class GateKind { None, And, Xor, IfThenElse };
+
 // Clauses of variable v that define it as a gate (AND/OR, XOR, if-then-else)
-// of other variables, into `gate`; false (and `gate` empty) when none is found.
-bool find_gate(Prep* p, int v, std::vector<uint32_t>* gate);
+// of other variables, into `gate`; None (and `gate` empty) when none is found.
+GateKind find_gate(Prep* p, int v, std::vector<uint32_t>* gate);
 
 // Runs every phase in rounds while they make progress, within steps
 // proportional to the formula's size and `timeLimit` seconds of wall clock.

@@ -96,6 +96,12 @@ bool try_eliminate(Prep* p, int v, std::vector<uint32_t>* gate, std::vector<int>
 
 }  // namespace
 
+bool eliminate_variable(Prep* p, int v) {
+    std::vector<uint32_t> gate;
+    std::vector<int> resolvents;
+    return try_eliminate(p, v, &gate, &resolvents);
+}
+
 bool eliminate_variables(Prep* p) {
     if (!prep_propagate(p)) return false;
     std::vector<std::pair<int64_t, int>> order;

@@ -23,6 +23,10 @@ bool eliminate_variables(Prep* p);
 
 enum class GateKind { None, And, Xor, IfThenElse };
 
+// Eliminates variable v when that adds no more clauses than it removes and
+// no resolvent is over the length limit; true when it did.
+bool eliminate_variable(Prep* p, int v);
+
 // Clauses of variable v that define it as a gate (AND/OR, XOR, if-then-else)
 // of other variables, into `gate`; None (and `gate` empty) when none is found.
 GateKind find_gate(Prep* p, int v, std::vector<uint32_t>* gate);

@@ -128,7 +128,7 @@ int run_map_proof(const char* mapPath, const char* proofPath, const char* outPat
 std::string summary(const Prep& p, const PrepMap& m, int inputClauses, double seconds) {
     const PrepStats& s = p.stats;
     std::string t;
-    t += "c satprep: " + std::to_string(p.varsNum) + " variables, " + std::to_string(inputClauses) +
+    t += "c satprep: " + std::to_string(p.declaredVars) + " variables, " + std::to_string(inputClauses) +
          " clauses in; " + std::to_string(m.outputVars) + " variables, " + std::to_string(p.liveClauses) +
          " clauses out\n";
     t += "c removed variables: " + std::to_string(s.fixed) + " fixed, " + std::to_string(s.substituted) +

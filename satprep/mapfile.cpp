@@ -72,7 +72,7 @@ void append_int(std::string* out, int value) {
 }
 
 void build_map(const Prep& p, PrepMap* m) {
-    m->inputVars = p.varsNum;
+    m->inputVars = p.declaredVars;
     std::vector<int> outputOf(p.varsNum + 1, 0);
     for (uint32_t c = 0; c < p.start.size(); ++c) {
         if (p.dead[c]) continue;

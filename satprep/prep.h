@@ -44,7 +44,8 @@ struct PrepStats {
 };
 
 struct Prep {
-    int varsNum = 0;
+    int declaredVars = 0; // as the input's problem line says
+    int varsNum = 0;      // the highest variable in a clause: per-variable arrays stop there
     // Clause c: lits[start[c] .. start[c] + size[c]), signature sig[c] (one
     // bit per variable modulo 64); dead[c] once removed.
     std::vector<int> lits;

@@ -130,8 +130,10 @@ void proof_flush(Prep* p) {
 }
 
 void prep_load(Prep* p, CnfFormula&& f) {
-    p->varsNum = f.varsNum;
+    p->declaredVars = f.varsNum;
     p->lits = std::move(f.lits);
+    p->varsNum = 0;
+    for (int l : p->lits) p->varsNum = std::max(p->varsNum, var_of(l));
     int clauses = clause_count(f);
     size_t lits2 = 2 * static_cast<size_t>(p->varsNum) + 2;
     p->value.assign(p->varsNum + 1, 0);

@@ -51,9 +51,9 @@ std::vector<std::string> solver_argv(const SolverRun& s, const std::string& cnf,
     std::vector<std::string> argv = {s.velmora ? VELMORA_BIN : CRANDELVOX_BIN, cnf};
     argv.insert(argv.end(), s.args.begin(), s.args.end());
     if (s.velmora) {
-        argv.insert(argv.end(), {"-cutOff", "3", "-quiet", "1", "-proof", proof, "-proofBinary", s.binaryProof ? "1" : "0"});
+        argv.insert(argv.end(), {"-cutOff", "2", "-quiet", "1", "-proof", proof, "-proofBinary", s.binaryProof ? "1" : "0"});
     } else {
-        argv.insert(argv.end(), {"t", "3", "o", "2", "p", proof, "f", s.binaryProof ? "1" : "0"});
+        argv.insert(argv.end(), {"t", "2", "o", "2", "p", proof, "f", s.binaryProof ? "1" : "0"});
     }
     return argv;
 }

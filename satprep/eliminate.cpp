@@ -105,8 +105,9 @@ bool eliminate_variable(Prep* p, int v) {
 bool eliminate_variables(Prep* p) {
     if (!prep_propagate(p)) return false;
     std::vector<std::pair<int64_t, int>> order;
+    // Only variables whose clauses changed since they were last tried.
     for (int v = 1; v <= p->varsNum; ++v) {
-        if (p->state[v] != VarState::Free || p->value[v] != 0) continue;
+        if (!p->touched[v] || p->state[v] != VarState::Free || p->value[v] != 0) continue;
         int64_t pos = static_cast<int64_t>(p->occurs[lit_index(v)].size());
         int64_t neg = static_cast<int64_t>(p->occurs[lit_index(-v)].size());
         if (pos + neg == 0 || pos * neg > kProductLimit) continue;
@@ -119,6 +120,7 @@ bool eliminate_variables(Prep* p) {
     for (auto [cost, v] : order) {
         if (p->unsat || out_of_effort(p)) break;
         if (p->state[v] != VarState::Free || p->value[v] != 0) continue;
+        p->touched[v] = 0;
         any |= try_eliminate(p, v, &gate, &resolvents);
     }
     return any;

@@ -18,6 +18,7 @@ bool find_and(Prep* p, int out, std::vector<uint32_t>* gate) {
     uint32_t s = next_stamp(p);
     std::vector<std::pair<int, uint32_t>> binaries; // (l, clause (-out l))
     for (uint32_t c : p->occurs[lit_index(-out)]) {
+        ++p->steps;
         if (!live_of_size(*p, c, 2)) continue;
         const int* cl = clause_lits(*p, c);
         int l = cl[0] == -out ? cl[1] : cl[0];
@@ -26,6 +27,7 @@ bool find_and(Prep* p, int out, std::vector<uint32_t>* gate) {
     }
     if (binaries.empty()) return false;
     for (uint32_t c : p->occurs[lit_index(out)]) {
+        ++p->steps;
         if (p->dead[c] || p->size[c] < 2) continue;
         const int* cl = clause_lits(*p, c);
         uint32_t n = p->size[c];
@@ -68,6 +70,7 @@ bool find_xor(Prep* p, int v, std::vector<uint32_t>* gate) {
             gate->clear();
             for (int side2 : {v, -v}) {
                 for (uint32_t d : p->occurs[lit_index(side2)]) {
+                    ++p->steps;
                     if (!live_of_size(*p, d, n) || p->sig[d] != p->sig[c]) continue;
                     const int* dl = clause_lits(*p, d);
                     p->steps += n;
@@ -96,9 +99,9 @@ bool find_xor(Prep* p, int v, std::vector<uint32_t>* gate) {
 // A live clause of exactly the three literals a, b, c, or UINT32_MAX.
 uint32_t find_ternary(Prep* p, int a, int b, int c) {
     for (uint32_t d : p->occurs[lit_index(a)]) {
+        ++p->steps;
         if (!live_of_size(*p, d, 3)) continue;
         const int* dl = clause_lits(*p, d);
-        ++p->steps;
         int found = 0;
         for (int i = 0; i < 3; ++i) found += dl[i] == a || dl[i] == b || dl[i] == c;
         if (found == 3) return d;
@@ -114,8 +117,8 @@ bool find_ite(Prep* p, int out, std::vector<uint32_t>* gate) {
         if (!live_of_size(*p, a, 3)) continue;
         for (size_t j = i + 1; j < list.size(); ++j) {
             uint32_t b = list[j];
-            if (!live_of_size(*p, b, 3)) continue;
             ++p->steps;
+            if (!live_of_size(*p, b, 3)) continue;
             int ao[2], bo[2], na = 0, nb = 0;
             for (int k = 0; k < 3; ++k) {
                 int x = clause_lits(*p, a)[k], y = clause_lits(*p, b)[k];

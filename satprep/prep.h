@@ -58,6 +58,7 @@ struct Prep {
     std::vector<std::vector<uint32_t>> occurs;
     std::vector<int8_t> value; // per variable: 1 true, -1 false, 0 unassigned
     std::vector<VarState> state;
+    std::vector<uint8_t> touched; // per variable: its clauses changed since elimination last tried it
     std::vector<int> units;     // assigned literals not yet propagated
     size_t unitsDone = 0;
     bool unsat = false;

@@ -7,7 +7,7 @@
 namespace {
 
 constexpr int kMaxRounds = 6;
-constexpr int64_t kStepsPerLiteral = 40; // budget of one phase, per literal of the input
+constexpr int64_t kStepsPerLiteral = 10; // budget of one phase, per literal of the input
 constexpr int64_t kMinSteps = 2000000;
 
 double now_seconds() {

@@ -56,6 +56,7 @@ void shrink_clause(Prep* p, uint32_t c, int lit) {
     proof_add(p, p->scratch.data(), static_cast<int>(p->scratch.size()));
     proof_delete(p, cl, static_cast<int>(n));
     std::copy(p->scratch.begin(), p->scratch.end(), cl);
+    for (int l : p->scratch) p->touched[var_of(l)] = 1;
     p->size[c] = --n;
     p->sig[c] = signature_of(cl, n);
     if (n == 1) {
@@ -138,6 +139,7 @@ void prep_load(Prep* p, CnfFormula&& f) {
     size_t lits2 = 2 * static_cast<size_t>(p->varsNum) + 2;
     p->value.assign(p->varsNum + 1, 0);
     p->state.assign(p->varsNum + 1, VarState::Free);
+    p->touched.assign(p->varsNum + 1, 1);
     p->mark.assign(lits2, 0);
     p->start.resize(clauses);
     p->size.resize(clauses);
@@ -152,7 +154,7 @@ void prep_load(Prep* p, CnfFormula&& f) {
         uint32_t b = f.clauseStart[c], n = f.clauseStart[c + 1] - b;
         int* cl = &p->lits[b];
         p->start[c] = b;
-        original.assign(cl, cl + n);
+        if (p->proof.out || p->proof.sink) original.assign(cl, cl + n);
         insertion_sort(cl, n);
         uint32_t k = 0;
         bool tautology = false;
@@ -190,6 +192,8 @@ void prep_load(Prep* p, CnfFormula&& f) {
         for (uint32_t i = 0; i < k; ++i) ++counts[lit_index(cl[i])];
     }
     f.clauseStart = {};
+    // Nothing more is done with a formula already refuted.
+    if (p->unsat) return;
     p->occurs.resize(lits2);
     for (size_t li = 0; li < lits2; ++li) p->occurs[li].reserve(counts[li]);
     counts = {};
@@ -223,13 +227,16 @@ uint32_t prep_add_clause(Prep* p, const int* lits, int n) {
     // still walks this list.
     for (int i = 0; i < n; ++i) {
         p->occurs[lit_index(lits[i])].push_back(c);
+        p->touched[var_of(lits[i])] = 1;
     }
     return c;
 }
 
 void prep_remove_clause(Prep* p, uint32_t c, bool proofDelete) {
     assert(!p->dead[c]);
-    if (proofDelete) proof_delete(p, clause_lits(*p, c), static_cast<int>(p->size[c]));
+    const int* cl = clause_lits(*p, c);
+    if (proofDelete) proof_delete(p, cl, static_cast<int>(p->size[c]));
+    for (uint32_t i = 0; i < p->size[c]; ++i) p->touched[var_of(cl[i])] = 1;
     p->dead[c] = 1;
     --p->liveClauses;
 }
@@ -285,6 +292,7 @@ bool prep_propagate(Prep* p) {
 
 size_t prep_clean_occurs(Prep* p, uint32_t li) {
     std::vector<uint32_t>& list = p->occurs[li];
+    p->steps += static_cast<int64_t>(list.size());
     size_t k = 0;
     for (uint32_t c : list)
         if (!p->dead[c]) list[k++] = c;

@@ -8,7 +8,9 @@
 
 namespace {
 
-constexpr size_t kGateOccurrenceLimit = 40;
+// Gates are looked for only among few clauses: the search is quadratic (XOR)
+// and cubic (if-then-else) in them.
+constexpr size_t kGateOccurrenceLimit = 16;
 
 bool live_of_size(const Prep& p, uint32_t c, uint32_t n) { return !p.dead[c] && p.size[c] == n; }
 

@@ -122,7 +122,7 @@ void proof_delete(Prep* p, const int* lits, int n);
 void proof_flush(Prep* p);
 
 // The literals of clause c.
-inline const int* clause_lits(const Prep& p, uint32_t c) { return &p.lits[p.start[c]]; }
+inline const int* clause_lits(const Prep& p, uint32_t c) { return p.lits.data() + p.start[c]; }
 
 // A fresh stamp for `mark`.
 uint32_t next_stamp(Prep* p);

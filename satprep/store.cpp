@@ -47,7 +47,7 @@ void proof_clause(Prep* p, char kind, const int* lits, int n) {
 // with one literal becomes an assignment, an empty one makes the formula unsat.
 void shrink_clause(Prep* p, uint32_t c, int lit) {
     assert(!p->dead[c]);
-    int* cl = &p->lits[p->start[c]];
+    int* cl = p->lits.data() + p->start[c];
     uint32_t n = p->size[c];
     p->scratch.clear();
     for (uint32_t i = 0; i < n; ++i)
@@ -152,7 +152,7 @@ void prep_load(Prep* p, CnfFormula&& f) {
     std::vector<int> original;
     for (int c = 0; c < clauses; ++c) {
         uint32_t b = f.clauseStart[c], n = f.clauseStart[c + 1] - b;
-        int* cl = &p->lits[b];
+        int* cl = p->lits.data() + b;
         p->start[c] = b;
         if (p->proof.out || p->proof.sink) original.assign(cl, cl + n);
         insertion_sort(cl, n);

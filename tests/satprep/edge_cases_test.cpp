@@ -29,6 +29,8 @@ const EdgeCase kCases[] = {
     {"simplified to the empty formula", "p cnf 4 4\n1 2 0\n-1 3 0\n-3 4 0\n2 -4 0\n", Verdict::Sat,
      &PrepStats::eliminated},
     {"empty clause in the input", "p cnf 2 2\n1 2 0\n0\n", Verdict::Unsat, nullptr},
+    // Found by the fuzz target: no literal at all in the input.
+    {"only an empty clause", "p cnf 2 2\n0\n", Verdict::Unsat, nullptr},
     {"complementary units", "p cnf 3 3\n1 2 3 0\n2 0\n-2 0\n", Verdict::Unsat, nullptr},
     // 1 -> 2 -> 3 -> -1 -> 4 -> 5 -> 1: 1 and -1 in one component.
     {"equivalence cycle through a complement",

@@ -56,11 +56,13 @@ void print_model(const std::vector<int8_t>& model) {
         line.push_back(' ');
         append_int(&line, model[v] > 0 ? static_cast<int>(v) : -static_cast<int>(v));
         if (line.size() > 70) {
-            out += line + "\n";
-            line = "v";
+            out.append(line);
+            out.push_back('\n');
+            line.assign(1, 'v');
         }
     }
-    out += line + " 0\n";
+    out.append(line);
+    out.append(" 0\n");
     std::fwrite(out.data(), 1, out.size(), stdout);
 }
 
@@ -127,24 +129,24 @@ int run_map_proof(const char* mapPath, const char* proofPath, const char* outPat
 
 std::string summary(const Prep& p, const PrepMap& m, int inputClauses, double seconds) {
     const PrepStats& s = p.stats;
-    std::string t;
-    t += "c satprep: " + std::to_string(p.declaredVars) + " variables, " + std::to_string(inputClauses) +
-         " clauses in; " + std::to_string(m.outputVars) + " variables, " + std::to_string(p.liveClauses) +
-         " clauses out\n";
-    t += "c removed variables: " + std::to_string(s.fixed) + " fixed, " + std::to_string(s.substituted) +
-         " substituted, " + std::to_string(s.eliminated) + " eliminated (" + std::to_string(s.gates) +
-         " by gates: " + std::to_string(s.andGates) + " and/or, " + std::to_string(s.xorGates) + " xor, " +
-         std::to_string(s.iteGates) + " if-then-else)\n";
-    t += "c removed clauses: " + std::to_string(s.satisfiedRemoved) + " satisfied, " +
-         std::to_string(s.tautologies) + " tautologies, " + std::to_string(s.subsumed) +
-         " subsumed; added " + std::to_string(s.resolvents) + " resolvents\n";
-    t += "c removed literals: " + std::to_string(s.falseLitsRemoved) + " false, " +
-         std::to_string(s.duplicateLits) + " duplicate, " + std::to_string(s.strengthened) + " strengthened\n";
-    char line[160];
-    std::snprintf(line, sizeof line, "c rounds %d, %.3f s%s%s\n", s.rounds, seconds,
-                  s.budgetHit ? ", a step budget ran out" : "", s.timeHit ? ", time limit reached" : "");
-    t += line;
-    return t;
+    char text[1024];
+    std::snprintf(text, sizeof text,
+                  "c satprep: %d variables, %d clauses in; %d variables, %lld clauses out\n"
+                  "c removed variables: %lld fixed, %lld substituted, %lld eliminated (%lld by gates: "
+                  "%lld and/or, %lld xor, %lld if-then-else)\n"
+                  "c removed clauses: %lld satisfied, %lld tautologies, %lld subsumed; added %lld resolvents\n"
+                  "c removed literals: %lld false, %lld duplicate, %lld strengthened\n"
+                  "c rounds %d, %.3f s%s%s\n",
+                  p.declaredVars, inputClauses, m.outputVars, static_cast<long long>(p.liveClauses),
+                  static_cast<long long>(s.fixed), static_cast<long long>(s.substituted),
+                  static_cast<long long>(s.eliminated), static_cast<long long>(s.gates),
+                  static_cast<long long>(s.andGates), static_cast<long long>(s.xorGates),
+                  static_cast<long long>(s.iteGates), static_cast<long long>(s.satisfiedRemoved),
+                  static_cast<long long>(s.tautologies), static_cast<long long>(s.subsumed),
+                  static_cast<long long>(s.resolvents), static_cast<long long>(s.falseLitsRemoved),
+                  static_cast<long long>(s.duplicateLits), static_cast<long long>(s.strengthened), s.rounds,
+                  seconds, s.budgetHit ? ", a step budget ran out" : "", s.timeHit ? ", time limit reached" : "");
+    return text;
 }
 
 }  // namespace

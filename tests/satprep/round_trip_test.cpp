@@ -78,12 +78,14 @@ std::string check_through(const std::string& input, const SolverRun& solver, Ver
                           const std::string& dir) {
     const std::string out = dir + "/out.cnf", map = dir + "/map", prepProof = dir + "/prep.drat",
                       solverProof = dir + "/solver.drat", mapped = dir + "/mapped.drat";
-    std::filesystem::remove(solverProof);
+    // Nothing from the file before may pass for this one's.
+    for (const std::string& stale : {out, map, prepProof, solverProof, mapped}) std::filesystem::remove(stale);
     CnfFormula original = read_formula(input);
     // Both proofs in the solver's format: they are read as one file.
     std::vector<std::string> prepArgv = {SATPREP_BIN, input, "-o", out, "--map", map, "--proof", prepProof, "-q"};
     if (solver.binaryProof) prepArgv.push_back("--binary-proof");
     RunOutcome prep = run_program(prepArgv, 60);
+    if (!prep.started) return "satprep could not be started";
     if (prep.exitStatus == 10 || prep.exitStatus == 20) {
         CheckResult c = check_answer(original, OutputFormat::Velmora, prep.out, prep.exitStatus, expected);
         if (!c.consistent) return "satprep's own answer: " + c.problem;

@@ -27,7 +27,7 @@ mkdir -p "$seeds" "$build/crashes"
 find "$here/tests/fixtures" "$here/examples" -name '*.cnf' -size -8k -exec cp -f {} "$seeds/" \;
 
 status=0
-for target in velmora_reader_fuzz crandelvox_reader_fuzz velmora_run_fuzz crandelvox_run_fuzz drat_check_fuzz; do
+for target in velmora_reader_fuzz crandelvox_reader_fuzz velmora_run_fuzz crandelvox_run_fuzz drat_check_fuzz satprep_fuzz; do
     case $target in *_run_fuzz) max_len=2048 ;; *) max_len=8192 ;; esac
     corpus=$build/corpus/$target
     mkdir -p "$corpus"

@@ -135,6 +135,29 @@ CheckResult inconsistent(Verdict v, std::string why) {
 
 }  // namespace
 
+bool read_answer(std::string_view output, OutputFormat format, Verdict* verdict,
+                 std::vector<int>* model, std::string* problem) {
+  ParsedAnswer a;
+  if (format == OutputFormat::Velmora) parse_velmora(output, &a);
+  else parse_crandelvox(output, &a);
+  *verdict = a.verdict;
+  model->clear();
+  problem->clear();
+  if (!a.problem.empty()) *problem = a.problem;
+  else if (a.verdicts != 1) *problem = std::to_string(a.verdicts) + " verdicts";
+  else if (a.verificationFailure) *problem = "the program reports that its own model fails a clause";
+  if (!problem->empty()) return false;
+  for (std::string_view t : a.modelTokens) {
+    long long lit = 0;
+    if (!parse_literal(t, &lit) || lit > 2147483647 || lit < -2147483647) {
+      *problem = "bad model literal: " + std::string(t);
+      return false;
+    }
+    model->push_back(static_cast<int>(lit));
+  }
+  return true;
+}
+
 int first_falsified_clause(const CnfFormula& f, const Model& model) {
   for (int c = 0; c < clause_count(f); ++c) {
     bool sat = false;

@@ -32,6 +32,13 @@ constexpr int kExitNotGiven = INT_MIN;
 CheckResult check_answer(const CnfFormula& f, OutputFormat format, std::string_view output,
                          int exitStatus, Verdict expected);
 
+// The verdict and the model literals (in their order) of a program's output:
+// velmora's form, which crandelvox's `o 1` to `o 3` forms share, or
+// crandelvox's report. False, with `problem` saying why, when the output is
+// malformed or has no single verdict.
+bool read_answer(std::string_view output, OutputFormat format, Verdict* verdict,
+                 std::vector<int>* model, std::string* problem);
+
 // Index 1..varsNum: +1 true, -1 false, 0 not in the model.
 using Model = std::vector<int8_t>;
 

@@ -1,0 +1,54 @@
+// The driver: rounds of subsumption, equivalences and elimination, each
+// under a step budget proportional to the formula's size.
+#include <chrono>
+
+#include "simplify.h"
+
+namespace {
+
+constexpr int kMaxRounds = 6;
+constexpr int64_t kStepsPerLiteral = 10; // budget of one phase, per literal of the input
+constexpr int64_t kMinSteps = 2000000;
+
+double now_seconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void start_phase(Prep* p, int64_t budget) {
+    p->steps = 0;
+    p->nextClockCheck = 0;
+    p->stepLimit = p->stats.timeHit ? 0 : budget;
+}
+
+}  // namespace
+
+void simplify(Prep* p, double timeLimit) {
+    p->deadline = now_seconds() + timeLimit;
+    int64_t budget = kMinSteps + kStepsPerLiteral * static_cast<int64_t>(p->lits.size());
+    if (!prep_propagate(p)) return;
+    if (p->subsumeQueue.empty()) {
+        // Every clause is a subsumer candidate once.
+        for (uint32_t c = 0; c < p->start.size(); ++c)
+            if (!p->dead[c]) {
+                p->queued[c] = 1;
+                p->subsumeQueue.push_back(c);
+            }
+    }
+    for (int round = 0; round < kMaxRounds && !p->unsat && !p->stats.timeHit; ++round) {
+        ++p->stats.rounds;
+        start_phase(p, budget);
+        subsume_queued(p);
+        if (p->unsat) break;
+        start_phase(p, budget);
+        bool substituted = substitute_equivalences(p);
+        if (p->unsat) break;
+        start_phase(p, budget);
+        bool eliminated = eliminate_variables(p);
+        if (!substituted && !eliminated) break;
+    }
+    if (!p->unsat && !p->stats.timeHit) {
+        start_phase(p, budget);
+        subsume_queued(p);
+    }
+    prep_propagate(p);
+}

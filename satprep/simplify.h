@@ -1,0 +1,36 @@
+// The simplification phases and the driver that runs them under a budget.
+#pragma once
+
+#include "prep.h"
+
+// Backward subsumption and self-subsuming strengthening from every queued
+// clause (signatures filter the candidates), until the queue is empty or the
+// phase's steps run out. Removes subsumed clauses, shortens strengthened ones.
+void subsume_queued(Prep* p);
+
+// Equivalent-literal substitution: the strongly connected components of the
+// binary implication graph; every literal is replaced by its component's
+// representative (the one of the lowest variable). A literal and its
+// complement in one component make the formula unsat. True when anything was
+// substituted.
+bool substitute_equivalences(Prep* p);
+
+// Bounded variable elimination over the free variables, cheapest first: a
+// variable goes when its non-tautological resolvents (gate against non-gate
+// clauses when a gate defines it) are no more than its clauses, none longer
+// than the length limit. True when a variable was eliminated.
+bool eliminate_variables(Prep* p);
+
+enum class GateKind { None, And, Xor, IfThenElse };
+
+// Eliminates variable v when that adds no more clauses than it removes and
+// no resolvent is over the length limit; true when it did.
+bool eliminate_variable(Prep* p, int v);
+
+// Clauses of variable v that define it as a gate (AND/OR, XOR, if-then-else)
+// of other variables, into `gate`; None (and `gate` empty) when none is found.
+GateKind find_gate(Prep* p, int v, std::vector<uint32_t>* gate);
+
+// Runs every phase in rounds while they make progress, within steps
+// proportional to the formula's size and `timeLimit` seconds of wall clock.
+void simplify(Prep* p, double timeLimit);

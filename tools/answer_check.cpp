@@ -138,8 +138,10 @@ CheckResult inconsistent(Verdict v, std::string why) {
 bool read_answer(std::string_view output, OutputFormat format, Verdict* verdict,
                  std::vector<int>* model, std::string* problem) {
   ParsedAnswer a;
-  if (format == OutputFormat::Velmora) parse_velmora(output, &a);
-  else parse_crandelvox(output, &a);
+  if (format != OutputFormat::Velmora && detect_output_format(output) == OutputFormat::Crandelvox)
+    parse_crandelvox(output, &a);
+  else
+    parse_competition(output, &a);
   *verdict = a.verdict;
   model->clear();
   problem->clear();

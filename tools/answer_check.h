@@ -33,9 +33,9 @@ CheckResult check_answer(const CnfFormula& f, OutputFormat format, std::string_v
                          int exitStatus, Verdict expected);
 
 // The verdict and the model literals (in their order) of a program's output:
-// velmora's form, which crandelvox's `o 1` to `o 3` forms share, or
-// crandelvox's report. False, with `problem` saying why, when the output is
-// malformed or has no single verdict.
+// the s/v form (velmora's, crandelvox's `o 1` to `o 3`, other solvers') or
+// crandelvox's report, told apart as check_answer tells them. False, with
+// `problem` saying why, when the output is malformed or has no single verdict.
 bool read_answer(std::string_view output, OutputFormat format, Verdict* verdict,
                  std::vector<int>* model, std::string* problem);
 

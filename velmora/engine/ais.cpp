@@ -28,7 +28,7 @@ void LinkAisNodeAtFront(Cnf *cnf, int32_t var) {
     if (cnf->aisHead) cnf->vars[cnf->aisHead].aisNode.newer = var;
     cnf->aisHead = var;
     if (!cnf->aisNext) cnf->aisNext = var;
-    cnf->vars[var].aisType = 1;
+    cnf->vars[var].aisType = aisWaiting;
 }
 
 static void RegisterRfais(Cnf *cnf, CCBox *last) {
@@ -70,7 +70,7 @@ void RemFromAisOnUnimply(Cnf *cnf, int32_t var) {
         CCBox *cur = ColdOf(cnf, a)->aisCls;
         CCBox *prev = ColdOf(cnf, a)->aisPrevCls;
         UnlinkAisNode(cnf, LitVar(last->lit));
-        a->aisType = 0;
+        a->aisType = aisNotListed;
         ColdOf(cnf, a)->aisCls = ColdOf(cnf, a)->aisPrevCls = nullptr;
         ReleaseIfUnheld(cnf, last);
         if (cur && cur != last) ReleaseIfUnheld(cnf, cur);
@@ -78,8 +78,9 @@ void RemFromAisOnUnimply(Cnf *cnf, int32_t var) {
     }
 }
 
-static inline uint32_t AisTypeBySign(const Cnf *cnf, const Var *v) {
-    return IvsEntryOf(cnf, v)->lit > 0 ? 4 : 3;
+// A learned literal flips the value the variable has now.
+static inline AisType AisTypeBySign(const Cnf *cnf, const Var *v) {
+    return IvsEntryOf(cnf, v)->lit > 0 ? aisRelistNegative : aisRelistPositive;
 }
 
 static inline int32_t IvsPosOfLit(Cnf *cnf, int32_t lit) {
@@ -126,8 +127,8 @@ void UpdateAddImplStInfo(Cnf *cnf, CCBox *rec, int32_t lit) {
     Var *R = VarOf(cnf, lit);
     if (!rec) {
         uint32_t old = R->aisType;
-        R->aisType = (R->stat & statAis) ? 6 : AisTypeBySign(cnf, R);
-        if ((R->stat & statAis) || ((R->stat & statD2) && old != 2)) {
+        R->aisType = (R->stat & statAis) ? aisReasonReplaced : AisTypeBySign(cnf, R);
+        if ((R->stat & statAis) || ((R->stat & statD2) && old != aisPushedDecision)) {
             SetAisPrevCls(cnf, R, ColdOf(cnf, R)->aisCls);
             cnf->keptAisConf = ColdOf(cnf, R)->aisCls;
             cnf->keepConfsFromIvsPos = ReasonKeepPos(cnf, ColdOf(cnf, R)->aisCls);
@@ -137,7 +138,8 @@ void UpdateAddImplStInfo(Cnf *cnf, CCBox *rec, int32_t lit) {
     }
     CCBox *sCell = rec - 1;
     if (!IfAddToAis(cnf, lit, sCell->lit)) return;
-    if ((R->stat & statD1) || ((R->stat & statD2) && R->aisType == 2) || (R->stat & statConf)) {
+    if ((R->stat & statD1) || ((R->stat & statD2) && R->aisType == aisPushedDecision) ||
+        (R->stat & statConf)) {
         R->aisType = AisTypeBySign(cnf, R);
         SetAisCls(cnf, R, rec);
         return;
@@ -155,10 +157,10 @@ void UpdateAddImplStInfo(Cnf *cnf, CCBox *rec, int32_t lit) {
         cnf->keepConfsFromIvsPos = p;
         SetAisPrevCls(cnf, R, oldReason);
         ColdOf(cnf, R)->aisCls = rec;
-        R->aisType = (R->stat & statAis) ? 6 : AisTypeBySign(cnf, R);
+        R->aisType = (R->stat & statAis) ? aisReasonReplaced : AisTypeBySign(cnf, R);
     } else {
         cnf->keepConfsFromIvsPos = p;
-        if (R->stat & statD2) R->aisType = 2;
+        if (R->stat & statD2) R->aisType = aisPushedDecision;
         SetAisPrevCls(cnf, R, rec);
     }
 }
@@ -255,7 +257,8 @@ void DelCCsNotIncAISLeave(Cnf *cnf, uint64_t fromSeq, uint64_t toSeq) {
         CCBox *prev = GetAddedCCList(e)->prev;
         if (seq < toSeq) {
             Var *w = VarOf(cnf, e->lit);
-            bool aisOwner = (w->stat & statAis) || ((w->stat & statImplied) && w->aisType == 8);
+            bool aisOwner = (w->stat & statAis) ||
+                            ((w->stat & statImplied) && w->aisType == aisImpliedOpposite);
             bool spared = e == cnf->keptAisConf ||
                           (aisOwner && w->ivsPos > lim && ColdOf(cnf, w)->aisCls == e &&
                            w->ivsPos <= cnf->keepConfsFromIvsPos && w->confsInvolved != 0);

@@ -35,6 +35,49 @@ enum : uint32_t {
     statAis = 0x100,     // implied from the active implication set
 };
 
+// The stat a literal is queued with: how it comes (statD1, statD2, statConf,
+// statImplied or statAis), its value by the sign, and statUnset until pushed.
+constexpr uint32_t QueuedStat(uint32_t kind, int32_t lit) {
+    return kind | statUnset | (lit > 0 ? statTrue : statFalse);
+}
+
+// Role of a variable in the active implication set (Var::aisType).
+enum AisType : uint8_t {
+    aisNotListed = 0,       // not in the set
+    aisWaiting = 1,         // listed, waiting to be implied
+    aisPushedDecision = 2,  // pushed as a first-branch, conflict-check or set decision
+    aisRelistPositive = 3,  // listed again with +v when unassigned
+    aisRelistNegative = 4,  // listed again with -v when unassigned
+    aisPushedFromSet = 5,   // pushed as a decision taken from the set
+    aisReasonReplaced = 6,  // its reason clause was replaced by a better one
+    aisImpliedSame = 7,     // implied by a clause with the literal of its node
+    aisImpliedOpposite = 8, // implied with the opposite literal: a contradiction
+};
+
+// Where the search stands after a restart (Cnf::restartState); a conflict
+// brings it back to restartNone.
+enum RestartState : uint8_t {
+    restartNone = 0,
+    restartJustDone = 1,    // restarted, no decision taken yet
+    restartDecided = 2,     // first decision taken; the queue's ifGetFirst was clear
+    restartGetFirstOff = 3, // first decision taken with ifGetFirst switched off for it
+};
+
+// Circumstance of a conflict (DetermineConfCirc), which decides how the
+// conflict is analysed and backtracked. L is the newest decision-like entry,
+// D the newest second-branch decision.
+enum ConfCirc : uint8_t {
+    circD1 = 0,            // L is a first-branch decision
+    circD2 = 1,            // L is a second-branch decision
+    circAisNoChk = 2,      // L comes from the set; D checks no record
+    circAisChk = 3,        // L comes from the set; D checks a record
+    circChkReplay = 4,     // a clause conflict while L is a replayed literal
+    circContrImplied = 5,  // contrLitConf at a variable implied by a clause
+    circAisContrNoChk = 6, // aisContrConf; D checks no record
+    circAisContrChk = 7,   // aisContrConf; D checks a record
+    circContrOther = 8,    // contrLitConf otherwise
+};
+
 // Option bits of Cnf::flags.
 enum : uint32_t {
     flagGetFirst = 1u << 0,
@@ -318,7 +361,7 @@ struct ClsArena {
 
 struct Var {
     uint16_t stat;
-    uint8_t aisType; // 0..8, role in the active implication set
+    uint8_t aisType; // AisType: role in the active implication set
     uint8_t d1Mark;
     uint32_t reason; // handle of the implying clause's cell, 0 for none
     // Its stack entry while assigned (index + 1 into ivs->entries, 0 while
@@ -396,7 +439,7 @@ struct Cnf {
     uint32_t flags;
     uint8_t ifPrepushNow;
     uint8_t ifConfToChkSame;
-    uint8_t restartState;
+    uint8_t restartState; // RestartState
     uint8_t ifAdd1UipClause;
     uint8_t ifGetFirstBackAftRestart;
     double maxMinHeur;

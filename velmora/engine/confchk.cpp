@@ -138,7 +138,7 @@ static void ReleasePrepushed(Cnf *cnf, Var *v, int32_t var) {
     SetReason(cnf, v, nullptr);
     v->ivsPos = 0;
     PQAddVar(cnf, cnf->pq, var, GetLitsVal, GetVarsSign);
-    SetStat(cnf, v, 1);
+    SetStat(cnf, v, statUnset);
 }
 
 CCBox *PushD1Block(Cnf *cnf, CCBox *conflict) {
@@ -157,7 +157,7 @@ CCBox *PushD1Block(Cnf *cnf, CCBox *conflict) {
     cnf->ifPrepushNow = 0;
     while (!IsEmpty(cnf->d1BlockSt)) {
         int32_t lit = Pop(cnf->d1BlockSt);
-        PrepVarToImpl(cnf, lit, nullptr, lit > 0 ? 0x15 : 0x19, NextDecLayer(cnf));
+        PrepVarToImpl(cnf, lit, nullptr, QueuedStat(statD1, lit), NextDecLayer(cnf));
         if (CCBox *c = Imply(cnf)) return c;
     }
     return nullptr;

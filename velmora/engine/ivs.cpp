@@ -112,18 +112,18 @@ int32_t IVSPush(Cnf *cnf, Ivs *ivs, int32_t lit) {
         }
         if (!(v->stat & statD2)) {
             ClearD1ConfLst(cnf, v);
-            v->aisType = 2;
+            v->aisType = aisPushedDecision;
             vw->d1ConfsNum = 0;
         }
         vw->usedConfsNum = 0;
         v->confsInvolved = 0;
-        if (v->stat & statAis) v->aisType = 5;
+        if (v->stat & statAis) v->aisType = aisPushedFromSet;
     } else {
         vw->d1ConfsNum = vw->usedConfsNum = v->confsInvolved = 0;
         v->lvl = ivs->lvl;
         if (v->layer > cnf->lvlMaxLayer[ivs->lvl]) cnf->lvlMaxLayer[ivs->lvl] = v->layer;
-        if (v->aisType != 0) {
-            v->aisType = v->aisNode.lit == lit ? 7 : 8;
+        if (v->aisType != aisNotListed) {
+            v->aisType = v->aisNode.lit == lit ? aisImpliedSame : aisImpliedOpposite;
             UnlinkAisNode(cnf, LitVar(lit));
         }
     }
@@ -201,7 +201,7 @@ int32_t IVSDelTillLastConfPartVar(Cnf *cnf, Ivs *ivs, UnimplyFn d1Fn, UnimplyFn 
 static Var *UnimplyCommon(Cnf *cnf, int32_t var) {
     Var *v = &cnf->vars[var];
     cnf->layers[v->layer] = 0;
-    SetStat(cnf, v, 1);
+    SetStat(cnf, v, statUnset);
     v->ivsSlot = 0;
     RemFromAisOnUnimply(cnf, var);
     return v;
@@ -216,20 +216,20 @@ static void UnimplyLists(Cnf *cnf, int32_t var) {
 // Lists again a literal learned for this variable, or forgets its role.
 static void RelistOrForgetAis(Cnf *cnf, Var *v, int32_t var) {
     switch (v->aisType) {
-    case 3:
+    case aisRelistPositive:
         PushIntoAddImplSt(cnf, var);
         break;
-    case 4:
+    case aisRelistNegative:
         PushIntoAddImplSt(cnf, -var);
         break;
-    case 1:
+    case aisWaiting:
         break;
     default:
-        v->aisType = 0;
+        v->aisType = aisNotListed;
     }
 }
 
-// Type 6: the reason that was replaced gives way to the current one.
+// aisReasonReplaced: the reason that was replaced gives way to the current one.
 static void MoveRfaisRegistration(Cnf *cnf, Var *v) {
     if (CCBox *prev = ColdOf(cnf, v)->aisPrevCls) {
         CCBox *el = prev - 1;
@@ -255,7 +255,7 @@ void UnimplyChangeSide(Cnf *cnf, int32_t var) {
 void UnimplyD1Var(Cnf *cnf, int32_t var) {
     Var *v = UnimplyCommon(cnf, var);
     v->confsInvolved = 0;
-    v->aisType = 0;
+    v->aisType = aisNotListed;
     UnimplyLists(cnf, var);
 }
 
@@ -290,9 +290,9 @@ void UnimplyAisVar(Cnf *cnf, int32_t var) {
     Var *v = UnimplyCommon(cnf, var);
     v->confsInvolved = 0;
     UnimplyLists(cnf, var);
-    if (v->aisType == 6) MoveRfaisRegistration(cnf, v);
+    if (v->aisType == aisReasonReplaced) MoveRfaisRegistration(cnf, v);
     cnf->aisNext = var;
-    v->aisType = 1;
+    v->aisType = aisWaiting;
     // Its reason may have been replaced while it was assigned.
     if (v->reason) {
         CCBox *reasonLast = LastCell(ReasonOf(cnf, v));
@@ -305,12 +305,12 @@ void UnimplyOtherVars(Cnf *cnf, int32_t var) {
     Var *v = UnimplyCommon(cnf, var);
     v->confsInvolved = 0;
     switch (v->aisType) {
-    case 6:
+    case aisReasonReplaced:
         MoveRfaisRegistration(cnf, v);
         LinkAisNodeAtFront(cnf, var);
         break;
-    case 7:
-    case 8:
+    case aisImpliedSame:
+    case aisImpliedOpposite:
         LinkAisNodeAtFront(cnf, var);
         break;
     default:

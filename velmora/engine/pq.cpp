@@ -4,6 +4,10 @@
 #include "alloc.h"
 #include "heuristic.h"
 
+// With ifLittleRand the first node gives way to the second when rand() is at
+// least this: about one time in two.
+constexpr int kRandHalf = 1073741823;
+
 // ---------------------------------------------------------------------------
 // Buckets: a doubly linked list between the sentinels first and last.
 
@@ -116,7 +120,7 @@ int32_t PQRemMaxVar(Cnf *cnf, PQ *pq, LitsValFn val) {
     const PQNode *nodes = pq->nodes;
     int32_t node = nodes[b->first].next;
     if (pq->ifGetFirst) {
-        if ((cnf->flags & flagLittleRand) && nodes[node].next != b->last && rand() >= 1073741823)
+        if ((cnf->flags & flagLittleRand) && nodes[node].next != b->last && rand() >= kRandHalf)
             node = nodes[node].next;
     } else {
         // Ties go to the node nearer the front.

@@ -85,8 +85,8 @@ static inline void SetKind(CCBox *last, uint8_t kind) {
 // has: the negation of a marked decision-like assignment above the top.
 static bool WrittenWithRecord(Cnf *cnf, int32_t lit, int32_t concluded) {
     const Var *v = VarOf(cnf, lit);
-    return lit == concluded ||
-           (ConfMarked(cnf, VarIndex(cnf, v)) && v->ivsPos > cnf->topIvsNum && IvsEntryOf(cnf, v)->lit == -lit);
+    return lit == concluded || (ConfMarked(cnf, VarIndex(cnf, v)) && v->ivsPos > cnf->topIvsNum &&
+                                IvsEntryOf(cnf, v)->lit == -lit);
 }
 
 // The clause of a record goes to the proof when it is a fact. A record cut
@@ -292,17 +292,17 @@ void RecClsFromConfIVSVars(Cnf *cnf) {
     }
 }
 
-void AnalyzeNewConflict(Cnf *cnf, CCBox *conflict, int circ) {
+void AnalyzeNewConflict(Cnf *cnf, CCBox *conflict, ConfCirc circ) {
     cnf->confsNum++;
     cnf->keepConfsFromIvsPos = INT_MAX;
     cnf->keptAisConf = nullptr;
     Var *R = &cnf->vars[cnf->confVar];
     switch (circ) {
-    case 5:
-    case 6:
-    case 7: {
-        CCBox *from =
-            (circ != 5 && ColdOf(cnf, R)->aisCls) ? ColdOf(cnf, R)->aisCls : ReasonOf(cnf, R);
+    case circContrImplied:
+    case circAisContrNoChk:
+    case circAisContrChk: {
+        CCBox *from = (circ != circContrImplied && ColdOf(cnf, R)->aisCls) ? ColdOf(cnf, R)->aisCls
+                                                                           : ReasonOf(cnf, R);
         if (from) {
             GetVarsInConf(cnf, from);
             RecConf(cnf, -IvsEntryOf(cnf, R)->lit);
@@ -311,7 +311,7 @@ void AnalyzeNewConflict(Cnf *cnf, CCBox *conflict, int circ) {
         }
         return;
     }
-    case 8: {
+    case circContrOther: {
         if (cnf->proof) {
             ProofNoteLit(cnf, IvsEntryOf(cnf, R)->lit);
             ProofNoteEnd(cnf);

@@ -4,7 +4,7 @@
 
 #include "cnf.h"
 
-void AnalyzeNewConflict(Cnf *cnf, CCBox *conflict, int circ);
+void AnalyzeNewConflict(Cnf *cnf, CCBox *conflict, ConfCirc circ);
 void GetVarsInConf(Cnf *cnf, CCBox *cell);
 CCBox *RecClsAndConf(Cnf *cnf, bool *ifCls);
 CCBox *RecConf(Cnf *cnf, int32_t lit);

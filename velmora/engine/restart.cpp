@@ -163,7 +163,7 @@ void Restart(Cnf *cnf) {
     if (restarting) {
         if (cnf->proof) ProofTreeReset(cnf);
         cnf->restartsNum++;
-        cnf->restartState = 1;
+        cnf->restartState = restartJustDone;
         cnf->stamp++;
         cnf->restartDelayCnt = 0;
     }

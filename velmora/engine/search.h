@@ -10,12 +10,17 @@
 extern volatile sig_atomic_t searchStopRequested;
 
 // Results of AlgMain.
-enum : int { algUnknownStamp = 0, algSat = 1, algUnsat = 2, algTimeOut = 3 };
+enum AlgResult : int {
+    algUnknownStamp = 0, // the generation counter ran out
+    algSat = 1,          // every variable assigned without conflict
+    algUnsat = 2,        // a conflict with no decision left
+    algTimeOut = 3,      // time limit passed, or a stop signal came
+};
 
 // Set by the build when the input holds contradicting unit clauses or an
 // empty clause; the search then answers unsatisfiable at once.
 extern uint8_t ifUnsAftBuildCnf;
 
-int AlgMain(Cnf *cnf, double start, int32_t cutOff);
-int DetermineConfCirc(Cnf *cnf, CCBox *conflict);
+AlgResult AlgMain(Cnf *cnf, double start, int32_t cutOff);
+ConfCirc DetermineConfCirc(Cnf *cnf, CCBox *conflict);
 void GetLitToJump(Cnf *cnf);

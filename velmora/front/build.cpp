@@ -198,7 +198,7 @@ Cnf *BuildClausesNoTcl(ClsList *list, const Params *p) {
     WatchInputClauses(cnf);
     for (size_t i = 0; i < unitsNum; ++i) {
         Var *v = VarOf(cnf, units[i]);
-        if (v->aisType == 0)
+        if (v->aisType == aisNotListed)
             PushIntoAddImplSt(cnf, units[i]);
         else if (v->aisNode.lit == -units[i])
             ifUnsAftBuildCnf = 1;

@@ -83,14 +83,14 @@ static inline AisType AisTypeBySign(const Cnf *cnf, const Var *v) {
     return IvsEntryOf(cnf, v)->lit > 0 ? aisRelistNegative : aisRelistPositive;
 }
 
-static inline int32_t IvsPosOfLit(Cnf *cnf, int32_t lit) {
+static inline int32_t StackPosOfLit(Cnf *cnf, int32_t lit) {
     return lit ? VarOf(cnf, lit)->ivsPos : -1;
 }
 
 // B sits at or below the second-branch decision that was newest when A was pushed.
-static inline bool BelowLastD2(Cnf *cnf, const Var *A, const Var *B) {
+static inline bool AtOrBelowFlipAtPush(Cnf *cnf, const Var *A, const Var *B) {
     const int32_t d2 = WarmOf(cnf, A)->lastD2Lit;
-    return d2 && B->ivsPos <= IvsPosOfLit(cnf, d2);
+    return d2 && B->ivsPos <= StackPosOfLit(cnf, d2);
 }
 
 bool IfAddToAis(Cnf *cnf, int32_t a, int32_t b) {
@@ -107,13 +107,13 @@ bool IfAddToAis(Cnf *cnf, int32_t a, int32_t b) {
     }
     if (A->stat & statConf) {
         if (B->stat & (d12 | statAis)) return true;
-        if (B->stat & statConf) return BelowLastD2(cnf, A, B);
+        if (B->stat & statConf) return AtOrBelowFlipAtPush(cnf, A, B);
         return false;
     }
     if (A->stat & statAis) {
         if (B->stat & (statD1 | statConf)) return true;
         if (B->stat & statD2) return LitVar(WarmOf(cnf, A)->lastD2Lit) != LitVar(b);
-        if (B->stat & statAis) return BelowLastD2(cnf, A, B);
+        if (B->stat & statAis) return AtOrBelowFlipAtPush(cnf, A, B);
     }
     return false;
 }
@@ -165,30 +165,30 @@ void UpdateAddImplStInfo(Cnf *cnf, CCBox *rec, int32_t lit) {
     }
 }
 
-static inline void InsD1Member(Cnf *cnf, Var *w, CCBox *cell) {
+static inline void LinkDecisionRecordMember(Cnf *cnf, Var *w, CCBox *cell) {
     InsCCIntoLstBeg(cnf, &ColdOf(cnf, w)->d1ConfLst, cell, GetD1ArrFromCC);
     cell->bits2 |= ccInD1Lst;
 }
-static inline void RemD1Member(Cnf *cnf, Var *w, CCBox *cell) {
+static inline void UnlinkDecisionRecordMember(Cnf *cnf, Var *w, CCBox *cell) {
     RemCCFromLst(cnf, &ColdOf(cnf, w)->d1ConfLst, cell, GetD1ArrFromCC);
     cell->bits2 &= uint8_t(~ccInD1Lst);
 }
-static inline void InsDelUsedMember(Cnf *cnf, Var *w, CCBox *cell) {
+static inline void LinkUsedConflictMember(Cnf *cnf, Var *w, CCBox *cell) {
     InsCCIntoLstBeg(cnf, &ColdOf(cnf, w)->delUsedConfLst, cell, GetDelUsedConf);
     cell->bits2 |= ccInDelUsedLst;
 }
-static inline void RemDelUsedMember(Cnf *cnf, Var *w, CCBox *cell) {
+static inline void UnlinkUsedConflictMember(Cnf *cnf, Var *w, CCBox *cell) {
     RemCCFromLst(cnf, &ColdOf(cnf, w)->delUsedConfLst, cell, GetDelUsedConf);
     cell->bits2 &= uint8_t(~ccInDelUsedLst);
 }
-static inline void DecrSat(uint32_t *counter) {
+static inline void DecrementDownToZero(uint32_t *counter) {
     if (*counter) --*counter;
 }
 
 void RecreateConfOfAISVarIfNeeded(Cnf *cnf, int32_t var) {
     Var *v = &cnf->vars[var];
     CCBox *c = ColdOf(cnf, v)->aisCls;
-    if (!c || (c->bits & ccKindMask) != ccKindNotConf || v->confsInvolved == 0 ||
+    if (!c || (c->bits & ccKindMask) != ccKindNotConflict || v->confsInvolved == 0 ||
         (c->bits2 & (ccFromIvs | ccFirstUip)))
         return;
     InsToEndOfConfLst(cnf, c);
@@ -197,24 +197,24 @@ void RecreateConfOfAISVarIfNeeded(Cnf *cnf, int32_t var) {
     for (CCBox *cell = first; cell <= c; ++cell) {
         Var *w = VarOf(cnf, cell->lit);
         if (cell->bits & ccDelUsedConfOwner) {
-            if (!(cell->bits2 & ccInDelUsedLst)) InsDelUsedMember(cnf, w, cell);
+            if (!(cell->bits2 & ccInDelUsedLst)) LinkUsedConflictMember(cnf, w, cell);
             passed = true;
         }
         if (passed) WarmOf(cnf, w)->usedConfsNum++;
         w->confsInvolved++;
         if (*D1EmergOrd(cell) != -1 && !(cell->bits2 & ccInD1Lst)) {
-            InsD1Member(cnf, w, cell);
+            LinkDecisionRecordMember(cnf, w, cell);
             WarmOf(cnf, w)->d1ConfsNum++;
         }
     }
     cnf->stamp++;
-    c->bits = uint8_t((c->bits & ~ccKindMask) | ccKindConfAndDel);
+    c->bits = uint8_t((c->bits & ~ccKindMask) | ccKindConflictAndOwned);
 }
 
 // The conflict part of a record is gone; a clause part keeps it alive.
-static void DropConfPart(Cnf *cnf, CCBox *last) {
-    bool hadClause = (last->bits & ccKindMask) == ccKindConfAndDel;
-    last->bits = uint8_t((last->bits & ~ccKindMask) | ccKindNotConf);
+static void DropConflictPart(Cnf *cnf, CCBox *last) {
+    bool hadClause = (last->bits & ccKindMask) == ccKindConflictAndOwned;
+    last->bits = uint8_t((last->bits & ~ccKindMask) | ccKindNotConflict);
     if (!hadClause) ReleaseIfUnheld(cnf, last);
 }
 
@@ -226,24 +226,25 @@ void DelConfFromAddedCCList(Cnf *cnf, CCBox *rec, int32_t maxPos) {
         Var *w = VarOf(cnf, cell->lit);
         if (!(w->stat & statOnIvs) || w->ivsPos >= maxPos) break;
         if (cell->bits & ccDelUsedConfOwner) {
-            if (cell->bits2 & ccInDelUsedLst) RemDelUsedMember(cnf, w, cell);
+            if (cell->bits2 & ccInDelUsedLst) UnlinkUsedConflictMember(cnf, w, cell);
             passed = true;
         }
-        DecrSat(&w->confsInvolved);
-        if (passed) DecrSat(&WarmOf(cnf, w)->usedConfsNum);
+        DecrementDownToZero(&w->confsInvolved);
+        if (passed) DecrementDownToZero(&WarmOf(cnf, w)->usedConfsNum);
         if (cell->bits2 & ccInD1Lst) {
-            DecrSat(&WarmOf(cnf, w)->d1ConfsNum);
-            RemD1Member(cnf, w, cell);
+            DecrementDownToZero(&WarmOf(cnf, w)->d1ConfsNum);
+            UnlinkDecisionRecordMember(cnf, w, cell);
         }
     }
     if (!passed) {
         for (; cell <= rec; ++cell) {
             if (!(cell->bits & ccDelUsedConfOwner)) continue;
-            if (cell->bits2 & ccInDelUsedLst) RemDelUsedMember(cnf, VarOf(cnf, cell->lit), cell);
+            if (cell->bits2 & ccInDelUsedLst)
+                UnlinkUsedConflictMember(cnf, VarOf(cnf, cell->lit), cell);
             break;
         }
     }
-    DropConfPart(cnf, rec);
+    DropConflictPart(cnf, rec);
 }
 
 void DelCCsNotIncAISLeave(Cnf *cnf, uint64_t fromSeq, uint64_t toSeq) {
@@ -271,11 +272,11 @@ void DelCCsNotIncAISLeave(Cnf *cnf, uint64_t fromSeq, uint64_t toSeq) {
 void DelUsedConfsFromList(Cnf *cnf, int32_t var) {
     Var *v = &cnf->vars[var];
     while (CCBox *el = ColdOf(cnf, v)->delUsedConfLst) {
-        RemDelUsedMember(cnf, v, el);
+        UnlinkUsedConflictMember(cnf, v, el);
         CCBox *last = LastCell(el);
-        if ((last->bits & ccKindMask) == ccKindNotConf) continue;
+        if ((last->bits & ccKindMask) == ccKindNotConflict) continue;
         RemFromConfLst(cnf, last);
-        DropConfPart(cnf, last);
+        DropConflictPart(cnf, last);
     }
 }
 
@@ -299,19 +300,20 @@ void DelClssFromList(Cnf *cnf, int32_t var) {
         if (last->bits2 & ccWatched) Unwatch(cnf, e, last);
         RemCCFromLst(cnf, &ColdOf(cnf, v)->delClsLst, e, GetDelCls);
         last->bits &= uint8_t(~ccInDelCls);
-        if ((last->bits & ccKindMask) == ccKindConfAndDel)
-            last->bits = uint8_t((last->bits & ~ccKindMask) | ccKindConfOnly);
+        if ((last->bits & ccKindMask) == ccKindConflictAndOwned)
+            last->bits = uint8_t((last->bits & ~ccKindMask) | ccKindConflictOnly);
         else
             ReleaseIfUnheld(cnf, last);
     }
 }
 
 // Unlinks every cell membership of the block and frees it.
-static void FreeRecordedCC(Cnf *cnf, CCBox *last) {
+static void FreeRecordedClause(Cnf *cnf, CCBox *last) {
     CCBox *first = FirstCell(last);
     for (CCBox *cell = first; cell <= last; ++cell) {
-        if (cell->bits2 & ccInD1Lst) RemD1Member(cnf, VarOf(cnf, cell->lit), cell);
-        if (cell->bits2 & ccInDelUsedLst) RemDelUsedMember(cnf, VarOf(cnf, cell->lit), cell);
+        if (cell->bits2 & ccInD1Lst) UnlinkDecisionRecordMember(cnf, VarOf(cnf, cell->lit), cell);
+        if (cell->bits2 & ccInDelUsedLst)
+            UnlinkUsedConflictMember(cnf, VarOf(cnf, cell->lit), cell);
     }
     if (cnf->keptAisConf == last) cnf->keptAisConf = nullptr;
     if (cnf->proof) {
@@ -322,12 +324,12 @@ static void FreeRecordedCC(Cnf *cnf, CCBox *last) {
 }
 
 bool ReleaseIfUnheld(Cnf *cnf, CCBox *last) {
-    if ((last->bits & ccKindMask) != ccKindNotConf) return false;
+    if ((last->bits & ccKindMask) != ccKindNotConflict) return false;
     if ((last->bits2 & (ccWatched | ccInRfais | ccInBot2)) || (last->bits & ccInDelCls))
         return false;
     Var *a = VarOf(cnf, last->lit);
     if (ColdOf(cnf, a)->aisCls == last || ColdOf(cnf, a)->aisPrevCls == last) return false;
     if (!VarIsFree(a) && a->reason && FirstCell(ReasonOf(cnf, a)) == FirstCell(last)) return false;
-    FreeRecordedCC(cnf, last);
+    FreeRecordedClause(cnf, last);
     return true;
 }

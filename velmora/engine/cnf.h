@@ -2,6 +2,59 @@
 // per-variable record Var, clause blocks (header, cells, trailer) with their
 // intrusive links, and the small records every module shares. Read this file
 // first; every routine of the solver takes a Cnf* as its first argument.
+//
+// Glossary. The design's names are kept, so the code can be matched with it;
+// they are built from these abbreviations and stems:
+//   D1          first branch of a decision: the value tried first
+//   D2          second branch: a D1 decision flipped after a conflict
+//   D           a decision proper, D1 or D2 (dNum, lastD, prevD); in the
+//               search loop also the newest D2 decision
+//   Dec         a decision-like entry: D1, D2, a replayed (Conf) literal or one
+//               taken from the AIS; each opens a level (lastDec, prevDec)
+//   L           in the search loop, the newest decision-like entry
+//   AIS, Ais,   active implication set: learned literals asserted, oldest
+//   AddImplSt   first, before any new decision
+//   IVS, Ivs    implied-variable stack: the assignment trail
+//   Impl, Imply assign a literal (push it and propagate); Unimply unassigns
+//   CC          a clause block, or the cell that stands for it in a list; in
+//               addedCC, DelCCs a recorded conflict clause
+//   CCBox       one literal cell of a clause block
+//   Cls, Clss   clause, clauses
+//   Conf, Confs conflict; also a conflict record: a clause of the negated
+//               decisions of one conflict's implication cone
+//   Chk         checking: after a flip, a record's literals are replayed one by
+//               one to see whether the record still leads to a conflict
+//   Contr       contradiction: a literal asked for a variable that holds the
+//               other value (contrLitConf, aisContrConf)
+//   Circ        circumstance of a conflict (ConfCirc)
+//   Rfais       reason for the AIS: the reason clauses of AIS literals, listed
+//               at the variable of their cell len-2 (rfaisLst)
+//   Bot2        second from the bottom: cell len-2 of a clause; bot2Lst holds
+//               recorded clauses that wait to be watched until that cell's
+//               variable is unassigned
+//   Emerg       emergency: d1EmergOrd keeps a cell's d1Arr slot once its
+//               nextInd serves the literal chain
+//   FuthExSt    further exploration step: PassToNextConf{Bef,Aft}FuthExSt move
+//               to the next record before or after the replay was explored on
+//   D1Block     single-conflict block: the held-back (prepushed) decisions
+//               replayed at a conflict
+//   Prepush     holding decisions back on prepushSt until a conflict shows
+//               which of them take part
+//   1UIP, Uip   first unique implication point (first-UIP clause)
+//   PQ, Q, qs   priority queue of decision scores, queue, its buckets
+//   Heur        decision score (heurPos, heurNeg)
+//   WList, Wch  watch list, watch; WCCBox a watched cell
+//   St, Lst,    stack, list, array, index, level, position, count
+//   Arr, Ind, Lvl, Pos, Num
+//   Rec         record (a clause), recorded; Del, Rem, Ins, Incr delete,
+//               remove, insert, increase; Aft, Bef after, before; Prep prepare;
+//               Dept depth; ImplLvl a stack position
+//   If          a flag (ifGetFirst) or a yes/no question (IfAddToAis)
+//   NoTcl       a bare label on the reader and the build: it means nothing
+//   trailing _  the worker behind the routine of the same name without it
+//               (GetVarsInConf_, RecClsAndConf_, PrePushGetVarsInConf_)
+// Names the code adds beside the design's are plain words (UndoWholeStack,
+// NewestSecondBranchVar, ClauseArena).
 #pragma once
 
 #include <cstddef>
@@ -132,7 +185,12 @@ enum : uint8_t {
 };
 
 // Clause kinds (CCBox::bits & ccKindMask of the last cell).
-enum : uint8_t { ccKindInput = 0, ccKindConfAndDel = 1, ccKindConfOnly = 2, ccKindNotConf = 3 };
+enum : uint8_t {
+    ccKindInput = 0,
+    ccKindConflictAndOwned = 1,
+    ccKindConflictOnly = 2,
+    ccKindNotConflict = 3
+};
 
 // A clause handle is one of its cells; which one depends on the list.
 struct CCLink {
@@ -172,14 +230,14 @@ struct CCTrailer {
 static_assert(sizeof(CC) % alignof(CCLink) == 0 && sizeof(CCBox) % alignof(CCLink) == 0);
 static_assert(sizeof(CCTrailer) % alignof(CCLink) == 0 && sizeof(WatchPos) % alignof(CCLink) == 0);
 
-inline size_t InputCCBlockSize(uint32_t n) {
+inline size_t InputClauseBlockSize(uint32_t n) {
     return sizeof(CC) + size_t(n) * sizeof(CCBox) + sizeof(WatchPos);
 }
 // Bytes of the per-cell d1EmergOrd array, rounded up to keep d1Arr aligned.
 inline size_t D1EmergOrdBytes(uint32_t n) {
     return (size_t(n) * sizeof(int32_t) + 7) & ~size_t(7);
 }
-inline size_t RecordedCCBlockSize(uint32_t n, uint32_t d1Slots) {
+inline size_t RecordedClauseBlockSize(uint32_t n, uint32_t d1Slots) {
     return sizeof(CC) + size_t(n) * sizeof(CCBox) + sizeof(WatchPos) + sizeof(CCTrailer) +
            D1EmergOrdBytes(n) + size_t(d1Slots) * sizeof(CCLink);
 }
@@ -340,15 +398,15 @@ inline uint32_t LitCode(int32_t lit) {
 // to the free list of its size class; each recorded block is one 8-byte word
 // (its size class) followed by the clause block itself.
 
-constexpr uint32_t kRecClasses = 123; // see RecClassOf in clause.cpp
+constexpr uint32_t kRecordedSizeClasses = 123; // see RecordedSizeClassOf in clause.cpp
 
-struct ClsArena {
+struct ClauseArena {
     uint8_t *base;
     size_t reserved;
     size_t used;  // bytes handed out: the input clauses, then the chunks
     uint8_t *cur; // free room of the newest chunk
     uint8_t *end;
-    uint64_t *freeLst[kRecClasses]; // free blocks, linked through their second word
+    uint64_t *freeLst[kRecordedSizeClasses]; // free blocks, linked through their second word
 };
 
 // ---------------------------------------------------------------------------
@@ -461,7 +519,7 @@ struct Cnf {
     // Input clauses, back to back at the start of the clause arena.
     uint8_t *clsPool;
     size_t clsPoolSize;
-    ClsArena clsArena;
+    ClauseArena clauseArena;
 
     // Watch lists, 2*(varsNum+1) of them, and the store of their arrays. A
     // list that outgrows its room moves to the store's free end; its old
@@ -529,27 +587,32 @@ struct Cnf {
 };
 
 // ---------------------------------------------------------------------------
-// Intrusive list routines. None allocates or checks membership.
+// Intrusive list routines. None allocates or checks membership: callers
+// keep track of it through the clause bits.
 
+// Puts the clause of handle cls first in the list at *head, through link.
 void InsCCIntoLstBeg(Cnf *cnf, CCBox **head, CCBox *cls, LinkAccessor link);
+// Takes cls out of the list at *head; its own link is left as it was.
 void RemCCFromLst(Cnf *cnf, CCBox **head, CCBox *cls, LinkAccessor link);
+// Appends cls (a last cell) to the added-clause list, giving it the next confSeq.
 void InsToEndOfConfLst(Cnf *cnf, CCBox *cls);
+// Takes cls out of the added-clause list, moving addedCCTail back when needed.
 void RemFromConfLst(Cnf *cnf, CCBox *cls);
 
 // Reserves the arena and returns the start of its zeroed room for the input
 // clauses, inputBytes long.
-uint8_t *ClsArenaCreate(ClsArena *arena, size_t inputBytes);
+uint8_t *ClauseArenaCreate(ClauseArena *arena, size_t inputBytes);
 // Releases the arena, every clause block in it.
-void ClsArenaFree(ClsArena *arena);
+void ClauseArenaFree(ClauseArena *arena);
 // Allocates a zeroed recorded clause block of n cells and d1Slots d1Arr
 // links with every per-cell saved slot at -1; returns its last cell.
-CCBox *AllocRecordedCC(Cnf *cnf, uint32_t n, uint32_t d1Slots);
+CCBox *AllocRecordedClause(Cnf *cnf, uint32_t n, uint32_t d1Slots);
 // Gives the block of a recorded clause back to the pool.
 void FreeRecordedBlock(Cnf *cnf, CCBox *cell);
 // Pops the n literals of st into a new recorded clause (no d1Arr) as their
 // negations, newest literal in cell 0, chained from the last cell down like an
 // input clause; returns the last cell.
-CCBox *RecordedCCFromStack(Cnf *cnf, Stack *st, int32_t n);
+CCBox *RecordedClauseFromStack(Cnf *cnf, Stack *st, int32_t n);
 
 // ---------------------------------------------------------------------------
 // Small accessors every floor of the engine reads.
@@ -559,14 +622,14 @@ inline Var *VarOf(Cnf *cnf, int32_t lit) {
 }
 // Handles of clause cells in the arena (never 0: a header precedes every cell).
 inline uint32_t HandleOf(const Cnf *cnf, const CCBox *cell) {
-    return uint32_t((reinterpret_cast<const uint8_t *>(cell) - cnf->clsArena.base) >> 3);
+    return uint32_t((reinterpret_cast<const uint8_t *>(cell) - cnf->clauseArena.base) >> 3);
 }
 // The arena base may be passed in directly by a loop that keeps it in a register.
 inline CCBox *CellOfHandle(uint8_t *base, uint32_t h) {
     return reinterpret_cast<CCBox *>(base + (size_t(h) << 3));
 }
 inline CCBox *CellOfHandle(const Cnf *cnf, uint32_t h) {
-    return CellOfHandle(cnf->clsArena.base, h);
+    return CellOfHandle(cnf->clauseArena.base, h);
 }
 inline int32_t VarIndex(const Cnf *cnf, const Var *v) {
     return int32_t(v - cnf->vars);

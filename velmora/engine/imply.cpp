@@ -184,7 +184,7 @@ CCBox *Imply(Cnf *cnf) {
     Queue *q = cnf->toBeImpliedQ;
     // Neither the clause arena nor the value bytes ever move: the walk keeps
     // both in registers instead of reading them through cnf on every entry.
-    uint8_t *const base = cnf->clsArena.base;
+    uint8_t *const base = cnf->clauseArena.base;
     const uint8_t *const vals = cnf->vals;
     while (!IsQEmpty(q)) {
         int32_t a = Dequeue(q);

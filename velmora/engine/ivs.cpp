@@ -33,7 +33,7 @@ void ClearD1ConfLst(Cnf *cnf, Var *v) {
 
 // The D2 test: replay the records of the first branch only while they are
 // few per conflict since the first-branch push.
-static bool IfCheckD2Confs(const Cnf *cnf, const Var *v) {
+static bool ChecksRecordsAfterFlip(const Cnf *cnf, const Var *v) {
     if (WarmOf(cnf, v)->d1ConfsNum != v->confsInvolved) return false;
     uint32_t confs = cnf->confsNum - ColdOf(cnf, v)->confsNumAtPush;
     if (confs == 0) return false;
@@ -88,7 +88,7 @@ int32_t IVSPush(Cnf *cnf, Ivs *ivs, int32_t lit) {
             vc->addedCCTailAtD1 = ConfSeqOf(cnf->addedCCTail);
             vc->confsNumAtPush = cnf->confsNum;
             if (ivs->d2Num == 0) ivs->d1NumNoD2++;
-            if (cnf->proof) ProofNoteD1Push(cnf, ivs->top);
+            if (cnf->proof) ProofNoteFirstBranchPush(cnf, ivs->top);
         } else if (v->stat & statD2) {
             e->prevD = ivs->lastD;
             e->prevD2 = ivs->lastD2;
@@ -98,7 +98,7 @@ int32_t IVSPush(Cnf *cnf, Ivs *ivs, int32_t lit) {
             vc->addedCCTailAtD2 = ConfSeqOf(cnf->addedCCTail);
             vc->chkConfsNum = 0;
             vc->chkConf = vc->chkCursor = nullptr;
-            if (IfCheckD2Confs(cnf, v)) {
+            if (ChecksRecordsAfterFlip(cnf, v)) {
                 vc->ifChkConfs = 1;
                 cnf->d2ConfsChk++;
                 vc->addedCCTailAtChk = ConfSeqOf(cnf->addedCCTail);
@@ -273,7 +273,8 @@ void UnimplyD2VarDelRemD1Confs(Cnf *cnf, int32_t var) {
         CCBox *next = GetD1ArrFromCC(el)->next;
         CCBox *last = LastCell(el);
         // Records whose conflict part is already gone stay as clauses.
-        if ((last->bits & ccKindMask) != ccKindNotConf) DelConfFromAddedCCList(cnf, last, maxPos);
+        if ((last->bits & ccKindMask) != ccKindNotConflict)
+            DelConfFromAddedCCList(cnf, last, maxPos);
         el = next;
     }
     UnimplyD2Var(cnf, var);

@@ -19,10 +19,10 @@ uint8_t ifUnsAftBuildCnf = 0;
 // stamp+1, and 0xFFFFFFFF stands for "none" in the minima.
 constexpr uint32_t kLastStamp = 0xFFFFFFFDu;
 
-static inline Var *LastDecVar(Cnf *cnf) {
+static inline Var *NewestDecisionLikeVar(Cnf *cnf) {
     return cnf->ivs->lastDec >= 0 ? EntryVar(cnf, cnf->ivs->lastDec) : nullptr;
 }
-static inline Var *LastD2Var(Cnf *cnf) {
+static inline Var *NewestSecondBranchVar(Cnf *cnf) {
     return cnf->ivs->d2Num ? EntryVar(cnf, cnf->ivs->lastD2) : nullptr;
 }
 
@@ -39,21 +39,21 @@ static inline uint64_t TailSeq(Cnf *cnf) {
 }
 
 // Pops the decision-like blocks above the newest D2 decision.
-static void BackUpToD(Cnf *cnf, bool clearStale) {
-    Var *l = LastDecVar(cnf);
+static void BackUpToNewestSecondBranch(Cnf *cnf, bool clearStale) {
+    Var *l = NewestDecisionLikeVar(cnf);
     while (l && !(l->stat & statD2)) {
         if (clearStale) ClearStale(cnf, l);
         RecreateConfOfAISVarIfNeeded(cnf, int32_t(l - cnf->vars));
         if (cnf->proof) ProofBeforeUndo(cnf);
         IVSDelTillLastConfPartVar(cnf, cnf->ivs, nullptr, nullptr, UnimplyAisVar, nullptr,
                                   UnimplyOtherVars);
-        l = LastDecVar(cnf);
+        l = NewestDecisionLikeVar(cnf);
         if (clearStale) ClearStale(cnf, l);
     }
 }
 
 // The newest D2 decision's branch is exhausted.
-static inline void UndoD(Cnf *cnf, UnimplyFn d2Fn) {
+static inline void UndoNewestSecondBranch(Cnf *cnf, UnimplyFn d2Fn) {
     if (cnf->proof) {
         if (d2Fn == UnimplyD2VarDelRemD1Confs) ProofBeforeDelRemD1Confs(cnf);
         ProofBeforeUndo(cnf);
@@ -83,8 +83,8 @@ static void DelAfterCheckedConflict(Cnf *cnf, Var *d) {
 }
 
 ConfCirc DetermineConfCirc(Cnf *cnf, CCBox *conflict) {
-    Var *l = LastDecVar(cnf);
-    Var *d = LastD2Var(cnf);
+    Var *l = NewestDecisionLikeVar(cnf);
+    Var *d = NewestSecondBranchVar(cnf);
     if (conflict == &cnf->contrLitConf) {
         // An active-implication variable with a reason clause is implied as
         // much as a clause-implied one: its cone must be walked so that the
@@ -107,39 +107,39 @@ enum class Next { Search, Backtrack };
 // Handles a classified conflict: either the search goes on at once, or the
 // backtracking loop takes over.
 static Next HandleConflict(Cnf *cnf, ConfCirc code) {
-    Var *d = LastD2Var(cnf);
+    Var *d = NewestSecondBranchVar(cnf);
     switch (code) {
     case circD1:
         Flip(cnf);
         return Next::Search;
     case circD2:
-        UndoD(cnf, UnimplyD2Var);
+        UndoNewestSecondBranch(cnf, UnimplyD2Var);
         return Next::Backtrack;
     case circAisNoChk:
         ClearStale(cnf, d);
         if (d->confsInvolved == 0)
             DelCCsNotIncAISLeave(cnf, ColdOf(cnf, d)->addedCCTailAtD1, TailSeq(cnf));
-        BackUpToD(cnf, true);
-        UndoD(cnf, UnimplyD2Var);
+        BackUpToNewestSecondBranch(cnf, true);
+        UndoNewestSecondBranch(cnf, UnimplyD2Var);
         return Next::Backtrack;
     case circAisChk:
         ClearStale(cnf, d);
         DelAfterCheckedConflict(cnf, d);
-        BackUpToD(cnf, true);
-        UndoD(cnf, UnimplyD2Var);
+        BackUpToNewestSecondBranch(cnf, true);
+        UndoNewestSecondBranch(cnf, UnimplyD2Var);
         return Next::Backtrack;
     case circAisContrNoChk:
         if (d->confsInvolved == 0)
             DelCCsNotIncAISLeave(cnf, ColdOf(cnf, d)->addedCCTailAtD1, TailSeq(cnf));
         RecreateConfOfAISVarIfNeeded(cnf, cnf->confVar);
-        BackUpToD(cnf, false);
-        UndoD(cnf, UnimplyD2Var);
+        BackUpToNewestSecondBranch(cnf, false);
+        UndoNewestSecondBranch(cnf, UnimplyD2Var);
         return Next::Backtrack;
     case circAisContrChk:
         DelAfterCheckedConflict(cnf, d);
         RecreateConfOfAISVarIfNeeded(cnf, cnf->confVar);
-        BackUpToD(cnf, false);
-        UndoD(cnf, UnimplyD2Var);
+        BackUpToNewestSecondBranch(cnf, false);
+        UndoNewestSecondBranch(cnf, UnimplyD2Var);
         return Next::Backtrack;
     case circChkReplay:
     case circContrImplied:
@@ -154,15 +154,16 @@ static Next HandleConflict(Cnf *cnf, ConfCirc code) {
                         code == circContrOther);
     }
     bool more = PassToNextConfBefFuthExSt(cnf);
-    for (Var *l = LastDecVar(cnf); l && !(l->stat & (statD2 | statAis)); l = LastDecVar(cnf))
+    for (Var *l = NewestDecisionLikeVar(cnf); l && !(l->stat & (statD2 | statAis));
+         l = NewestDecisionLikeVar(cnf))
         IVSDelTillLastConfPartVar(cnf, cnf->ivs, nullptr, nullptr, nullptr, UnimplyConfVar,
                                   UnimplyOtherVars);
     if (more) {
         ColdOf(cnf, d)->addedCCTailAtChk = TailSeq(cnf);
         return Next::Search;
     }
-    BackUpToD(cnf, false);
-    UndoD(cnf, UnimplyD2VarDelRemD1Confs);
+    BackUpToNewestSecondBranch(cnf, false);
+    UndoNewestSecondBranch(cnf, UnimplyD2VarDelRemD1Confs);
     return Next::Backtrack;
 }
 
@@ -171,8 +172,8 @@ static bool Backtrack(Cnf *cnf) {
     Ivs *ivs = cnf->ivs;
     while (ivs->dNum != 0) {
         EmptyStack(cnf->recClsSt);
-        Var *l = LastDecVar(cnf);
-        Var *d = LastD2Var(cnf);
+        Var *l = NewestDecisionLikeVar(cnf);
+        Var *d = NewestSecondBranchVar(cnf);
         if (l->stat & statD1) {
             ClearStale(cnf, l);
             if (l->confsInvolved != 0) {
@@ -192,7 +193,7 @@ static bool Backtrack(Cnf *cnf) {
             int32_t lit = IVSDelTillLastConfPartVar(cnf, ivs, nullptr, nullptr, nullptr,
                                                     UnimplyConfVar, UnimplyOtherVars);
             if (involved) Push(cnf->recClsSt, lit);
-            l = LastDecVar(cnf);
+            l = NewestDecisionLikeVar(cnf);
             ClearStale(cnf, l);
         }
         if (d) {
@@ -201,13 +202,13 @@ static bool Backtrack(Cnf *cnf) {
                 if (d->confsInvolved == 0)
                     DelCCsNotIncAISLeave(cnf, ColdOf(cnf, d)->addedCCTailAtD1,
                                          SeqAfter(ColdOf(cnf, d)->addedCCTailAtD2));
-                BackUpToD(cnf, true);
-                UndoD(cnf, UnimplyD2Var);
+                BackUpToNewestSecondBranch(cnf, true);
+                UndoNewestSecondBranch(cnf, UnimplyD2Var);
             } else if (!IsEmpty(cnf->recClsSt)) {
                 if (cnf->flags & flagAddClsAftConfChk) RecClsFromConfIVSVars(cnf);
                 if (PassToNextConfAftFuthExSt(cnf)) return true;
-                BackUpToD(cnf, true);
-                UndoD(cnf, UnimplyD2VarDelRemD1Confs);
+                BackUpToNewestSecondBranch(cnf, true);
+                UndoNewestSecondBranch(cnf, UnimplyD2VarDelRemD1Confs);
             } else {
                 if (d->confsInvolved > ColdOf(cnf, d)->confsInvolvedAtChk) {
                     if (!(cnf->flags & flagAddClsAftConfChk))
@@ -220,8 +221,8 @@ static bool Backtrack(Cnf *cnf) {
                     DelCCsNotIncAISLeave(cnf, ColdOf(cnf, d)->addedCCTailAtD1,
                                          SeqAfter(ColdOf(cnf, d)->addedCCTailAtChk));
                 }
-                BackUpToD(cnf, true);
-                UndoD(cnf, UnimplyD2Var);
+                BackUpToNewestSecondBranch(cnf, true);
+                UndoNewestSecondBranch(cnf, UnimplyD2Var);
             }
         }
     }
@@ -245,7 +246,7 @@ static void ReplayStep(Cnf *cnf, Var *d) {
 
 void GetLitToJump(Cnf *cnf) {
     Ivs *ivs = cnf->ivs;
-    if (cnf->confsNum > cnf->nextRestart || (cnf->restartDelayCnt > 0 && IfSingleD2Shape(cnf)))
+    if (cnf->confsNum > cnf->nextRestart || (cnf->restartDelayCnt > 0 && OneFlipOnTopShape(cnf)))
         Restart(cnf);
     if (cnf->aisNext) {
         const AisNode *node = &cnf->vars[cnf->aisNext].aisNode;

@@ -14,9 +14,19 @@
 #include "reader.h"
 #include "record.h"
 #include "restart.h"
+#include "search.h"
 #include "watch.h"
 
 namespace {
+
+// Head cell of the front entry of lit's watch list, NULL when it is empty.
+CCBox *WListFront(Cnf *cnf, int32_t lit) {
+    const WList *w = WListOf(cnf, lit);
+    const Watch *arr = WatchesOf(cnf, w);
+    for (uint32_t i = w->size; i-- > 0;)
+        if (arr[i].head) return CellOfHandle(cnf, arr[i].head);
+    return nullptr;
+}
 
 using Clauses = std::vector<std::vector<int32_t>>;
 

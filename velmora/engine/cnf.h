@@ -254,9 +254,6 @@ inline CCBox *CellsOf(CC *cc) {
 inline CCBox *LastCell(CCBox *cell) {
     return FirstCell(cell) + HeaderOf(cell)->len - 1;
 }
-inline uint8_t ClsKind(CCBox *cell) {
-    return LastCell(cell)->bits & ccKindMask;
-}
 inline WatchPos *WatchPosOf(CCBox *cell) {
     return reinterpret_cast<WatchPos *>(FirstCell(cell) + HeaderOf(cell)->len);
 }
@@ -654,13 +651,6 @@ inline void SetReason(Cnf *cnf, Var *v, const CCBox *cell) {
 }
 inline IvsEntry *IvsEntryOf(const Cnf *cnf, const Var *v) {
     return v->ivsSlot ? &cnf->ivs->entries[v->ivsSlot - 1] : nullptr;
-}
-// True or false, counting queued (pending) values as assigned.
-inline bool LitIsTrue(const Var *v, int32_t lit) {
-    return (v->stat & (lit > 0 ? statTrue : statFalse)) != 0;
-}
-inline bool LitIsFalse(const Var *v, int32_t lit) {
-    return (v->stat & (lit > 0 ? statFalse : statTrue)) != 0;
 }
 inline bool VarIsFree(const Var *v) {
     return (v->stat & (statTrue | statFalse)) == 0;

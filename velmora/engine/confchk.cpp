@@ -5,7 +5,6 @@
 #include "ais.h"
 #include "heuristic.h"
 #include "imply.h"
-#include "ivs.h"
 
 // The cell after cell in its clause, NULL past the last cell.
 static inline CCBox *NextCellOrNull(CCBox *cell) {

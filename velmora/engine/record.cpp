@@ -1,13 +1,10 @@
 #include "record.h"
-#include "alloc.h"
 
 #include <climits>
 #include <cstdlib>
 
 #include "ais.h"
 #include "heuristic.h"
-#include "imply.h"
-#include "ivs.h"
 #include "proof.h"
 #include "prooftree.h"
 #include "uip.h"

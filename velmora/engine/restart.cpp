@@ -1,11 +1,9 @@
 #include "restart.h"
 
 #include "ais.h"
-#include "imply.h"
 #include "ivs.h"
 #include "proof.h"
 #include "prooftree.h"
-#include "record.h"
 #include "watch.h"
 
 bool OneFlipOnTopShape(Cnf *cnf) {

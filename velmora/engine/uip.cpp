@@ -3,8 +3,6 @@
 #include <cstdlib>
 
 #include "heuristic.h"
-#include "imply.h"
-#include "ivs.h"
 #include "proof.h"
 #include "watch.h"
 

@@ -156,11 +156,3 @@ void WListsFree(Cnf *cnf) {
     free(cnf->wStore);
     free(cnf->wLists);
 }
-
-CCBox *WListFront(Cnf *cnf, int32_t lit) {
-    const WList *w = WListOf(cnf, lit);
-    const Watch *arr = WatchesOf(cnf, w);
-    for (uint32_t i = w->size; i-- > 0;)
-        if (arr[i].head) return CellOfHandle(cnf, arr[i].head);
-    return nullptr;
-}

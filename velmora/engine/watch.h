@@ -64,5 +64,3 @@ void WListsCreate(Cnf *cnf, const LitCounts *counts);
 void WListsReserveForSearch(Cnf *cnf);
 // Frees the lists and their store.
 void WListsFree(Cnf *cnf);
-// Head cell of the front entry of lit's list, NULL when it is empty.
-CCBox *WListFront(Cnf *cnf, int32_t lit);

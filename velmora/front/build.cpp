@@ -9,7 +9,7 @@
 
 #include "ais.h"
 #include "heuristic.h"
-#include "imply.h"
+#include "search.h"
 #include "ivs.h"
 #include "watch.h"
 

@@ -4,7 +4,6 @@
 #include "cnf.h"
 #include "params.h"
 #include "reader.h"
-#include "search.h"
 
 // Releases the list's literals once the clauses are laid out (FreeClsList
 // after it stays harmless).

@@ -14,6 +14,8 @@ static inline bool AisNodeLinked(const Cnf *cnf, int32_t var) {
 
 void UnlinkAisNode(Cnf *cnf, int32_t var) {
     AisNode *node = &cnf->vars[var].aisNode;
+    assert(!node->newer || cnf->vars[node->newer].aisNode.older == var);
+    assert(!node->older || cnf->vars[node->older].aisNode.newer == var);
     if (cnf->aisNext == var) cnf->aisNext = node->newer;
     if (cnf->aisHead == var) cnf->aisHead = node->older;
     if (node->newer) cnf->vars[node->newer].aisNode.older = node->older;
@@ -23,6 +25,7 @@ void UnlinkAisNode(Cnf *cnf, int32_t var) {
 
 void LinkAisNodeAtFront(Cnf *cnf, int32_t var) {
     AisNode *node = &cnf->vars[var].aisNode;
+    assert(!cnf->aisHead || !cnf->vars[cnf->aisHead].aisNode.newer);
     node->newer = 0;
     node->older = cnf->aisHead;
     if (cnf->aisHead) cnf->vars[cnf->aisHead].aisNode.newer = var;
@@ -256,6 +259,7 @@ void DelCCsNotIncAISLeave(Cnf *cnf, uint64_t fromSeq, uint64_t toSeq) {
         uint64_t seq = TrailerOf(e)->confSeq;
         if (seq <= fromSeq) break;
         CCBox *prev = GetAddedCCList(e)->prev;
+        assert(!prev || TrailerOf(prev)->confSeq < seq);
         if (seq < toSeq) {
             Var *w = VarOf(cnf, e->lit);
             bool aisOwner = (w->stat & statAis) ||

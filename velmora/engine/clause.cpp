@@ -9,6 +9,8 @@
 #include <sys/resource.h>
 
 void InsCCIntoLstBeg(Cnf *, CCBox **head, CCBox *cls, LinkAccessor link) {
+    assert(cls && cls != *head);
+    assert(!*head || !link(*head)->prev); // the first member has no prev
     CCLink *l = link(cls);
     l->prev = nullptr;
     l->next = *head;
@@ -18,6 +20,9 @@ void InsCCIntoLstBeg(Cnf *, CCBox **head, CCBox *cls, LinkAccessor link) {
 
 void RemCCFromLst(Cnf *, CCBox **head, CCBox *cls, LinkAccessor link) {
     CCLink *l = link(cls);
+    // Its neighbours point back at it: it is a member of this list.
+    assert(l->prev ? link(l->prev)->next == cls : *head == cls);
+    assert(!l->next || link(l->next)->prev == cls);
     if (!l->prev) {
         *head = l->next;
         if (l->next) link(l->next)->prev = nullptr;
@@ -28,6 +33,9 @@ void RemCCFromLst(Cnf *, CCBox **head, CCBox *cls, LinkAccessor link) {
 }
 
 void InsToEndOfConfLst(Cnf *cnf, CCBox *cls) {
+    assert(cls == LastCell(cls) && cls != cnf->addedCCTail);
+    assert(!cnf->addedCCTail || !GetAddedCCList(cnf->addedCCTail)->next);
+    assert(!cnf->addedCCTail == !cnf->addedCCHead);
     TrailerOf(cls)->confSeq = ++cnf->addedCCSeq;
     CCLink *l = GetAddedCCList(cls);
     l->prev = cnf->addedCCTail;
@@ -40,6 +48,8 @@ void InsToEndOfConfLst(Cnf *cnf, CCBox *cls) {
 }
 
 void RemFromConfLst(Cnf *cnf, CCBox *cls) {
+    assert(cnf->addedCCHead && cnf->addedCCTail && cls == LastCell(cls));
+    assert(cls != cnf->addedCCTail || !GetAddedCCList(cls)->next);
     if (cnf->addedCCTail == cls) cnf->addedCCTail = GetAddedCCList(cls)->prev;
     RemCCFromLst(cnf, &cnf->addedCCHead, cls, GetAddedCCList);
 }
@@ -137,6 +147,7 @@ static uint64_t *TakeBlock(ClauseArena *arena, uint32_t cls, size_t bytes) {
 }
 
 CCBox *AllocRecordedClause(Cnf *cnf, uint32_t n, uint32_t d1Slots) {
+    assert(n >= 2 && d1Slots <= n);
     const size_t ccBytes = RecordedClauseBlockSize(n, d1Slots);
     const uint32_t cls = RecordedSizeClassOf(1 + ccBytes / 8);
     uint64_t *block = TakeBlock(&cnf->clauseArena, cls, ClassUnits(cls) * 8);
@@ -162,6 +173,7 @@ void FreeRecordedBlock(Cnf *cnf, CCBox *cell) {
 }
 
 CCBox *RecordedClauseFromStack(Cnf *cnf, Stack *st, int32_t n) {
+    assert(n >= 2 && n <= ElemNum(st));
     CCBox *last = AllocRecordedClause(cnf, uint32_t(n), 0);
     CCBox *first = FirstCell(last);
     for (int32_t k = 0; k < n; ++k) {

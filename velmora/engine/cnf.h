@@ -57,6 +57,7 @@
 // NewestSecondBranchVar, ClauseArena).
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
@@ -69,6 +70,7 @@
 // while implying, kDecisionMarker asks for a decision from the priority queue.
 constexpr int32_t kDecisionMarker = 1000000000;
 
+// The variable of a literal.
 inline int32_t LitVar(int32_t lit) {
     return lit < 0 ? -lit : lit;
 }
@@ -230,6 +232,7 @@ struct CCTrailer {
 static_assert(sizeof(CC) % alignof(CCLink) == 0 && sizeof(CCBox) % alignof(CCLink) == 0);
 static_assert(sizeof(CCTrailer) % alignof(CCLink) == 0 && sizeof(WatchPos) % alignof(CCLink) == 0);
 
+// Bytes of an input clause block of n cells: header, cells, WatchPos.
 inline size_t InputClauseBlockSize(uint32_t n) {
     return sizeof(CC) + size_t(n) * sizeof(CCBox) + sizeof(WatchPos);
 }
@@ -237,11 +240,15 @@ inline size_t InputClauseBlockSize(uint32_t n) {
 inline size_t D1EmergOrdBytes(uint32_t n) {
     return (size_t(n) * sizeof(int32_t) + 7) & ~size_t(7);
 }
+// Bytes of a recorded clause block of n cells and d1Slots d1Arr links.
 inline size_t RecordedClauseBlockSize(uint32_t n, uint32_t d1Slots) {
     return sizeof(CC) + size_t(n) * sizeof(CCBox) + sizeof(WatchPos) + sizeof(CCTrailer) +
            D1EmergOrdBytes(n) + size_t(d1Slots) * sizeof(CCLink);
 }
 
+// From any cell of a block: its cell 0, its header, its last cell, its
+// WatchPos, its trailer (recorded clauses only) and its d1Arr. CellsOf goes
+// from a header to cell 0.
 inline CCBox *FirstCell(CCBox *cell) {
     return cell - cell->ind;
 }
@@ -288,14 +295,17 @@ inline int32_t *GetDelClsLit(CCBox *cell) {
 // A cell whose nextInd serves the literal chain keeps its slot in d1EmergOrd.
 inline CCLink *GetD1ArrFromCC(CCBox *cell) {
     int32_t slot = (cell->bits & ccLinkFlag) ? *D1EmergOrd(cell) : cell->nextInd;
+    assert(slot >= 0);
     return D1ArrOf(cell) + slot;
 }
 // These two count from the cell given and expect the second-last cell: two
 // cells on is the last cell's WatchPos, and the trailer follows it.
 inline CCLink *RfaisFromCcBox(CCBox *cell) {
+    assert(uint32_t(cell->ind) + 2 == HeaderOf(cell)->len);
     return &reinterpret_cast<CCTrailer *>(reinterpret_cast<WatchPos *>(cell + 2) + 1)->wchLink0;
 }
 inline CCLink *Bot2FromCcBox(CCBox *cell) {
+    assert(uint32_t(cell->ind) + 2 == HeaderOf(cell)->len);
     return &reinterpret_cast<CCTrailer *>(reinterpret_cast<WatchPos *>(cell + 2) + 1)->wchLink1;
 }
 
@@ -614,6 +624,7 @@ CCBox *RecordedClauseFromStack(Cnf *cnf, Stack *st, int32_t n);
 // ---------------------------------------------------------------------------
 // Small accessors every floor of the engine reads.
 
+// The record of a literal's variable.
 inline Var *VarOf(Cnf *cnf, int32_t lit) {
     return &cnf->vars[LitVar(lit)];
 }
@@ -628,6 +639,7 @@ inline CCBox *CellOfHandle(uint8_t *base, uint32_t h) {
 inline CCBox *CellOfHandle(const Cnf *cnf, uint32_t h) {
     return CellOfHandle(cnf->clauseArena.base, h);
 }
+// The number of a variable from its record, and its VarWarm and VarCold.
 inline int32_t VarIndex(const Cnf *cnf, const Var *v) {
     return int32_t(v - cnf->vars);
 }
@@ -643,20 +655,27 @@ inline VarCold *ColdOf(Cnf *cnf, const Var *v) {
 inline const VarCold *ColdOf(const Cnf *cnf, const Var *v) {
     return &cnf->varsCold[VarIndex(cnf, v)];
 }
+// The cell of the clause that implied the variable (NULL for none), and
+// its setter.
 inline CCBox *ReasonOf(const Cnf *cnf, const Var *v) {
     return v->reason ? CellOfHandle(cnf, v->reason) : nullptr;
 }
 inline void SetReason(Cnf *cnf, Var *v, const CCBox *cell) {
     v->reason = cell ? HandleOf(cnf, cell) : 0;
 }
+// The variable's stack entry, NULL while it is not on the stack.
 inline IvsEntry *IvsEntryOf(const Cnf *cnf, const Var *v) {
+    // A variable's slot and its entry name each other.
+    assert(!v->ivsSlot || LitVar(cnf->ivs->entries[v->ivsSlot - 1].lit) == VarIndex(cnf, v));
     return v->ivsSlot ? &cnf->ivs->entries[v->ivsSlot - 1] : nullptr;
 }
+// Neither true nor false, queued values counting as set.
 inline bool VarIsFree(const Var *v) {
     return (v->stat & (statTrue | statFalse)) == 0;
 }
 // Every change of a variable's value bits goes through here.
 inline void SetStat(Cnf *cnf, Var *v, uint32_t stat) {
+    assert((stat & (statTrue | statFalse)) != (statTrue | statFalse));
     v->stat = uint16_t(stat);
     cnf->vals[VarIndex(cnf, v)] = uint8_t(stat & (statTrue | statFalse));
 }
@@ -667,6 +686,7 @@ inline bool BlockerIsTrue(const uint8_t *vals, int32_t lit) {
 inline bool BlockerIsTrue(const Cnf *cnf, int32_t lit) {
     return BlockerIsTrue(cnf->vals, lit);
 }
+// The variable of the stack entry at index entry.
 inline Var *EntryVar(Cnf *cnf, int32_t entry) {
     return &cnf->vars[LitVar(cnf->ivs->entries[entry].lit)];
 }

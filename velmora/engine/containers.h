@@ -24,7 +24,8 @@ Stack *CreateStack(int32_t n);
 void FreeStack(Stack *st);
 // Puts value on top, doubling the room when full; returns value.
 int32_t Push(Stack *st, int32_t value);
-// Popped values stay in arr until overwritten; restarts re-expose them.
+// Takes the top value off, 0 when empty. Popped values stay in arr until
+// overwritten; restarts re-expose them.
 inline int32_t Pop(Stack *st) {
     return st->top < 0 ? 0 : st->arr[st->top--];
 }
@@ -32,6 +33,7 @@ inline int32_t Pop(Stack *st) {
 inline int32_t GetHead(const Stack *st) {
     return st->top < 0 ? 0 : st->arr[st->top];
 }
+// True when empty; ElemNum counts the values; EmptyStack drops them all.
 inline bool IsEmpty(const Stack *st) {
     return st->top < 0;
 }
@@ -51,6 +53,7 @@ void Enqueue(Queue *q, int32_t value);
 inline int32_t QNext(const Queue *q, int32_t slot) {
     return slot + 1 == q->size ? 0 : slot + 1;
 }
+// True when empty; EmptyQueue drops every value.
 inline bool IsQEmpty(const Queue *q) {
     return QNext(q, q->tail) == q->head;
 }

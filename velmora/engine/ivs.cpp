@@ -61,8 +61,10 @@ static Var *TakeFromPQ(Cnf *cnf, int32_t *lit, bool prepush) {
 }
 
 int32_t IVSPush(Cnf *cnf, Ivs *ivs, int32_t lit) {
+    assert(ivs->top == int32_t(ivs->num) - 1);
     Var *v = TakeFromPQ(cnf, &lit, false);
     if (!v) return 0;
+    assert(int32_t(ivs->num) < ivs->size && !(v->stat & statOnIvs));
     VarWarm *vw = WarmOf(cnf, v);
     vw->lastD2Lit = ivs->lastD2 >= 0 ? ivs->entries[ivs->lastD2].lit : 0;
     v->pushStamp = cnf->stamp;
@@ -128,6 +130,8 @@ int32_t IVSPush(Cnf *cnf, Ivs *ivs, int32_t lit) {
         }
     }
     if (ivs->dNum == 0) cnf->topIvsNum = int32_t(ivs->num);
+    assert(ivs->dNum == ivs->d1Num + ivs->d2Num && ivs->lvl >= ivs->dNum);
+    assert(v->ivsPos == ivs->top + 1 && v->ivsSlot == ivs->top + 1);
     cnf->nodesNum++;
     return lit;
 }
@@ -140,12 +144,14 @@ static inline void CallUnimply(UnimplyFn fn, Cnf *cnf, int32_t var) {
 // Pops the entries from the top down to index stop.
 static int32_t PopDownTo(Cnf *cnf, Ivs *ivs, int32_t stop, UnimplyFn d1Fn, UnimplyFn d2Fn,
                          UnimplyFn aisFn, UnimplyFn chkFn, UnimplyFn otherFn) {
+    assert(stop >= 0 && stop <= ivs->top && ivs->top == int32_t(ivs->num) - 1);
     int32_t lit = 0;
     for (int32_t i = ivs->top; i >= stop; --i) {
         ivs->num--;
         lit = ivs->entries[i].lit;
         int32_t var = LitVar(lit);
         Var *v = &cnf->vars[var];
+        assert(v->ivsSlot == i + 1 && (v->stat & statOnIvs));
         PQAddVar(cnf, cnf->pq, var, GetLitsVal, GetVarsSign);
         uint32_t stat = v->stat;
         if (!(stat & (statD1 | statD2 | statConf | statAis))) {
@@ -168,6 +174,7 @@ static int32_t PopDownTo(Cnf *cnf, Ivs *ivs, int32_t stop, UnimplyFn d1Fn, Unimp
         }
     }
     ivs->top = int32_t(ivs->num) - 1;
+    assert(ivs->dNum == ivs->d1Num + ivs->d2Num && ivs->lvl >= ivs->dNum);
     return lit;
 }
 
@@ -175,6 +182,7 @@ int32_t IVSDelTillLastDecVar(Cnf *cnf, Ivs *ivs, UnimplyFn d1Fn, UnimplyFn d2Fn,
                              UnimplyFn chkFn, UnimplyFn otherFn) {
     int32_t stop = ivs->lastD;
     if (stop < 0) return 0;
+    assert(EntryVar(cnf, stop)->stat & (statD1 | statD2));
     int32_t lit = PopDownTo(cnf, ivs, stop, d1Fn, d2Fn, aisFn, chkFn, otherFn);
     const IvsEntry *e = &ivs->entries[stop];
     ivs->lastDec = e->prevDec;
@@ -190,6 +198,7 @@ int32_t IVSDelTillLastConfPartVar(Cnf *cnf, Ivs *ivs, UnimplyFn d1Fn, UnimplyFn 
                                   UnimplyFn aisFn, UnimplyFn chkFn, UnimplyFn otherFn) {
     int32_t stop = ivs->lastDec;
     if (stop < 0) return 0;
+    assert(EntryVar(cnf, stop)->stat & (statD1 | statD2 | statConf | statAis));
     if (stop == ivs->lastD)
         return IVSDelTillLastDecVar(cnf, ivs, d1Fn, d2Fn, aisFn, chkFn, otherFn);
     int32_t lit = PopDownTo(cnf, ivs, stop, d1Fn, d2Fn, aisFn, chkFn, otherFn);

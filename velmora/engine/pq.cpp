@@ -118,6 +118,8 @@ int32_t PQRemMaxVar(Cnf *cnf, PQ *pq, LitsValFn val) {
     if (pq->maxQ < 0) return 0;
     const PQBucket *b = &pq->qbs[pq->maxQ];
     const PQNode *nodes = pq->nodes;
+    assert(pq->maxQ < int32_t(pq->qsNum ? pq->qsNum : 1));
+    assert(nodes[b->first].next != b->last); // maxQ names a non-empty bucket
     int32_t node = nodes[b->first].next;
     if (pq->ifGetFirst) {
         if ((cnf->flags & flagLittleRand) && nodes[node].next != b->last && rand() >= kRandHalf)

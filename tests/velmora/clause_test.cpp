@@ -11,7 +11,7 @@ namespace {
 // Writes a clause block the way the build does: cell i has nextInd i-1.
 CCBox* MakeClause(std::vector<int32_t> lits, uint32_t d1Slots, bool recorded) {
     uint32_t n = uint32_t(lits.size());
-    size_t size = recorded ? RecordedCCBlockSize(n, d1Slots) : InputCCBlockSize(n);
+    size_t size = recorded ? RecordedClauseBlockSize(n, d1Slots) : InputClauseBlockSize(n);
     CC* cc = static_cast<CC*>(calloc(1, size));
     cc->len = n;
     CCBox* cells = CellsOf(cc);

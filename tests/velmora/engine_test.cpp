@@ -14,9 +14,19 @@
 #include "reader.h"
 #include "record.h"
 #include "restart.h"
+#include "search.h"
 #include "watch.h"
 
 namespace {
+
+// Head cell of the front entry of lit's watch list, NULL when it is empty.
+CCBox *WListFront(Cnf *cnf, int32_t lit) {
+    const WList *w = WListOf(cnf, lit);
+    const Watch *arr = WatchesOf(cnf, w);
+    for (uint32_t i = w->size; i-- > 0;)
+        if (arr[i].head) return CellOfHandle(cnf, arr[i].head);
+    return nullptr;
+}
 
 using Clauses = std::vector<std::vector<int32_t>>;
 
@@ -31,7 +41,7 @@ class Engine : public ::testing::Test {
         for (const auto &c : clauses) {
             lits.insert(lits.end(), c.begin(), c.end());
             lits.push_back(0);
-            if (c.size() >= 2) pool += InputCCBlockSize(uint32_t(c.size()));
+            if (c.size() >= 2) pool += InputClauseBlockSize(uint32_t(c.size()));
         }
         ClsList list{};
         // The build releases the literals, as it does the reader's.
@@ -146,7 +156,7 @@ TEST_F(Engine, OppositeValueForAssignedVariableIsAContradiction) {
 // lost and its d1ConfLst is corrupted.
 TEST_F(Engine, LinkingTwoSlotCellsKeepsBothSlots) {
     Build(4, {});
-    CCBox *last = AllocRecordedCC(cnf, 4, 2);
+    CCBox *last = AllocRecordedClause(cnf, 4, 2);
     CCBox *c = FirstCell(last);
     const int32_t lits[4] = {1, 2, 3, 4};
     for (int k = 0; k < 4; ++k)
@@ -157,7 +167,7 @@ TEST_F(Engine, LinkingTwoSlotCellsKeepsBothSlots) {
         InsCCIntoLstBeg(cnf, &ColdOf(cnf, V(lits[k]))->d1ConfLst, &c[k], GetD1ArrFromCC);
         c[k].bits2 |= ccInD1Lst;
     }
-    last->bits |= ccKindNotConf;
+    last->bits |= ccKindNotConflict;
     last->bits2 |= ccWatched;
     WatchReserve(cnf, last);
     InsCCIntoLstBeg(cnf, &ColdOf(cnf, V(3))->bot2Lst, &c[2], Bot2FromCcBox);
@@ -209,7 +219,7 @@ TEST_F(Engine, DeletedClauseLeavesTheBot2List) {
     Build(4, {});
     CCBox *parked[2];
     for (CCBox *&last : parked) {
-        last = AllocRecordedCC(cnf, 3, 0);
+        last = AllocRecordedClause(cnf, 3, 0);
         CCBox *c = FirstCell(last);
         c[0].lit = -1;
         c[1].lit = -2;
@@ -218,7 +228,7 @@ TEST_F(Engine, DeletedClauseLeavesTheBot2List) {
             c[k].bits = ccLinkFlag;
             c[k].nextInd = k - 1;
         }
-        last->bits |= ccKindNotConf;
+        last->bits |= ccKindNotConflict;
         last->bits2 = ccWatched | ccInBot2;
         WatchReserve(cnf, last);
         InsCCIntoLstBeg(cnf, &ColdOf(cnf, V(2))->bot2Lst, &c[1], Bot2FromCcBox);
@@ -244,7 +254,7 @@ TEST_F(Engine, DeletedClauseLeavesTheBot2List) {
 TEST_F(Engine, DroppedReasonEndsTheEntryAndIsReleased) {
     Build(3, {});
     ASSERT_EQ(Decide(1), nullptr);
-    CCBox *last = AllocRecordedCC(cnf, 2, 0);
+    CCBox *last = AllocRecordedClause(cnf, 2, 0);
     CCBox *c = FirstCell(last);
     c[0].lit = -1;
     c[1].lit = 3;
@@ -252,7 +262,7 @@ TEST_F(Engine, DroppedReasonEndsTheEntryAndIsReleased) {
         c[k].bits = ccLinkFlag;
         c[k].nextInd = k - 1;
     }
-    last->bits |= ccKindNotConf;
+    last->bits |= ccKindNotConflict;
     last->bits2 = ccFromIvs;
     ColdOf(cnf, V(3))->aisCls = last;
     PushIntoAddImplSt(cnf, 3);
@@ -377,7 +387,7 @@ TEST_F(Engine, SingleSecondBranchRestartLearnsItsLiteral) {
     ASSERT_EQ(Decide(1), nullptr);
     PrepVarToImpl(cnf, 2, nullptr, 0x25, NextDecLayer(cnf));
     ASSERT_EQ(Imply(cnf), nullptr);
-    ASSERT_TRUE(IfSingleD2Shape(cnf));
+    ASSERT_TRUE(OneFlipOnTopShape(cnf));
     RestartAddCls(cnf);
     EXPECT_EQ(cnf->ivs->num, 0u);
     ASSERT_NE(cnf->aisHead, 0);

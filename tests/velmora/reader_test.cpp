@@ -54,7 +54,7 @@ ReadResult ReadFile(const std::string &path) {
 size_t PoolSizeOf(const Clauses &cls) {
     size_t size = 0;
     for (const auto &c : cls)
-        if (c.size() >= 2) size += InputCCBlockSize(uint32_t(c.size()));
+        if (c.size() >= 2) size += InputClauseBlockSize(uint32_t(c.size()));
     return size;
 }
 

@@ -14,6 +14,8 @@ static inline bool AisNodeLinked(const Cnf *cnf, int32_t var) {
 
 void UnlinkAisNode(Cnf *cnf, int32_t var) {
     AisNode *node = &cnf->vars[var].aisNode;
+    assert(!node->newer || cnf->vars[node->newer].aisNode.older == var);
+    assert(!node->older || cnf->vars[node->older].aisNode.newer == var);
     if (cnf->aisNext == var) cnf->aisNext = node->newer;
     if (cnf->aisHead == var) cnf->aisHead = node->older;
     if (node->newer) cnf->vars[node->newer].aisNode.older = node->older;
@@ -23,12 +25,13 @@ void UnlinkAisNode(Cnf *cnf, int32_t var) {
 
 void LinkAisNodeAtFront(Cnf *cnf, int32_t var) {
     AisNode *node = &cnf->vars[var].aisNode;
+    assert(!cnf->aisHead || !cnf->vars[cnf->aisHead].aisNode.newer);
     node->newer = 0;
     node->older = cnf->aisHead;
     if (cnf->aisHead) cnf->vars[cnf->aisHead].aisNode.newer = var;
     cnf->aisHead = var;
     if (!cnf->aisNext) cnf->aisNext = var;
-    cnf->vars[var].aisType = 1;
+    cnf->vars[var].aisType = aisWaiting;
 }
 
 static void RegisterRfais(Cnf *cnf, CCBox *last) {
@@ -70,7 +73,7 @@ void RemFromAisOnUnimply(Cnf *cnf, int32_t var) {
         CCBox *cur = ColdOf(cnf, a)->aisCls;
         CCBox *prev = ColdOf(cnf, a)->aisPrevCls;
         UnlinkAisNode(cnf, LitVar(last->lit));
-        a->aisType = 0;
+        a->aisType = aisNotListed;
         ColdOf(cnf, a)->aisCls = ColdOf(cnf, a)->aisPrevCls = nullptr;
         ReleaseIfUnheld(cnf, last);
         if (cur && cur != last) ReleaseIfUnheld(cnf, cur);
@@ -78,18 +81,19 @@ void RemFromAisOnUnimply(Cnf *cnf, int32_t var) {
     }
 }
 
-static inline uint32_t AisTypeBySign(const Cnf *cnf, const Var *v) {
-    return IvsEntryOf(cnf, v)->lit > 0 ? 4 : 3;
+// A learned literal flips the value the variable has now.
+static inline AisType AisTypeBySign(const Cnf *cnf, const Var *v) {
+    return IvsEntryOf(cnf, v)->lit > 0 ? aisRelistNegative : aisRelistPositive;
 }
 
-static inline int32_t IvsPosOfLit(Cnf *cnf, int32_t lit) {
+static inline int32_t StackPosOfLit(Cnf *cnf, int32_t lit) {
     return lit ? VarOf(cnf, lit)->ivsPos : -1;
 }
 
 // B sits at or below the second-branch decision that was newest when A was pushed.
-static inline bool BelowLastD2(Cnf *cnf, const Var *A, const Var *B) {
+static inline bool AtOrBelowFlipAtPush(Cnf *cnf, const Var *A, const Var *B) {
     const int32_t d2 = WarmOf(cnf, A)->lastD2Lit;
-    return d2 && B->ivsPos <= IvsPosOfLit(cnf, d2);
+    return d2 && B->ivsPos <= StackPosOfLit(cnf, d2);
 }
 
 bool IfAddToAis(Cnf *cnf, int32_t a, int32_t b) {
@@ -106,13 +110,13 @@ bool IfAddToAis(Cnf *cnf, int32_t a, int32_t b) {
     }
     if (A->stat & statConf) {
         if (B->stat & (d12 | statAis)) return true;
-        if (B->stat & statConf) return BelowLastD2(cnf, A, B);
+        if (B->stat & statConf) return AtOrBelowFlipAtPush(cnf, A, B);
         return false;
     }
     if (A->stat & statAis) {
         if (B->stat & (statD1 | statConf)) return true;
         if (B->stat & statD2) return LitVar(WarmOf(cnf, A)->lastD2Lit) != LitVar(b);
-        if (B->stat & statAis) return BelowLastD2(cnf, A, B);
+        if (B->stat & statAis) return AtOrBelowFlipAtPush(cnf, A, B);
     }
     return false;
 }
@@ -126,8 +130,8 @@ void UpdateAddImplStInfo(Cnf *cnf, CCBox *rec, int32_t lit) {
     Var *R = VarOf(cnf, lit);
     if (!rec) {
         uint32_t old = R->aisType;
-        R->aisType = (R->stat & statAis) ? 6 : AisTypeBySign(cnf, R);
-        if ((R->stat & statAis) || ((R->stat & statD2) && old != 2)) {
+        R->aisType = (R->stat & statAis) ? aisReasonReplaced : AisTypeBySign(cnf, R);
+        if ((R->stat & statAis) || ((R->stat & statD2) && old != aisPushedDecision)) {
             SetAisPrevCls(cnf, R, ColdOf(cnf, R)->aisCls);
             cnf->keptAisConf = ColdOf(cnf, R)->aisCls;
             cnf->keepConfsFromIvsPos = ReasonKeepPos(cnf, ColdOf(cnf, R)->aisCls);
@@ -137,7 +141,8 @@ void UpdateAddImplStInfo(Cnf *cnf, CCBox *rec, int32_t lit) {
     }
     CCBox *sCell = rec - 1;
     if (!IfAddToAis(cnf, lit, sCell->lit)) return;
-    if ((R->stat & statD1) || ((R->stat & statD2) && R->aisType == 2) || (R->stat & statConf)) {
+    if ((R->stat & statD1) || ((R->stat & statD2) && R->aisType == aisPushedDecision) ||
+        (R->stat & statConf)) {
         R->aisType = AisTypeBySign(cnf, R);
         SetAisCls(cnf, R, rec);
         return;
@@ -155,38 +160,38 @@ void UpdateAddImplStInfo(Cnf *cnf, CCBox *rec, int32_t lit) {
         cnf->keepConfsFromIvsPos = p;
         SetAisPrevCls(cnf, R, oldReason);
         ColdOf(cnf, R)->aisCls = rec;
-        R->aisType = (R->stat & statAis) ? 6 : AisTypeBySign(cnf, R);
+        R->aisType = (R->stat & statAis) ? aisReasonReplaced : AisTypeBySign(cnf, R);
     } else {
         cnf->keepConfsFromIvsPos = p;
-        if (R->stat & statD2) R->aisType = 2;
+        if (R->stat & statD2) R->aisType = aisPushedDecision;
         SetAisPrevCls(cnf, R, rec);
     }
 }
 
-static inline void InsD1Member(Cnf *cnf, Var *w, CCBox *cell) {
+static inline void LinkDecisionRecordMember(Cnf *cnf, Var *w, CCBox *cell) {
     InsCCIntoLstBeg(cnf, &ColdOf(cnf, w)->d1ConfLst, cell, GetD1ArrFromCC);
     cell->bits2 |= ccInD1Lst;
 }
-static inline void RemD1Member(Cnf *cnf, Var *w, CCBox *cell) {
+static inline void UnlinkDecisionRecordMember(Cnf *cnf, Var *w, CCBox *cell) {
     RemCCFromLst(cnf, &ColdOf(cnf, w)->d1ConfLst, cell, GetD1ArrFromCC);
     cell->bits2 &= uint8_t(~ccInD1Lst);
 }
-static inline void InsDelUsedMember(Cnf *cnf, Var *w, CCBox *cell) {
+static inline void LinkUsedConflictMember(Cnf *cnf, Var *w, CCBox *cell) {
     InsCCIntoLstBeg(cnf, &ColdOf(cnf, w)->delUsedConfLst, cell, GetDelUsedConf);
     cell->bits2 |= ccInDelUsedLst;
 }
-static inline void RemDelUsedMember(Cnf *cnf, Var *w, CCBox *cell) {
+static inline void UnlinkUsedConflictMember(Cnf *cnf, Var *w, CCBox *cell) {
     RemCCFromLst(cnf, &ColdOf(cnf, w)->delUsedConfLst, cell, GetDelUsedConf);
     cell->bits2 &= uint8_t(~ccInDelUsedLst);
 }
-static inline void DecrSat(uint32_t *counter) {
+static inline void DecrementDownToZero(uint32_t *counter) {
     if (*counter) --*counter;
 }
 
 void RecreateConfOfAISVarIfNeeded(Cnf *cnf, int32_t var) {
     Var *v = &cnf->vars[var];
     CCBox *c = ColdOf(cnf, v)->aisCls;
-    if (!c || (c->bits & ccKindMask) != ccKindNotConf || v->confsInvolved == 0 ||
+    if (!c || (c->bits & ccKindMask) != ccKindNotConflict || v->confsInvolved == 0 ||
         (c->bits2 & (ccFromIvs | ccFirstUip)))
         return;
     InsToEndOfConfLst(cnf, c);
@@ -195,24 +200,24 @@ void RecreateConfOfAISVarIfNeeded(Cnf *cnf, int32_t var) {
     for (CCBox *cell = first; cell <= c; ++cell) {
         Var *w = VarOf(cnf, cell->lit);
         if (cell->bits & ccDelUsedConfOwner) {
-            if (!(cell->bits2 & ccInDelUsedLst)) InsDelUsedMember(cnf, w, cell);
+            if (!(cell->bits2 & ccInDelUsedLst)) LinkUsedConflictMember(cnf, w, cell);
             passed = true;
         }
         if (passed) WarmOf(cnf, w)->usedConfsNum++;
         w->confsInvolved++;
         if (*D1EmergOrd(cell) != -1 && !(cell->bits2 & ccInD1Lst)) {
-            InsD1Member(cnf, w, cell);
+            LinkDecisionRecordMember(cnf, w, cell);
             WarmOf(cnf, w)->d1ConfsNum++;
         }
     }
     cnf->stamp++;
-    c->bits = uint8_t((c->bits & ~ccKindMask) | ccKindConfAndDel);
+    c->bits = uint8_t((c->bits & ~ccKindMask) | ccKindConflictAndOwned);
 }
 
 // The conflict part of a record is gone; a clause part keeps it alive.
-static void DropConfPart(Cnf *cnf, CCBox *last) {
-    bool hadClause = (last->bits & ccKindMask) == ccKindConfAndDel;
-    last->bits = uint8_t((last->bits & ~ccKindMask) | ccKindNotConf);
+static void DropConflictPart(Cnf *cnf, CCBox *last) {
+    bool hadClause = (last->bits & ccKindMask) == ccKindConflictAndOwned;
+    last->bits = uint8_t((last->bits & ~ccKindMask) | ccKindNotConflict);
     if (!hadClause) ReleaseIfUnheld(cnf, last);
 }
 
@@ -224,24 +229,25 @@ void DelConfFromAddedCCList(Cnf *cnf, CCBox *rec, int32_t maxPos) {
         Var *w = VarOf(cnf, cell->lit);
         if (!(w->stat & statOnIvs) || w->ivsPos >= maxPos) break;
         if (cell->bits & ccDelUsedConfOwner) {
-            if (cell->bits2 & ccInDelUsedLst) RemDelUsedMember(cnf, w, cell);
+            if (cell->bits2 & ccInDelUsedLst) UnlinkUsedConflictMember(cnf, w, cell);
             passed = true;
         }
-        DecrSat(&w->confsInvolved);
-        if (passed) DecrSat(&WarmOf(cnf, w)->usedConfsNum);
+        DecrementDownToZero(&w->confsInvolved);
+        if (passed) DecrementDownToZero(&WarmOf(cnf, w)->usedConfsNum);
         if (cell->bits2 & ccInD1Lst) {
-            DecrSat(&WarmOf(cnf, w)->d1ConfsNum);
-            RemD1Member(cnf, w, cell);
+            DecrementDownToZero(&WarmOf(cnf, w)->d1ConfsNum);
+            UnlinkDecisionRecordMember(cnf, w, cell);
         }
     }
     if (!passed) {
         for (; cell <= rec; ++cell) {
             if (!(cell->bits & ccDelUsedConfOwner)) continue;
-            if (cell->bits2 & ccInDelUsedLst) RemDelUsedMember(cnf, VarOf(cnf, cell->lit), cell);
+            if (cell->bits2 & ccInDelUsedLst)
+                UnlinkUsedConflictMember(cnf, VarOf(cnf, cell->lit), cell);
             break;
         }
     }
-    DropConfPart(cnf, rec);
+    DropConflictPart(cnf, rec);
 }
 
 void DelCCsNotIncAISLeave(Cnf *cnf, uint64_t fromSeq, uint64_t toSeq) {
@@ -253,9 +259,11 @@ void DelCCsNotIncAISLeave(Cnf *cnf, uint64_t fromSeq, uint64_t toSeq) {
         uint64_t seq = TrailerOf(e)->confSeq;
         if (seq <= fromSeq) break;
         CCBox *prev = GetAddedCCList(e)->prev;
+        assert(!prev || TrailerOf(prev)->confSeq < seq);
         if (seq < toSeq) {
             Var *w = VarOf(cnf, e->lit);
-            bool aisOwner = (w->stat & statAis) || ((w->stat & statImplied) && w->aisType == 8);
+            bool aisOwner = (w->stat & statAis) ||
+                            ((w->stat & statImplied) && w->aisType == aisImpliedOpposite);
             bool spared = e == cnf->keptAisConf ||
                           (aisOwner && w->ivsPos > lim && ColdOf(cnf, w)->aisCls == e &&
                            w->ivsPos <= cnf->keepConfsFromIvsPos && w->confsInvolved != 0);
@@ -268,11 +276,11 @@ void DelCCsNotIncAISLeave(Cnf *cnf, uint64_t fromSeq, uint64_t toSeq) {
 void DelUsedConfsFromList(Cnf *cnf, int32_t var) {
     Var *v = &cnf->vars[var];
     while (CCBox *el = ColdOf(cnf, v)->delUsedConfLst) {
-        RemDelUsedMember(cnf, v, el);
+        UnlinkUsedConflictMember(cnf, v, el);
         CCBox *last = LastCell(el);
-        if ((last->bits & ccKindMask) == ccKindNotConf) continue;
+        if ((last->bits & ccKindMask) == ccKindNotConflict) continue;
         RemFromConfLst(cnf, last);
-        DropConfPart(cnf, last);
+        DropConflictPart(cnf, last);
     }
 }
 
@@ -296,19 +304,20 @@ void DelClssFromList(Cnf *cnf, int32_t var) {
         if (last->bits2 & ccWatched) Unwatch(cnf, e, last);
         RemCCFromLst(cnf, &ColdOf(cnf, v)->delClsLst, e, GetDelCls);
         last->bits &= uint8_t(~ccInDelCls);
-        if ((last->bits & ccKindMask) == ccKindConfAndDel)
-            last->bits = uint8_t((last->bits & ~ccKindMask) | ccKindConfOnly);
+        if ((last->bits & ccKindMask) == ccKindConflictAndOwned)
+            last->bits = uint8_t((last->bits & ~ccKindMask) | ccKindConflictOnly);
         else
             ReleaseIfUnheld(cnf, last);
     }
 }
 
 // Unlinks every cell membership of the block and frees it.
-static void FreeRecordedCC(Cnf *cnf, CCBox *last) {
+static void FreeRecordedClause(Cnf *cnf, CCBox *last) {
     CCBox *first = FirstCell(last);
     for (CCBox *cell = first; cell <= last; ++cell) {
-        if (cell->bits2 & ccInD1Lst) RemD1Member(cnf, VarOf(cnf, cell->lit), cell);
-        if (cell->bits2 & ccInDelUsedLst) RemDelUsedMember(cnf, VarOf(cnf, cell->lit), cell);
+        if (cell->bits2 & ccInD1Lst) UnlinkDecisionRecordMember(cnf, VarOf(cnf, cell->lit), cell);
+        if (cell->bits2 & ccInDelUsedLst)
+            UnlinkUsedConflictMember(cnf, VarOf(cnf, cell->lit), cell);
     }
     if (cnf->keptAisConf == last) cnf->keptAisConf = nullptr;
     if (cnf->proof) {
@@ -319,12 +328,12 @@ static void FreeRecordedCC(Cnf *cnf, CCBox *last) {
 }
 
 bool ReleaseIfUnheld(Cnf *cnf, CCBox *last) {
-    if ((last->bits & ccKindMask) != ccKindNotConf) return false;
+    if ((last->bits & ccKindMask) != ccKindNotConflict) return false;
     if ((last->bits2 & (ccWatched | ccInRfais | ccInBot2)) || (last->bits & ccInDelCls))
         return false;
     Var *a = VarOf(cnf, last->lit);
     if (ColdOf(cnf, a)->aisCls == last || ColdOf(cnf, a)->aisPrevCls == last) return false;
     if (!VarIsFree(a) && a->reason && FirstCell(ReasonOf(cnf, a)) == FirstCell(last)) return false;
-    FreeRecordedCC(cnf, last);
+    FreeRecordedClause(cnf, last);
     return true;
 }

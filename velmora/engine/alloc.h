@@ -11,6 +11,8 @@ extern FILE *outOfMemoryMessages;
 
 // Prints the unknown verdict and ends the run.
 [[noreturn]] void OutOfMemory();
+// malloc, calloc and realloc that end the run through OutOfMemory instead of
+// returning NULL.
 void *XMalloc(size_t bytes);
 // Asks for 2 MB pages for a block of 8 MB or more (the X routines do it).
 void AdviseHugePages(void *p, size_t bytes);

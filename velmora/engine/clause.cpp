@@ -9,6 +9,8 @@
 #include <sys/resource.h>
 
 void InsCCIntoLstBeg(Cnf *, CCBox **head, CCBox *cls, LinkAccessor link) {
+    assert(cls && cls != *head);
+    assert(!*head || !link(*head)->prev); // the first member has no prev
     CCLink *l = link(cls);
     l->prev = nullptr;
     l->next = *head;
@@ -18,6 +20,9 @@ void InsCCIntoLstBeg(Cnf *, CCBox **head, CCBox *cls, LinkAccessor link) {
 
 void RemCCFromLst(Cnf *, CCBox **head, CCBox *cls, LinkAccessor link) {
     CCLink *l = link(cls);
+    // Its neighbours point back at it: it is a member of this list.
+    assert(l->prev ? link(l->prev)->next == cls : *head == cls);
+    assert(!l->next || link(l->next)->prev == cls);
     if (!l->prev) {
         *head = l->next;
         if (l->next) link(l->next)->prev = nullptr;
@@ -28,6 +33,9 @@ void RemCCFromLst(Cnf *, CCBox **head, CCBox *cls, LinkAccessor link) {
 }
 
 void InsToEndOfConfLst(Cnf *cnf, CCBox *cls) {
+    assert(cls == LastCell(cls) && cls != cnf->addedCCTail);
+    assert(!cnf->addedCCTail || !GetAddedCCList(cnf->addedCCTail)->next);
+    assert(!cnf->addedCCTail == !cnf->addedCCHead);
     TrailerOf(cls)->confSeq = ++cnf->addedCCSeq;
     CCLink *l = GetAddedCCList(cls);
     l->prev = cnf->addedCCTail;
@@ -40,6 +48,8 @@ void InsToEndOfConfLst(Cnf *cnf, CCBox *cls) {
 }
 
 void RemFromConfLst(Cnf *cnf, CCBox *cls) {
+    assert(cnf->addedCCHead && cnf->addedCCTail && cls == LastCell(cls));
+    assert(cls != cnf->addedCCTail || !GetAddedCCList(cls)->next);
     if (cnf->addedCCTail == cls) cnf->addedCCTail = GetAddedCCList(cls)->prev;
     RemCCFromLst(cnf, &cnf->addedCCHead, cls, GetAddedCCList);
 }
@@ -64,7 +74,7 @@ constexpr size_t kMaxArena = size_t(1) << 35;
 // Size class of a block of `units` 8-byte words (prefix included): the exact
 // size up to kExactUnits, beyond it the power of two at or above it, whose
 // width picks the class (widths 7..64 give classes 65..122).
-static uint32_t RecClassOf(size_t units) {
+static uint32_t RecordedSizeClassOf(size_t units) {
     if (units <= kExactUnits) return uint32_t(units);
     return 58 + uint32_t(std::bit_width(units - 1));
 }
@@ -81,8 +91,8 @@ static size_t RoundUp(size_t n, size_t to) {
 // the address space the arena takes the input clauses and an eighth of the
 // rest for recorded ones, so the per-variable and list arrays, which are
 // about as large as the clauses, still find room.
-uint8_t *ClsArenaCreate(ClsArena *arena, size_t inputBytes) {
-    *arena = ClsArena{};
+uint8_t *ClauseArenaCreate(ClauseArena *arena, size_t inputBytes) {
+    *arena = ClauseArena{};
     const size_t need = RoundUp(inputBytes, 64) + kChunkBytes;
     if (need > kMaxArena) OutOfMemory();
     size_t size = kMaxArena;
@@ -104,20 +114,20 @@ uint8_t *ClsArenaCreate(ClsArena *arena, size_t inputBytes) {
     return arena->base;
 }
 
-void ClsArenaFree(ClsArena *arena) {
+void ClauseArenaFree(ClauseArena *arena) {
     if (arena->base) munmap(arena->base, arena->reserved);
-    *arena = ClsArena{};
+    *arena = ClauseArena{};
 }
 
 // Bytes from the arena's unused end.
-static uint8_t *ArenaTake(ClsArena *arena, size_t bytes) {
+static uint8_t *ArenaTake(ClauseArena *arena, size_t bytes) {
     if (arena->reserved - arena->used < bytes) OutOfMemory();
     uint8_t *at = arena->base + arena->used;
     arena->used += bytes;
     return at;
 }
 
-static uint64_t *TakeBlock(ClsArena *arena, uint32_t cls, size_t bytes) {
+static uint64_t *TakeBlock(ClauseArena *arena, uint32_t cls, size_t bytes) {
     uint8_t *at;
     if (uint64_t *b = arena->freeLst[cls]) {
         arena->freeLst[cls] = reinterpret_cast<uint64_t *>(b[1]);
@@ -136,10 +146,11 @@ static uint64_t *TakeBlock(ClsArena *arena, uint32_t cls, size_t bytes) {
     return reinterpret_cast<uint64_t *>(at);
 }
 
-CCBox *AllocRecordedCC(Cnf *cnf, uint32_t n, uint32_t d1Slots) {
-    const size_t ccBytes = RecordedCCBlockSize(n, d1Slots);
-    const uint32_t cls = RecClassOf(1 + ccBytes / 8);
-    uint64_t *block = TakeBlock(&cnf->clsArena, cls, ClassUnits(cls) * 8);
+CCBox *AllocRecordedClause(Cnf *cnf, uint32_t n, uint32_t d1Slots) {
+    assert(n >= 2 && d1Slots <= n);
+    const size_t ccBytes = RecordedClauseBlockSize(n, d1Slots);
+    const uint32_t cls = RecordedSizeClassOf(1 + ccBytes / 8);
+    uint64_t *block = TakeBlock(&cnf->clauseArena, cls, ClassUnits(cls) * 8);
     block[0] = cls;
     CC *cc = reinterpret_cast<CC *>(block + 1);
     memset(cc, 0, ccBytes);
@@ -153,7 +164,7 @@ CCBox *AllocRecordedCC(Cnf *cnf, uint32_t n, uint32_t d1Slots) {
 }
 
 void FreeRecordedBlock(Cnf *cnf, CCBox *cell) {
-    ClsArena *arena = &cnf->clsArena;
+    ClauseArena *arena = &cnf->clauseArena;
     uint64_t *block = reinterpret_cast<uint64_t *>(HeaderOf(cell)) - 1;
     const uint32_t cls = uint32_t(block[0]);
     block[1] = reinterpret_cast<uint64_t>(arena->freeLst[cls]);
@@ -161,8 +172,9 @@ void FreeRecordedBlock(Cnf *cnf, CCBox *cell) {
     POOL_POISON(block + 2, ClassUnits(cls) * 8 - 16);
 }
 
-CCBox *RecordedCCFromStack(Cnf *cnf, Stack *st, int32_t n) {
-    CCBox *last = AllocRecordedCC(cnf, uint32_t(n), 0);
+CCBox *RecordedClauseFromStack(Cnf *cnf, Stack *st, int32_t n) {
+    assert(n >= 2 && n <= ElemNum(st));
+    CCBox *last = AllocRecordedClause(cnf, uint32_t(n), 0);
     CCBox *first = FirstCell(last);
     for (int32_t k = 0; k < n; ++k) {
         first[k].lit = -Pop(st);

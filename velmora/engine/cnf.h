@@ -2,8 +2,62 @@
 // per-variable record Var, clause blocks (header, cells, trailer) with their
 // intrusive links, and the small records every module shares. Read this file
 // first; every routine of the solver takes a Cnf* as its first argument.
+//
+// Glossary. The design's names are kept, so the code can be matched with it;
+// they are built from these abbreviations and stems:
+//   D1          first branch of a decision: the value tried first
+//   D2          second branch: a D1 decision flipped after a conflict
+//   D           a decision proper, D1 or D2 (dNum, lastD, prevD); in the
+//               search loop also the newest D2 decision
+//   Dec         a decision-like entry: D1, D2, a replayed (Conf) literal or one
+//               taken from the AIS; each opens a level (lastDec, prevDec)
+//   L           in the search loop, the newest decision-like entry
+//   AIS, Ais,   active implication set: learned literals asserted, oldest
+//   AddImplSt   first, before any new decision
+//   IVS, Ivs    implied-variable stack: the assignment trail
+//   Impl, Imply assign a literal (push it and propagate); Unimply unassigns
+//   CC          a clause block, or the cell that stands for it in a list; in
+//               addedCC, DelCCs a recorded conflict clause
+//   CCBox       one literal cell of a clause block
+//   Cls, Clss   clause, clauses
+//   Conf, Confs conflict; also a conflict record: a clause of the negated
+//               decisions of one conflict's implication cone
+//   Chk         checking: after a flip, a record's literals are replayed one by
+//               one to see whether the record still leads to a conflict
+//   Contr       contradiction: a literal asked for a variable that holds the
+//               other value (contrLitConf, aisContrConf)
+//   Circ        circumstance of a conflict (ConfCirc)
+//   Rfais       reason for the AIS: the reason clauses of AIS literals, listed
+//               at the variable of their cell len-2 (rfaisLst)
+//   Bot2        second from the bottom: cell len-2 of a clause; bot2Lst holds
+//               recorded clauses that wait to be watched until that cell's
+//               variable is unassigned
+//   Emerg       emergency: d1EmergOrd keeps a cell's d1Arr slot once its
+//               nextInd serves the literal chain
+//   FuthExSt    further exploration step: PassToNextConf{Bef,Aft}FuthExSt move
+//               to the next record before or after the replay was explored on
+//   D1Block     single-conflict block: the held-back (prepushed) decisions
+//               replayed at a conflict
+//   Prepush     holding decisions back on prepushSt until a conflict shows
+//               which of them take part
+//   1UIP, Uip   first unique implication point (first-UIP clause)
+//   PQ, Q, qs   priority queue of decision scores, queue, its buckets
+//   Heur        decision score (heurPos, heurNeg)
+//   WList, Wch  watch list, watch; WCCBox a watched cell
+//   St, Lst,    stack, list, array, index, level, position, count
+//   Arr, Ind, Lvl, Pos, Num
+//   Rec         record (a clause), recorded; Del, Rem, Ins, Incr delete,
+//               remove, insert, increase; Aft, Bef after, before; Prep prepare;
+//               Dept depth; ImplLvl a stack position
+//   If          a flag (ifGetFirst) or a yes/no question (IfAddToAis)
+//   NoTcl       a bare label on the reader and the build: it means nothing
+//   trailing _  the worker behind the routine of the same name without it
+//               (GetVarsInConf_, RecClsAndConf_, PrePushGetVarsInConf_)
+// Names the code adds beside the design's are plain words (UndoWholeStack,
+// NewestSecondBranchVar, ClauseArena).
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
@@ -16,6 +70,7 @@
 // while implying, kDecisionMarker asks for a decision from the priority queue.
 constexpr int32_t kDecisionMarker = 1000000000;
 
+// The variable of a literal.
 inline int32_t LitVar(int32_t lit) {
     return lit < 0 ? -lit : lit;
 }
@@ -33,6 +88,49 @@ enum : uint32_t {
     statConf = 0x040,    // replayed from a conflict record being checked
     statImplied = 0x080, // implied by a clause
     statAis = 0x100,     // implied from the active implication set
+};
+
+// The stat a literal is queued with: how it comes (statD1, statD2, statConf,
+// statImplied or statAis), its value by the sign, and statUnset until pushed.
+constexpr uint32_t QueuedStat(uint32_t kind, int32_t lit) {
+    return kind | statUnset | (lit > 0 ? statTrue : statFalse);
+}
+
+// Role of a variable in the active implication set (Var::aisType).
+enum AisType : uint8_t {
+    aisNotListed = 0,       // not in the set
+    aisWaiting = 1,         // listed, waiting to be implied
+    aisPushedDecision = 2,  // pushed as a first-branch, conflict-check or set decision
+    aisRelistPositive = 3,  // listed again with +v when unassigned
+    aisRelistNegative = 4,  // listed again with -v when unassigned
+    aisPushedFromSet = 5,   // pushed as a decision taken from the set
+    aisReasonReplaced = 6,  // its reason clause was replaced by a better one
+    aisImpliedSame = 7,     // implied by a clause with the literal of its node
+    aisImpliedOpposite = 8, // implied with the opposite literal: a contradiction
+};
+
+// Where the search stands after a restart (Cnf::restartState); a conflict
+// brings it back to restartNone.
+enum RestartState : uint8_t {
+    restartNone = 0,
+    restartJustDone = 1,    // restarted, no decision taken yet
+    restartDecided = 2,     // first decision taken; the queue's ifGetFirst was clear
+    restartGetFirstOff = 3, // first decision taken with ifGetFirst switched off for it
+};
+
+// Circumstance of a conflict (DetermineConfCirc), which decides how the
+// conflict is analysed and backtracked. L is the newest decision-like entry,
+// D the newest second-branch decision.
+enum ConfCirc : uint8_t {
+    circD1 = 0,            // L is a first-branch decision
+    circD2 = 1,            // L is a second-branch decision
+    circAisNoChk = 2,      // L comes from the set; D checks no record
+    circAisChk = 3,        // L comes from the set; D checks a record
+    circChkReplay = 4,     // a clause conflict while L is a replayed literal
+    circContrImplied = 5,  // contrLitConf at a variable implied by a clause
+    circAisContrNoChk = 6, // aisContrConf; D checks no record
+    circAisContrChk = 7,   // aisContrConf; D checks a record
+    circContrOther = 8,    // contrLitConf otherwise
 };
 
 // Option bits of Cnf::flags.
@@ -89,7 +187,12 @@ enum : uint8_t {
 };
 
 // Clause kinds (CCBox::bits & ccKindMask of the last cell).
-enum : uint8_t { ccKindInput = 0, ccKindConfAndDel = 1, ccKindConfOnly = 2, ccKindNotConf = 3 };
+enum : uint8_t {
+    ccKindInput = 0,
+    ccKindConflictAndOwned = 1,
+    ccKindConflictOnly = 2,
+    ccKindNotConflict = 3
+};
 
 // A clause handle is one of its cells; which one depends on the list.
 struct CCLink {
@@ -129,18 +232,23 @@ struct CCTrailer {
 static_assert(sizeof(CC) % alignof(CCLink) == 0 && sizeof(CCBox) % alignof(CCLink) == 0);
 static_assert(sizeof(CCTrailer) % alignof(CCLink) == 0 && sizeof(WatchPos) % alignof(CCLink) == 0);
 
-inline size_t InputCCBlockSize(uint32_t n) {
+// Bytes of an input clause block of n cells: header, cells, WatchPos.
+inline size_t InputClauseBlockSize(uint32_t n) {
     return sizeof(CC) + size_t(n) * sizeof(CCBox) + sizeof(WatchPos);
 }
 // Bytes of the per-cell d1EmergOrd array, rounded up to keep d1Arr aligned.
 inline size_t D1EmergOrdBytes(uint32_t n) {
     return (size_t(n) * sizeof(int32_t) + 7) & ~size_t(7);
 }
-inline size_t RecordedCCBlockSize(uint32_t n, uint32_t d1Slots) {
+// Bytes of a recorded clause block of n cells and d1Slots d1Arr links.
+inline size_t RecordedClauseBlockSize(uint32_t n, uint32_t d1Slots) {
     return sizeof(CC) + size_t(n) * sizeof(CCBox) + sizeof(WatchPos) + sizeof(CCTrailer) +
            D1EmergOrdBytes(n) + size_t(d1Slots) * sizeof(CCLink);
 }
 
+// From any cell of a block: its cell 0, its header, its last cell, its
+// WatchPos, its trailer (recorded clauses only) and its d1Arr. CellsOf goes
+// from a header to cell 0.
 inline CCBox *FirstCell(CCBox *cell) {
     return cell - cell->ind;
 }
@@ -152,9 +260,6 @@ inline CCBox *CellsOf(CC *cc) {
 }
 inline CCBox *LastCell(CCBox *cell) {
     return FirstCell(cell) + HeaderOf(cell)->len - 1;
-}
-inline uint8_t ClsKind(CCBox *cell) {
-    return LastCell(cell)->bits & ccKindMask;
 }
 inline WatchPos *WatchPosOf(CCBox *cell) {
     return reinterpret_cast<WatchPos *>(FirstCell(cell) + HeaderOf(cell)->len);
@@ -190,14 +295,17 @@ inline int32_t *GetDelClsLit(CCBox *cell) {
 // A cell whose nextInd serves the literal chain keeps its slot in d1EmergOrd.
 inline CCLink *GetD1ArrFromCC(CCBox *cell) {
     int32_t slot = (cell->bits & ccLinkFlag) ? *D1EmergOrd(cell) : cell->nextInd;
+    assert(slot >= 0);
     return D1ArrOf(cell) + slot;
 }
 // These two count from the cell given and expect the second-last cell: two
 // cells on is the last cell's WatchPos, and the trailer follows it.
 inline CCLink *RfaisFromCcBox(CCBox *cell) {
+    assert(uint32_t(cell->ind) + 2 == HeaderOf(cell)->len);
     return &reinterpret_cast<CCTrailer *>(reinterpret_cast<WatchPos *>(cell + 2) + 1)->wchLink0;
 }
 inline CCLink *Bot2FromCcBox(CCBox *cell) {
+    assert(uint32_t(cell->ind) + 2 == HeaderOf(cell)->len);
     return &reinterpret_cast<CCTrailer *>(reinterpret_cast<WatchPos *>(cell + 2) + 1)->wchLink1;
 }
 
@@ -297,15 +405,15 @@ inline uint32_t LitCode(int32_t lit) {
 // to the free list of its size class; each recorded block is one 8-byte word
 // (its size class) followed by the clause block itself.
 
-constexpr uint32_t kRecClasses = 123; // see RecClassOf in clause.cpp
+constexpr uint32_t kRecordedSizeClasses = 123; // see RecordedSizeClassOf in clause.cpp
 
-struct ClsArena {
+struct ClauseArena {
     uint8_t *base;
     size_t reserved;
     size_t used;  // bytes handed out: the input clauses, then the chunks
     uint8_t *cur; // free room of the newest chunk
     uint8_t *end;
-    uint64_t *freeLst[kRecClasses]; // free blocks, linked through their second word
+    uint64_t *freeLst[kRecordedSizeClasses]; // free blocks, linked through their second word
 };
 
 // ---------------------------------------------------------------------------
@@ -318,7 +426,7 @@ struct ClsArena {
 
 struct Var {
     uint16_t stat;
-    uint8_t aisType; // 0..8, role in the active implication set
+    uint8_t aisType; // AisType: role in the active implication set
     uint8_t d1Mark;
     uint32_t reason; // handle of the implying clause's cell, 0 for none
     // Its stack entry while assigned (index + 1 into ivs->entries, 0 while
@@ -396,7 +504,7 @@ struct Cnf {
     uint32_t flags;
     uint8_t ifPrepushNow;
     uint8_t ifConfToChkSame;
-    uint8_t restartState;
+    uint8_t restartState; // RestartState
     uint8_t ifAdd1UipClause;
     uint8_t ifGetFirstBackAftRestart;
     double maxMinHeur;
@@ -418,7 +526,7 @@ struct Cnf {
     // Input clauses, back to back at the start of the clause arena.
     uint8_t *clsPool;
     size_t clsPoolSize;
-    ClsArena clsArena;
+    ClauseArena clauseArena;
 
     // Watch lists, 2*(varsNum+1) of them, and the store of their arrays. A
     // list that outgrows its room moves to the store's free end; its old
@@ -486,45 +594,52 @@ struct Cnf {
 };
 
 // ---------------------------------------------------------------------------
-// Intrusive list routines. None allocates or checks membership.
+// Intrusive list routines. None allocates or checks membership: callers
+// keep track of it through the clause bits.
 
+// Puts the clause of handle cls first in the list at *head, through link.
 void InsCCIntoLstBeg(Cnf *cnf, CCBox **head, CCBox *cls, LinkAccessor link);
+// Takes cls out of the list at *head; its own link is left as it was.
 void RemCCFromLst(Cnf *cnf, CCBox **head, CCBox *cls, LinkAccessor link);
+// Appends cls (a last cell) to the added-clause list, giving it the next confSeq.
 void InsToEndOfConfLst(Cnf *cnf, CCBox *cls);
+// Takes cls out of the added-clause list, moving addedCCTail back when needed.
 void RemFromConfLst(Cnf *cnf, CCBox *cls);
 
 // Reserves the arena and returns the start of its zeroed room for the input
 // clauses, inputBytes long.
-uint8_t *ClsArenaCreate(ClsArena *arena, size_t inputBytes);
+uint8_t *ClauseArenaCreate(ClauseArena *arena, size_t inputBytes);
 // Releases the arena, every clause block in it.
-void ClsArenaFree(ClsArena *arena);
+void ClauseArenaFree(ClauseArena *arena);
 // Allocates a zeroed recorded clause block of n cells and d1Slots d1Arr
 // links with every per-cell saved slot at -1; returns its last cell.
-CCBox *AllocRecordedCC(Cnf *cnf, uint32_t n, uint32_t d1Slots);
+CCBox *AllocRecordedClause(Cnf *cnf, uint32_t n, uint32_t d1Slots);
 // Gives the block of a recorded clause back to the pool.
 void FreeRecordedBlock(Cnf *cnf, CCBox *cell);
 // Pops the n literals of st into a new recorded clause (no d1Arr) as their
 // negations, newest literal in cell 0, chained from the last cell down like an
 // input clause; returns the last cell.
-CCBox *RecordedCCFromStack(Cnf *cnf, Stack *st, int32_t n);
+CCBox *RecordedClauseFromStack(Cnf *cnf, Stack *st, int32_t n);
 
 // ---------------------------------------------------------------------------
 // Small accessors every floor of the engine reads.
 
+// The record of a literal's variable.
 inline Var *VarOf(Cnf *cnf, int32_t lit) {
     return &cnf->vars[LitVar(lit)];
 }
 // Handles of clause cells in the arena (never 0: a header precedes every cell).
 inline uint32_t HandleOf(const Cnf *cnf, const CCBox *cell) {
-    return uint32_t((reinterpret_cast<const uint8_t *>(cell) - cnf->clsArena.base) >> 3);
+    return uint32_t((reinterpret_cast<const uint8_t *>(cell) - cnf->clauseArena.base) >> 3);
 }
 // The arena base may be passed in directly by a loop that keeps it in a register.
 inline CCBox *CellOfHandle(uint8_t *base, uint32_t h) {
     return reinterpret_cast<CCBox *>(base + (size_t(h) << 3));
 }
 inline CCBox *CellOfHandle(const Cnf *cnf, uint32_t h) {
-    return CellOfHandle(cnf->clsArena.base, h);
+    return CellOfHandle(cnf->clauseArena.base, h);
 }
+// The number of a variable from its record, and its VarWarm and VarCold.
 inline int32_t VarIndex(const Cnf *cnf, const Var *v) {
     return int32_t(v - cnf->vars);
 }
@@ -540,27 +655,27 @@ inline VarCold *ColdOf(Cnf *cnf, const Var *v) {
 inline const VarCold *ColdOf(const Cnf *cnf, const Var *v) {
     return &cnf->varsCold[VarIndex(cnf, v)];
 }
+// The cell of the clause that implied the variable (NULL for none), and
+// its setter.
 inline CCBox *ReasonOf(const Cnf *cnf, const Var *v) {
     return v->reason ? CellOfHandle(cnf, v->reason) : nullptr;
 }
 inline void SetReason(Cnf *cnf, Var *v, const CCBox *cell) {
     v->reason = cell ? HandleOf(cnf, cell) : 0;
 }
+// The variable's stack entry, NULL while it is not on the stack.
 inline IvsEntry *IvsEntryOf(const Cnf *cnf, const Var *v) {
+    // A variable's slot and its entry name each other.
+    assert(!v->ivsSlot || LitVar(cnf->ivs->entries[v->ivsSlot - 1].lit) == VarIndex(cnf, v));
     return v->ivsSlot ? &cnf->ivs->entries[v->ivsSlot - 1] : nullptr;
 }
-// True or false, counting queued (pending) values as assigned.
-inline bool LitIsTrue(const Var *v, int32_t lit) {
-    return (v->stat & (lit > 0 ? statTrue : statFalse)) != 0;
-}
-inline bool LitIsFalse(const Var *v, int32_t lit) {
-    return (v->stat & (lit > 0 ? statFalse : statTrue)) != 0;
-}
+// Neither true nor false, queued values counting as set.
 inline bool VarIsFree(const Var *v) {
     return (v->stat & (statTrue | statFalse)) == 0;
 }
 // Every change of a variable's value bits goes through here.
 inline void SetStat(Cnf *cnf, Var *v, uint32_t stat) {
+    assert((stat & (statTrue | statFalse)) != (statTrue | statFalse));
     v->stat = uint16_t(stat);
     cnf->vals[VarIndex(cnf, v)] = uint8_t(stat & (statTrue | statFalse));
 }
@@ -571,6 +686,7 @@ inline bool BlockerIsTrue(const uint8_t *vals, int32_t lit) {
 inline bool BlockerIsTrue(const Cnf *cnf, int32_t lit) {
     return BlockerIsTrue(cnf->vals, lit);
 }
+// The variable of the stack entry at index entry.
 inline Var *EntryVar(Cnf *cnf, int32_t entry) {
     return &cnf->vars[LitVar(cnf->ivs->entries[entry].lit)];
 }

@@ -5,7 +5,6 @@
 #include "ais.h"
 #include "heuristic.h"
 #include "imply.h"
-#include "ivs.h"
 
 // The cell after cell in its clause, NULL past the last cell.
 static inline CCBox *NextCellOrNull(CCBox *cell) {
@@ -14,18 +13,18 @@ static inline CCBox *NextCellOrNull(CCBox *cell) {
 
 // Successor of a record in the variable's d1ConfLst; a record that already
 // left the list has none.
-static inline CCBox *D1Next(CCBox *cell) {
+static inline CCBox *NextInDecisionRecordList(CCBox *cell) {
     return (cell->bits2 & ccInD1Lst) ? GetD1ArrFromCC(cell)->next : nullptr;
 }
 
-static inline void RemD1IfListed(Cnf *cnf, Var *v, CCBox *cell) {
+static inline void UnlinkDecisionRecordMemberIfListed(Cnf *cnf, Var *v, CCBox *cell) {
     if (!(cell->bits2 & ccInD1Lst)) return;
     RemCCFromLst(cnf, &ColdOf(cnf, v)->d1ConfLst, cell, GetD1ArrFromCC);
     cell->bits2 &= uint8_t(~ccInD1Lst);
 }
 
 static void SetConfToChkFrom(Cnf *cnf, CCBox *rec) {
-    CCBox *succ = D1Next(rec);
+    CCBox *succ = NextInDecisionRecordList(rec);
     cnf->confToChk = succ ? NextCellOrNull(succ) : nullptr;
     cnf->ifConfToChkSame = succ != nullptr;
 }
@@ -50,8 +49,9 @@ bool PassToNextConfAftFuthExSt(Cnf *cnf) {
     Var *v = EntryVar(cnf, cnf->ivs->lastD2);
     CCBox *cur = ColdOf(cnf, v)->chkConf;
     if (!cur) return false;
-    CCBox *nxt = D1Next(cur);
-    if (ColdOf(cnf, v)->confsInvolvedAtChk < v->confsInvolved) RemD1IfListed(cnf, v, cur);
+    CCBox *nxt = NextInDecisionRecordList(cur);
+    if (ColdOf(cnf, v)->confsInvolvedAtChk < v->confsInvolved)
+        UnlinkDecisionRecordMemberIfListed(cnf, v, cur);
     if (!nxt) return false;
     ColdOf(cnf, v)->addedCCTailAtChk = ConfSeqOf(cnf->addedCCTail);
     SetUpReplay(cnf, v, nxt);
@@ -83,16 +83,16 @@ bool PassToNextConfBefFuthExSt(Cnf *cnf) {
     Var *v = EntryVar(cnf, cnf->ivs->lastD2);
     CCBox *cur = ColdOf(cnf, v)->chkConf;
     if (!cur) return false;
-    CCBox *nxt = D1Next(cur);
+    CCBox *nxt = NextInDecisionRecordList(cur);
     const bool drop = ColdOf(cnf, v)->confsInvolvedAtChk < v->confsInvolved;
-    if (drop) RemD1IfListed(cnf, v, cur);
+    if (drop) UnlinkDecisionRecordMemberIfListed(cnf, v, cur);
     // Records that agree with every replayed cell would conflict the same way.
     if (cnf->ifConfToChkSame && nxt) {
         for (;;) {
             CCBox *stop = cnf->confToChk;
             cur = nxt;
-            nxt = D1Next(cur);
-            if (drop) RemD1IfListed(cnf, v, cur);
+            nxt = NextInDecisionRecordList(cur);
+            if (drop) UnlinkDecisionRecordMemberIfListed(cnf, v, cur);
             if (!nxt) break;
             if (!SameReplayedPrefix(cnf, cur, nxt, stop)) {
                 cnf->ifConfToChkSame = 0;
@@ -138,7 +138,7 @@ static void ReleasePrepushed(Cnf *cnf, Var *v, int32_t var) {
     SetReason(cnf, v, nullptr);
     v->ivsPos = 0;
     PQAddVar(cnf, cnf->pq, var, GetLitsVal, GetVarsSign);
-    SetStat(cnf, v, 1);
+    SetStat(cnf, v, statUnset);
 }
 
 CCBox *PushD1Block(Cnf *cnf, CCBox *conflict) {
@@ -157,7 +157,7 @@ CCBox *PushD1Block(Cnf *cnf, CCBox *conflict) {
     cnf->ifPrepushNow = 0;
     while (!IsEmpty(cnf->d1BlockSt)) {
         int32_t lit = Pop(cnf->d1BlockSt);
-        PrepVarToImpl(cnf, lit, nullptr, lit > 0 ? 0x15 : 0x19, NextDecLayer(cnf));
+        PrepVarToImpl(cnf, lit, nullptr, QueuedStat(statD1, lit), NextDecLayer(cnf));
         if (CCBox *c = Imply(cnf)) return c;
     }
     return nullptr;

@@ -19,16 +19,21 @@ struct Queue {
     int32_t size;
 };
 
+// An empty stack with room for n; FreeStack frees it (NULL does nothing).
 Stack *CreateStack(int32_t n);
 void FreeStack(Stack *st);
+// Puts value on top, doubling the room when full; returns value.
 int32_t Push(Stack *st, int32_t value);
-// Popped values stay in arr until overwritten; restarts re-expose them.
+// Takes the top value off, 0 when empty. Popped values stay in arr until
+// overwritten; restarts re-expose them.
 inline int32_t Pop(Stack *st) {
     return st->top < 0 ? 0 : st->arr[st->top--];
 }
+// The top value without removing it, 0 when empty.
 inline int32_t GetHead(const Stack *st) {
     return st->top < 0 ? 0 : st->arr[st->top];
 }
+// True when empty; ElemNum counts the values; EmptyStack drops them all.
 inline bool IsEmpty(const Stack *st) {
     return st->top < 0;
 }
@@ -39,6 +44,7 @@ inline void EmptyStack(Stack *st) {
     st->top = -1;
 }
 
+// An empty ring of max(n, 2) slots; FreeQueue frees it (NULL does nothing).
 Queue *CreateQueue(int32_t n);
 void FreeQueue(Queue *q);
 // Grows the ring when it is full, so no entry is ever lost.
@@ -47,9 +53,11 @@ void Enqueue(Queue *q, int32_t value);
 inline int32_t QNext(const Queue *q, int32_t slot) {
     return slot + 1 == q->size ? 0 : slot + 1;
 }
+// True when empty; EmptyQueue drops every value.
 inline bool IsQEmpty(const Queue *q) {
     return QNext(q, q->tail) == q->head;
 }
+// Takes the oldest value out; 0 when empty.
 inline int32_t Dequeue(Queue *q) {
     if (IsQEmpty(q)) return 0;
     int32_t value = q->arr[q->head];
@@ -69,5 +77,7 @@ extern char buff[kTraceBuffSize];
 extern int buffInd;
 
 struct Cnf;
+// Whether the trace switch of that name is on (none is).
 bool TC(const Cnf *cnf, const char *switchName);
+// Writes the first buffInd characters of text to outFile and empties buff.
 void OutputTrace(const Cnf *cnf, const char *heading, int line, const char *file, const char *text);

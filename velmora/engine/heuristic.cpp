@@ -24,8 +24,8 @@ void ReduceInitHeurToMax(Cnf *cnf, int32_t var, double maxInterval) {
 // After a restart the first decisions take the best variable of the top
 // bucket, not its first one, until the next conflict switches back.
 void GetFreeLit(Cnf *cnf) {
-    if (cnf->restartState == 1) {
-        cnf->restartState = cnf->pq->ifGetFirst ? 3 : 2;
+    if (cnf->restartState == restartJustDone) {
+        cnf->restartState = cnf->pq->ifGetFirst ? restartGetFirstOff : restartDecided;
         cnf->pq->ifGetFirst = 0;
     }
     Enqueue(cnf->toBeImpliedQ, kDecisionMarker);

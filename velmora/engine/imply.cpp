@@ -170,7 +170,7 @@ static CCBox *VisitClause(Cnf *cnf, CCBox *E, int32_t f, int32_t implyingLayer) 
     }
     if (vals[LitVar(Wo->lit)]) return E;
     SetReason(cnf, wov, Wo);
-    SetStat(cnf, wov, Wo->lit > 0 ? 0x85 : 0x89);
+    SetStat(cnf, wov, QueuedStat(statImplied, Wo->lit));
     wov->lvl = cnf->ivs->lvl;
     wov->layer = implyingLayer + 1;
     Enqueue(cnf->toBeImpliedQ, Wo->lit);
@@ -184,7 +184,7 @@ CCBox *Imply(Cnf *cnf) {
     Queue *q = cnf->toBeImpliedQ;
     // Neither the clause arena nor the value bytes ever move: the walk keeps
     // both in registers instead of reading them through cnf on every entry.
-    uint8_t *const base = cnf->clsArena.base;
+    uint8_t *const base = cnf->clauseArena.base;
     const uint8_t *const vals = cnf->vals;
     while (!IsQEmpty(q)) {
         int32_t a = Dequeue(q);
@@ -196,7 +196,7 @@ CCBox *Imply(Cnf *cnf) {
         a = IVSPushOrPrepush(cnf, a);
         if (a == 0) continue; // no variable was left to decide on
         Var *av = VarOf(cnf, a);
-        if (av->aisType == 8) {
+        if (av->aisType == aisImpliedOpposite) {
             IVSPushOrPrepushToBeImplied(cnf);
             cnf->confVar = int32_t(av - cnf->vars);
             return &cnf->aisContrConf;

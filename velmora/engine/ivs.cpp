@@ -33,7 +33,7 @@ void ClearD1ConfLst(Cnf *cnf, Var *v) {
 
 // The D2 test: replay the records of the first branch only while they are
 // few per conflict since the first-branch push.
-static bool IfCheckD2Confs(const Cnf *cnf, const Var *v) {
+static bool ChecksRecordsAfterFlip(const Cnf *cnf, const Var *v) {
     if (WarmOf(cnf, v)->d1ConfsNum != v->confsInvolved) return false;
     uint32_t confs = cnf->confsNum - ColdOf(cnf, v)->confsNumAtPush;
     if (confs == 0) return false;
@@ -61,8 +61,10 @@ static Var *TakeFromPQ(Cnf *cnf, int32_t *lit, bool prepush) {
 }
 
 int32_t IVSPush(Cnf *cnf, Ivs *ivs, int32_t lit) {
+    assert(ivs->top == int32_t(ivs->num) - 1);
     Var *v = TakeFromPQ(cnf, &lit, false);
     if (!v) return 0;
+    assert(int32_t(ivs->num) < ivs->size && !(v->stat & statOnIvs));
     VarWarm *vw = WarmOf(cnf, v);
     vw->lastD2Lit = ivs->lastD2 >= 0 ? ivs->entries[ivs->lastD2].lit : 0;
     v->pushStamp = cnf->stamp;
@@ -88,7 +90,7 @@ int32_t IVSPush(Cnf *cnf, Ivs *ivs, int32_t lit) {
             vc->addedCCTailAtD1 = ConfSeqOf(cnf->addedCCTail);
             vc->confsNumAtPush = cnf->confsNum;
             if (ivs->d2Num == 0) ivs->d1NumNoD2++;
-            if (cnf->proof) ProofNoteD1Push(cnf, ivs->top);
+            if (cnf->proof) ProofNoteFirstBranchPush(cnf, ivs->top);
         } else if (v->stat & statD2) {
             e->prevD = ivs->lastD;
             e->prevD2 = ivs->lastD2;
@@ -98,7 +100,7 @@ int32_t IVSPush(Cnf *cnf, Ivs *ivs, int32_t lit) {
             vc->addedCCTailAtD2 = ConfSeqOf(cnf->addedCCTail);
             vc->chkConfsNum = 0;
             vc->chkConf = vc->chkCursor = nullptr;
-            if (IfCheckD2Confs(cnf, v)) {
+            if (ChecksRecordsAfterFlip(cnf, v)) {
                 vc->ifChkConfs = 1;
                 cnf->d2ConfsChk++;
                 vc->addedCCTailAtChk = ConfSeqOf(cnf->addedCCTail);
@@ -112,22 +114,24 @@ int32_t IVSPush(Cnf *cnf, Ivs *ivs, int32_t lit) {
         }
         if (!(v->stat & statD2)) {
             ClearD1ConfLst(cnf, v);
-            v->aisType = 2;
+            v->aisType = aisPushedDecision;
             vw->d1ConfsNum = 0;
         }
         vw->usedConfsNum = 0;
         v->confsInvolved = 0;
-        if (v->stat & statAis) v->aisType = 5;
+        if (v->stat & statAis) v->aisType = aisPushedFromSet;
     } else {
         vw->d1ConfsNum = vw->usedConfsNum = v->confsInvolved = 0;
         v->lvl = ivs->lvl;
         if (v->layer > cnf->lvlMaxLayer[ivs->lvl]) cnf->lvlMaxLayer[ivs->lvl] = v->layer;
-        if (v->aisType != 0) {
-            v->aisType = v->aisNode.lit == lit ? 7 : 8;
+        if (v->aisType != aisNotListed) {
+            v->aisType = v->aisNode.lit == lit ? aisImpliedSame : aisImpliedOpposite;
             UnlinkAisNode(cnf, LitVar(lit));
         }
     }
     if (ivs->dNum == 0) cnf->topIvsNum = int32_t(ivs->num);
+    assert(ivs->dNum == ivs->d1Num + ivs->d2Num && ivs->lvl >= ivs->dNum);
+    assert(v->ivsPos == ivs->top + 1 && v->ivsSlot == ivs->top + 1);
     cnf->nodesNum++;
     return lit;
 }
@@ -140,12 +144,14 @@ static inline void CallUnimply(UnimplyFn fn, Cnf *cnf, int32_t var) {
 // Pops the entries from the top down to index stop.
 static int32_t PopDownTo(Cnf *cnf, Ivs *ivs, int32_t stop, UnimplyFn d1Fn, UnimplyFn d2Fn,
                          UnimplyFn aisFn, UnimplyFn chkFn, UnimplyFn otherFn) {
+    assert(stop >= 0 && stop <= ivs->top && ivs->top == int32_t(ivs->num) - 1);
     int32_t lit = 0;
     for (int32_t i = ivs->top; i >= stop; --i) {
         ivs->num--;
         lit = ivs->entries[i].lit;
         int32_t var = LitVar(lit);
         Var *v = &cnf->vars[var];
+        assert(v->ivsSlot == i + 1 && (v->stat & statOnIvs));
         PQAddVar(cnf, cnf->pq, var, GetLitsVal, GetVarsSign);
         uint32_t stat = v->stat;
         if (!(stat & (statD1 | statD2 | statConf | statAis))) {
@@ -168,6 +174,7 @@ static int32_t PopDownTo(Cnf *cnf, Ivs *ivs, int32_t stop, UnimplyFn d1Fn, Unimp
         }
     }
     ivs->top = int32_t(ivs->num) - 1;
+    assert(ivs->dNum == ivs->d1Num + ivs->d2Num && ivs->lvl >= ivs->dNum);
     return lit;
 }
 
@@ -175,6 +182,7 @@ int32_t IVSDelTillLastDecVar(Cnf *cnf, Ivs *ivs, UnimplyFn d1Fn, UnimplyFn d2Fn,
                              UnimplyFn chkFn, UnimplyFn otherFn) {
     int32_t stop = ivs->lastD;
     if (stop < 0) return 0;
+    assert(EntryVar(cnf, stop)->stat & (statD1 | statD2));
     int32_t lit = PopDownTo(cnf, ivs, stop, d1Fn, d2Fn, aisFn, chkFn, otherFn);
     const IvsEntry *e = &ivs->entries[stop];
     ivs->lastDec = e->prevDec;
@@ -190,6 +198,7 @@ int32_t IVSDelTillLastConfPartVar(Cnf *cnf, Ivs *ivs, UnimplyFn d1Fn, UnimplyFn 
                                   UnimplyFn aisFn, UnimplyFn chkFn, UnimplyFn otherFn) {
     int32_t stop = ivs->lastDec;
     if (stop < 0) return 0;
+    assert(EntryVar(cnf, stop)->stat & (statD1 | statD2 | statConf | statAis));
     if (stop == ivs->lastD)
         return IVSDelTillLastDecVar(cnf, ivs, d1Fn, d2Fn, aisFn, chkFn, otherFn);
     int32_t lit = PopDownTo(cnf, ivs, stop, d1Fn, d2Fn, aisFn, chkFn, otherFn);
@@ -201,7 +210,7 @@ int32_t IVSDelTillLastConfPartVar(Cnf *cnf, Ivs *ivs, UnimplyFn d1Fn, UnimplyFn 
 static Var *UnimplyCommon(Cnf *cnf, int32_t var) {
     Var *v = &cnf->vars[var];
     cnf->layers[v->layer] = 0;
-    SetStat(cnf, v, 1);
+    SetStat(cnf, v, statUnset);
     v->ivsSlot = 0;
     RemFromAisOnUnimply(cnf, var);
     return v;
@@ -216,20 +225,20 @@ static void UnimplyLists(Cnf *cnf, int32_t var) {
 // Lists again a literal learned for this variable, or forgets its role.
 static void RelistOrForgetAis(Cnf *cnf, Var *v, int32_t var) {
     switch (v->aisType) {
-    case 3:
+    case aisRelistPositive:
         PushIntoAddImplSt(cnf, var);
         break;
-    case 4:
+    case aisRelistNegative:
         PushIntoAddImplSt(cnf, -var);
         break;
-    case 1:
+    case aisWaiting:
         break;
     default:
-        v->aisType = 0;
+        v->aisType = aisNotListed;
     }
 }
 
-// Type 6: the reason that was replaced gives way to the current one.
+// aisReasonReplaced: the reason that was replaced gives way to the current one.
 static void MoveRfaisRegistration(Cnf *cnf, Var *v) {
     if (CCBox *prev = ColdOf(cnf, v)->aisPrevCls) {
         CCBox *el = prev - 1;
@@ -255,7 +264,7 @@ void UnimplyChangeSide(Cnf *cnf, int32_t var) {
 void UnimplyD1Var(Cnf *cnf, int32_t var) {
     Var *v = UnimplyCommon(cnf, var);
     v->confsInvolved = 0;
-    v->aisType = 0;
+    v->aisType = aisNotListed;
     UnimplyLists(cnf, var);
 }
 
@@ -273,7 +282,8 @@ void UnimplyD2VarDelRemD1Confs(Cnf *cnf, int32_t var) {
         CCBox *next = GetD1ArrFromCC(el)->next;
         CCBox *last = LastCell(el);
         // Records whose conflict part is already gone stay as clauses.
-        if ((last->bits & ccKindMask) != ccKindNotConf) DelConfFromAddedCCList(cnf, last, maxPos);
+        if ((last->bits & ccKindMask) != ccKindNotConflict)
+            DelConfFromAddedCCList(cnf, last, maxPos);
         el = next;
     }
     UnimplyD2Var(cnf, var);
@@ -290,9 +300,9 @@ void UnimplyAisVar(Cnf *cnf, int32_t var) {
     Var *v = UnimplyCommon(cnf, var);
     v->confsInvolved = 0;
     UnimplyLists(cnf, var);
-    if (v->aisType == 6) MoveRfaisRegistration(cnf, v);
+    if (v->aisType == aisReasonReplaced) MoveRfaisRegistration(cnf, v);
     cnf->aisNext = var;
-    v->aisType = 1;
+    v->aisType = aisWaiting;
     // Its reason may have been replaced while it was assigned.
     if (v->reason) {
         CCBox *reasonLast = LastCell(ReasonOf(cnf, v));
@@ -305,12 +315,12 @@ void UnimplyOtherVars(Cnf *cnf, int32_t var) {
     Var *v = UnimplyCommon(cnf, var);
     v->confsInvolved = 0;
     switch (v->aisType) {
-    case 6:
+    case aisReasonReplaced:
         MoveRfaisRegistration(cnf, v);
         LinkAisNodeAtFront(cnf, var);
         break;
-    case 7:
-    case 8:
+    case aisImpliedSame:
+    case aisImpliedOpposite:
         LinkAisNodeAtFront(cnf, var);
         break;
     default:

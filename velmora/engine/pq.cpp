@@ -4,6 +4,10 @@
 #include "alloc.h"
 #include "heuristic.h"
 
+// With ifLittleRand the first node gives way to the second when rand() is at
+// least this: about one time in two.
+constexpr int kRandHalf = 1073741823;
+
 // ---------------------------------------------------------------------------
 // Buckets: a doubly linked list between the sentinels first and last.
 
@@ -114,9 +118,11 @@ int32_t PQRemMaxVar(Cnf *cnf, PQ *pq, LitsValFn val) {
     if (pq->maxQ < 0) return 0;
     const PQBucket *b = &pq->qbs[pq->maxQ];
     const PQNode *nodes = pq->nodes;
+    assert(pq->maxQ < int32_t(pq->qsNum ? pq->qsNum : 1));
+    assert(nodes[b->first].next != b->last); // maxQ names a non-empty bucket
     int32_t node = nodes[b->first].next;
     if (pq->ifGetFirst) {
-        if ((cnf->flags & flagLittleRand) && nodes[node].next != b->last && rand() >= 1073741823)
+        if ((cnf->flags & flagLittleRand) && nodes[node].next != b->last && rand() >= kRandHalf)
             node = nodes[node].next;
     } else {
         // Ties go to the node nearer the front.

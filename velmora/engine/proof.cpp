@@ -4,7 +4,6 @@
 
 #include "alloc.h"
 #include "cnf.h"
-#include "ivs.h"
 
 Proof *ProofOpen(const char *path, bool binary) {
     FILE *f = fopen(path, binary ? "wb" : "w");

@@ -27,19 +27,23 @@ Proof *ProofOpen(const char *path, bool binary);
 bool ProofClose(Proof *p);
 
 // One clause line: ProofBegin, the literals, ProofEnd.
+// ProofBegin starts an addition or a deletion; ProofLit writes one literal.
 void ProofBegin(Proof *p, bool deletion);
 void ProofLit(Proof *p, int32_t lit);
 void ProofEnd(Proof *p);
 
 // The literals of a recorded clause, given by any of its cells.
 void ProofClause(Proof *p, CCBox *cell, bool deletion);
+// Writes the addition of the unit clause lit.
 void ProofUnit(Proof *p, int32_t lit);
 
 // Marks a recorded clause as written, so that freeing it writes its deletion.
 void ProofAddRecorded(Cnf *cnf, CCBox *last);
+// Writes the deletion of a recorded clause that was written; nothing otherwise.
 void ProofDeleteRecorded(Cnf *cnf, CCBox *last);
 
 // A clause derived at a conflict, literal by literal, so that the branch
 // lemmas know what the refutation rests on (prooftree.h).
+// ProofNoteLit adds a literal, ProofNoteEnd closes the clause.
 void ProofNoteLit(Cnf *cnf, int32_t lit);
 void ProofNoteEnd(Cnf *cnf);

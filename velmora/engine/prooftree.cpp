@@ -347,7 +347,7 @@ static void CloseReplays(Cnf *cnf, int32_t e, std::vector<Leaf> &leaves) {
     }
 }
 
-void ProofNoteD1Push(Cnf *cnf, int32_t e) {
+void ProofNoteFirstBranchPush(Cnf *cnf, int32_t e) {
     Frame &f = FrameOf(cnf, e);
     f.used.clear();
     f.lemmas.clear();
@@ -412,7 +412,7 @@ void ProofBeforeDelRemD1Confs(Cnf *cnf) {
     std::vector<int32_t> deleted, named;
     for (CCBox *el = ColdOf(cnf, x)->d1ConfLst; el; el = GetD1ArrFromCC(el)->next) {
         CCBox *last = LastCell(el);
-        if ((last->bits & ccKindMask) != ccKindNotConf)
+        if ((last->bits & ccKindMask) != ccKindNotConflict)
             AddNamedBelow(cnf, last, x->ivsPos, deleted);
     }
     if (deleted.empty()) return;

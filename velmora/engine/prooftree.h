@@ -28,12 +28,8 @@ struct ProofTree;
 void ProofAttach(Cnf *cnf, Proof *p);
 void ProofDetach(Cnf *cnf);
 
-// A clause derived at a conflict (written or not) with n literals: its
-// decision-like assignments join the set of the newest decision-like entry.
-void ProofNoteClause(Cnf *cnf, const int32_t *lits, int32_t n);
-
 // A first-branch decision was pushed at stack entry e.
-void ProofNoteD1Push(Cnf *cnf, int32_t e);
+void ProofNoteFirstBranchPush(Cnf *cnf, int32_t e);
 // The newest decision-like entry is a first-branch decision about to flip.
 void ProofBeforeFlip(Cnf *cnf);
 // The newest decision-like entry is about to be popped, its branch refuted

@@ -1,19 +1,16 @@
 #include "record.h"
-#include "alloc.h"
 
 #include <climits>
 #include <cstdlib>
 
 #include "ais.h"
 #include "heuristic.h"
-#include "imply.h"
-#include "ivs.h"
 #include "proof.h"
 #include "prooftree.h"
 #include "uip.h"
 #include "watch.h"
 
-static inline bool ConfMarked(const Cnf *cnf, int32_t var) {
+static inline bool InConflictCone(const Cnf *cnf, int32_t var) {
     return cnf->confMarks[var] == int32_t(cnf->stamp + 1);
 }
 
@@ -57,7 +54,7 @@ static void GetVarsInConf_(Cnf *cnf, CCBox *cell) {
     VisitConeClause(cnf, cell);
     while (!IsEmpty(st)) {
         int32_t w = Pop(st);
-        if (!ConfMarked(cnf, w)) VisitConeClause(cnf, ReasonOf(cnf, &cnf->vars[w]));
+        if (!InConflictCone(cnf, w)) VisitConeClause(cnf, ReasonOf(cnf, &cnf->vars[w]));
     }
 }
 
@@ -85,8 +82,8 @@ static inline void SetKind(CCBox *last, uint8_t kind) {
 // has: the negation of a marked decision-like assignment above the top.
 static bool WrittenWithRecord(Cnf *cnf, int32_t lit, int32_t concluded) {
     const Var *v = VarOf(cnf, lit);
-    return lit == concluded ||
-           (ConfMarked(cnf, VarIndex(cnf, v)) && v->ivsPos > cnf->topIvsNum && IvsEntryOf(cnf, v)->lit == -lit);
+    return lit == concluded || (InConflictCone(cnf, VarIndex(cnf, v)) &&
+                                v->ivsPos > cnf->topIvsNum && IvsEntryOf(cnf, v)->lit == -lit);
 }
 
 // The clause of a record goes to the proof when it is a fact. A record cut
@@ -113,7 +110,7 @@ static void ProofRecord(Cnf *cnf, CCBox *last, int32_t cutAt, int32_t concluded)
     for (int32_t e = cutAt; e >= 0; e = ivs->entries[e].prevDec) {
         Var *R = EntryVar(cnf, e);
         if (R->ivsPos < cnf->confMinIvsPos) break;
-        if (!ConfMarked(cnf, int32_t(R - cnf->vars))) continue;
+        if (!InConflictCone(cnf, int32_t(R - cnf->vars))) continue;
         if (fact) ProofLit(p, -ivs->entries[e].lit);
         ProofNoteLit(cnf, -ivs->entries[e].lit);
     }
@@ -142,7 +139,7 @@ CCBox *RecClsAndConf_(Cnf *cnf, bool onlyConf, int32_t lit, bool *ifCls) {
         Var *R = EntryVar(cnf, e);
         if (R->ivsPos < cnf->confMinIvsPos) break;
         int32_t n = ElemNum(lits);
-        if (!ConfMarked(cnf, int32_t(R - cnf->vars))) {
+        if (!InConflictCone(cnf, int32_t(R - cnf->vars))) {
             if (cnf->maxClsLen > n) deficit += cnf->maxClsLen - n;
             continue;
         }
@@ -184,7 +181,7 @@ CCBox *RecClsAndConf_(Cnf *cnf, bool onlyConf, int32_t lit, bool *ifCls) {
     if (cnt >= n) cnt = n - 2;
     const bool owned = !onlyConf && (n > cnf->maxClsLen || cnf->delClsOwnerVar != 0);
 
-    CCBox *last = AllocRecordedCC(cnf, uint32_t(n), nD1);
+    CCBox *last = AllocRecordedClause(cnf, uint32_t(n), nD1);
     CCBox *first = FirstCell(last);
     HeaderOf(last)->ccStamp = cnf->stamp;
     int32_t slot = 0;
@@ -204,7 +201,7 @@ CCBox *RecClsAndConf_(Cnf *cnf, bool onlyConf, int32_t lit, bool *ifCls) {
             cell->nextInd = -1;
         }
     }
-    SetKind(last, onlyConf ? ccKindConfOnly : ccKindConfAndDel);
+    SetKind(last, onlyConf ? ccKindConflictOnly : ccKindConflictAndOwned);
     last->bits |= ccStampValid;
     if (owned) {
         last->bits |= ccInDelCls;
@@ -270,8 +267,8 @@ void RecClsFromConfIVSVars(Cnf *cnf) {
         if (cnf->proof) ProofUnit(cnf->proof, -st->arr[0]);
         return;
     }
-    CCBox *last = RecordedCCFromStack(cnf, st, n);
-    SetKind(last, ccKindNotConf);
+    CCBox *last = RecordedClauseFromStack(cnf, st, n);
+    SetKind(last, ccKindNotConflict);
     last->bits2 = ccFromIvs;
     if (A) {
         SetAisCls(cnf, A, last);
@@ -292,17 +289,17 @@ void RecClsFromConfIVSVars(Cnf *cnf) {
     }
 }
 
-void AnalyzeNewConflict(Cnf *cnf, CCBox *conflict, int circ) {
+void AnalyzeNewConflict(Cnf *cnf, CCBox *conflict, ConfCirc circ) {
     cnf->confsNum++;
     cnf->keepConfsFromIvsPos = INT_MAX;
     cnf->keptAisConf = nullptr;
     Var *R = &cnf->vars[cnf->confVar];
     switch (circ) {
-    case 5:
-    case 6:
-    case 7: {
-        CCBox *from =
-            (circ != 5 && ColdOf(cnf, R)->aisCls) ? ColdOf(cnf, R)->aisCls : ReasonOf(cnf, R);
+    case circContrImplied:
+    case circAisContrNoChk:
+    case circAisContrChk: {
+        CCBox *from = (circ != circContrImplied && ColdOf(cnf, R)->aisCls) ? ColdOf(cnf, R)->aisCls
+                                                                           : ReasonOf(cnf, R);
         if (from) {
             GetVarsInConf(cnf, from);
             RecConf(cnf, -IvsEntryOf(cnf, R)->lit);
@@ -311,7 +308,7 @@ void AnalyzeNewConflict(Cnf *cnf, CCBox *conflict, int circ) {
         }
         return;
     }
-    case 8: {
+    case circContrOther: {
         if (cnf->proof) {
             ProofNoteLit(cnf, IvsEntryOf(cnf, R)->lit);
             ProofNoteEnd(cnf);

@@ -1,14 +1,12 @@
 #include "restart.h"
 
 #include "ais.h"
-#include "imply.h"
 #include "ivs.h"
 #include "proof.h"
 #include "prooftree.h"
-#include "record.h"
 #include "watch.h"
 
-bool IfSingleD2Shape(Cnf *cnf) {
+bool OneFlipOnTopShape(Cnf *cnf) {
     Ivs *ivs = cnf->ivs;
     return ivs->d2Num == 1 && ivs->lastD2 == ivs->lastDec && ivs->d1Num != 0 &&
            !ColdOf(cnf, EntryVar(cnf, ivs->lastD2))->chkConf;
@@ -25,8 +23,8 @@ void AddClsOnRestart(Cnf *cnf) {
         if (cnf->proof) ProofUnit(cnf->proof, -l);
         return;
     }
-    CCBox *last = RecordedCCFromStack(cnf, st, n);
-    last->bits |= ccKindNotConf;
+    CCBox *last = RecordedClauseFromStack(cnf, st, n);
+    last->bits |= ccKindNotConflict;
     last->bits2 = ccWatched;
     WatchReserve(cnf, last);
     InsWCCBoxIntoVarsWList(cnf, last, last);
@@ -34,7 +32,7 @@ void AddClsOnRestart(Cnf *cnf) {
     if (cnf->proof) ProofAddRecorded(cnf, last);
 }
 
-static void EmptyIvs(Cnf *cnf) {
+static void UndoWholeStack(Cnf *cnf) {
     while (cnf->ivs->num > 0)
         IVSDelTillLastConfPartVar(cnf, cnf->ivs, UnimplyD1Var, UnimplyD2Var, UnimplyAisVar,
                                   UnimplyConfVar, UnimplyOtherVars);
@@ -65,7 +63,7 @@ void RestartsClsManage(Cnf *cnf) {
             Push(st, l);
         }
     }
-    EmptyIvs(cnf);
+    UndoWholeStack(cnf);
 }
 
 void RestartAddCls(Cnf *cnf) {
@@ -137,7 +135,7 @@ void Restart(Cnf *cnf) {
         if (!(cnf->flags & flagClsOnRestart)) {
             RestartsClsManage(cnf);
             restarting = true;
-        } else if (IfSingleD2Shape(cnf)) {
+        } else if (OneFlipOnTopShape(cnf)) {
             RestartAddCls(cnf);
             restarting = true;
         } else {
@@ -148,7 +146,7 @@ void Restart(Cnf *cnf) {
         }
     }
     if (cnf->restartDelayCnt > 0) {
-        if (IfSingleD2Shape(cnf)) {
+        if (OneFlipOnTopShape(cnf)) {
             RestartAddCls(cnf);
             restarting = endsDelay = true;
         } else {
@@ -163,7 +161,7 @@ void Restart(Cnf *cnf) {
     if (restarting) {
         if (cnf->proof) ProofTreeReset(cnf);
         cnf->restartsNum++;
-        cnf->restartState = 1;
+        cnf->restartState = restartJustDone;
         cnf->stamp++;
         cnf->restartDelayCnt = 0;
     }

@@ -15,10 +15,14 @@
 
 uint8_t ifUnsAftBuildCnf = 0;
 
-static inline Var *LastDecVar(Cnf *cnf) {
+// The last value of the generation counter the search runs with: marks are
+// stamp+1, and 0xFFFFFFFF stands for "none" in the minima.
+constexpr uint32_t kLastStamp = 0xFFFFFFFDu;
+
+static inline Var *NewestDecisionLikeVar(Cnf *cnf) {
     return cnf->ivs->lastDec >= 0 ? EntryVar(cnf, cnf->ivs->lastDec) : nullptr;
 }
-static inline Var *LastD2Var(Cnf *cnf) {
+static inline Var *NewestSecondBranchVar(Cnf *cnf) {
     return cnf->ivs->d2Num ? EntryVar(cnf, cnf->ivs->lastD2) : nullptr;
 }
 
@@ -35,21 +39,21 @@ static inline uint64_t TailSeq(Cnf *cnf) {
 }
 
 // Pops the decision-like blocks above the newest D2 decision.
-static void BackUpToD(Cnf *cnf, bool clearStale) {
-    Var *l = LastDecVar(cnf);
+static void BackUpToNewestSecondBranch(Cnf *cnf, bool clearStale) {
+    Var *l = NewestDecisionLikeVar(cnf);
     while (l && !(l->stat & statD2)) {
         if (clearStale) ClearStale(cnf, l);
         RecreateConfOfAISVarIfNeeded(cnf, int32_t(l - cnf->vars));
         if (cnf->proof) ProofBeforeUndo(cnf);
         IVSDelTillLastConfPartVar(cnf, cnf->ivs, nullptr, nullptr, UnimplyAisVar, nullptr,
                                   UnimplyOtherVars);
-        l = LastDecVar(cnf);
+        l = NewestDecisionLikeVar(cnf);
         if (clearStale) ClearStale(cnf, l);
     }
 }
 
 // The newest D2 decision's branch is exhausted.
-static inline void UndoD(Cnf *cnf, UnimplyFn d2Fn) {
+static inline void UndoNewestSecondBranch(Cnf *cnf, UnimplyFn d2Fn) {
     if (cnf->proof) {
         if (d2Fn == UnimplyD2VarDelRemD1Confs) ProofBeforeDelRemD1Confs(cnf);
         ProofBeforeUndo(cnf);
@@ -62,10 +66,10 @@ static void Flip(Cnf *cnf) {
     if (cnf->proof) ProofBeforeFlip(cnf);
     int32_t l = IVSDelTillLastDecVar(cnf, cnf->ivs, UnimplyChangeSide, nullptr, nullptr, nullptr,
                                      UnimplyOtherVars);
-    PrepVarToImpl(cnf, -l, nullptr, -l > 0 ? 0x25 : 0x29, NextDecLayer(cnf));
+    PrepVarToImpl(cnf, -l, nullptr, QueuedStat(statD2, -l), NextDecLayer(cnf));
 }
 
-// Deletion rule shared by circumstances 3 and 7.
+// Deletion rule shared by circAisChk and circAisContrChk.
 static void DelAfterCheckedConflict(Cnf *cnf, Var *d) {
     if (cnf->flags & flagAddClsAftConfChk) {
         if (d->confsInvolved <= ColdOf(cnf, d)->confsInvolvedAtChk)
@@ -78,81 +82,89 @@ static void DelAfterCheckedConflict(Cnf *cnf, Var *d) {
     }
 }
 
-int DetermineConfCirc(Cnf *cnf, CCBox *conflict) {
-    Var *l = LastDecVar(cnf);
-    Var *d = LastD2Var(cnf);
+ConfCirc DetermineConfCirc(Cnf *cnf, CCBox *conflict) {
+    Var *l = NewestDecisionLikeVar(cnf);
+    Var *d = NewestSecondBranchVar(cnf);
     if (conflict == &cnf->contrLitConf) {
         // An active-implication variable with a reason clause is implied as
         // much as a clause-implied one: its cone must be walked so that the
-        // decisions behind it count as involved (counted as 8, a flipped
+        // decisions behind it count as involved (counted as circContrOther, a flipped
         // decision replayed too few records and took its branch as exhausted).
         const Var *r = &cnf->vars[cnf->confVar];
-        return ((r->stat & statImplied) || ((r->stat & statAis) && r->reason)) ? 5 : 8;
+        return ((r->stat & statImplied) || ((r->stat & statAis) && r->reason)) ? circContrImplied
+                                                                               : circContrOther;
     }
-    if (conflict == &cnf->aisContrConf) return (d && ColdOf(cnf, d)->chkConf) ? 7 : 6;
-    if (l->stat & statConf) return 4;
-    if (l->stat & statAis) return (d && ColdOf(cnf, d)->chkConf) ? 3 : 2;
-    if (l->stat & statD2) return 1;
-    return 0;
+    if (conflict == &cnf->aisContrConf)
+        return (d && ColdOf(cnf, d)->chkConf) ? circAisContrChk : circAisContrNoChk;
+    if (l->stat & statConf) return circChkReplay;
+    if (l->stat & statAis) return (d && ColdOf(cnf, d)->chkConf) ? circAisChk : circAisNoChk;
+    if (l->stat & statD2) return circD2;
+    return circD1;
 }
 
 enum class Next { Search, Backtrack };
 
 // Handles a classified conflict: either the search goes on at once, or the
 // backtracking loop takes over.
-static Next HandleConflict(Cnf *cnf, int code) {
-    Var *d = LastD2Var(cnf);
+static Next HandleConflict(Cnf *cnf, ConfCirc code) {
+    Var *d = NewestSecondBranchVar(cnf);
     switch (code) {
-    case 0:
+    case circD1:
         Flip(cnf);
         return Next::Search;
-    case 1:
-        UndoD(cnf, UnimplyD2Var);
+    case circD2:
+        UndoNewestSecondBranch(cnf, UnimplyD2Var);
         return Next::Backtrack;
-    case 2:
+    case circAisNoChk:
         ClearStale(cnf, d);
         if (d->confsInvolved == 0)
             DelCCsNotIncAISLeave(cnf, ColdOf(cnf, d)->addedCCTailAtD1, TailSeq(cnf));
-        BackUpToD(cnf, true);
-        UndoD(cnf, UnimplyD2Var);
+        BackUpToNewestSecondBranch(cnf, true);
+        UndoNewestSecondBranch(cnf, UnimplyD2Var);
         return Next::Backtrack;
-    case 3:
+    case circAisChk:
         ClearStale(cnf, d);
         DelAfterCheckedConflict(cnf, d);
-        BackUpToD(cnf, true);
-        UndoD(cnf, UnimplyD2Var);
+        BackUpToNewestSecondBranch(cnf, true);
+        UndoNewestSecondBranch(cnf, UnimplyD2Var);
         return Next::Backtrack;
-    case 6:
+    case circAisContrNoChk:
         if (d->confsInvolved == 0)
             DelCCsNotIncAISLeave(cnf, ColdOf(cnf, d)->addedCCTailAtD1, TailSeq(cnf));
         RecreateConfOfAISVarIfNeeded(cnf, cnf->confVar);
-        BackUpToD(cnf, false);
-        UndoD(cnf, UnimplyD2Var);
+        BackUpToNewestSecondBranch(cnf, false);
+        UndoNewestSecondBranch(cnf, UnimplyD2Var);
         return Next::Backtrack;
-    case 7:
+    case circAisContrChk:
         DelAfterCheckedConflict(cnf, d);
         RecreateConfOfAISVarIfNeeded(cnf, cnf->confVar);
-        BackUpToD(cnf, false);
-        UndoD(cnf, UnimplyD2Var);
+        BackUpToNewestSecondBranch(cnf, false);
+        UndoNewestSecondBranch(cnf, UnimplyD2Var);
         return Next::Backtrack;
-    default: { // 4, 5 and 8: a replayed record conflicts again
-        if (cnf->proof) {
-            const Var *r = &cnf->vars[cnf->confVar];
-            ProofReplayLeaf(cnf, code == 5 ? -IvsEntryOf(cnf, r)->lit : 0, code == 8);
-        }
-        bool more = PassToNextConfBefFuthExSt(cnf);
-        for (Var *l = LastDecVar(cnf); l && !(l->stat & (statD2 | statAis)); l = LastDecVar(cnf))
-            IVSDelTillLastConfPartVar(cnf, cnf->ivs, nullptr, nullptr, nullptr, UnimplyConfVar,
-                                      UnimplyOtherVars);
-        if (more) {
-            ColdOf(cnf, d)->addedCCTailAtChk = TailSeq(cnf);
-            return Next::Search;
-        }
-        BackUpToD(cnf, false);
-        UndoD(cnf, UnimplyD2VarDelRemD1Confs);
-        return Next::Backtrack;
+    case circChkReplay:
+    case circContrImplied:
+    case circContrOther:
+        break;
     }
+    // circChkReplay, circContrImplied, circContrOther: a replayed record
+    // conflicts again.
+    if (cnf->proof) {
+        const Var *r = &cnf->vars[cnf->confVar];
+        ProofReplayLeaf(cnf, code == circContrImplied ? -IvsEntryOf(cnf, r)->lit : 0,
+                        code == circContrOther);
     }
+    bool more = PassToNextConfBefFuthExSt(cnf);
+    for (Var *l = NewestDecisionLikeVar(cnf); l && !(l->stat & (statD2 | statAis));
+         l = NewestDecisionLikeVar(cnf))
+        IVSDelTillLastConfPartVar(cnf, cnf->ivs, nullptr, nullptr, nullptr, UnimplyConfVar,
+                                  UnimplyOtherVars);
+    if (more) {
+        ColdOf(cnf, d)->addedCCTailAtChk = TailSeq(cnf);
+        return Next::Search;
+    }
+    BackUpToNewestSecondBranch(cnf, false);
+    UndoNewestSecondBranch(cnf, UnimplyD2VarDelRemD1Confs);
+    return Next::Backtrack;
 }
 
 // Returns true when the search goes on, false when no decision is left.
@@ -160,8 +172,8 @@ static bool Backtrack(Cnf *cnf) {
     Ivs *ivs = cnf->ivs;
     while (ivs->dNum != 0) {
         EmptyStack(cnf->recClsSt);
-        Var *l = LastDecVar(cnf);
-        Var *d = LastD2Var(cnf);
+        Var *l = NewestDecisionLikeVar(cnf);
+        Var *d = NewestSecondBranchVar(cnf);
         if (l->stat & statD1) {
             ClearStale(cnf, l);
             if (l->confsInvolved != 0) {
@@ -181,7 +193,7 @@ static bool Backtrack(Cnf *cnf) {
             int32_t lit = IVSDelTillLastConfPartVar(cnf, ivs, nullptr, nullptr, nullptr,
                                                     UnimplyConfVar, UnimplyOtherVars);
             if (involved) Push(cnf->recClsSt, lit);
-            l = LastDecVar(cnf);
+            l = NewestDecisionLikeVar(cnf);
             ClearStale(cnf, l);
         }
         if (d) {
@@ -190,13 +202,13 @@ static bool Backtrack(Cnf *cnf) {
                 if (d->confsInvolved == 0)
                     DelCCsNotIncAISLeave(cnf, ColdOf(cnf, d)->addedCCTailAtD1,
                                          SeqAfter(ColdOf(cnf, d)->addedCCTailAtD2));
-                BackUpToD(cnf, true);
-                UndoD(cnf, UnimplyD2Var);
+                BackUpToNewestSecondBranch(cnf, true);
+                UndoNewestSecondBranch(cnf, UnimplyD2Var);
             } else if (!IsEmpty(cnf->recClsSt)) {
                 if (cnf->flags & flagAddClsAftConfChk) RecClsFromConfIVSVars(cnf);
                 if (PassToNextConfAftFuthExSt(cnf)) return true;
-                BackUpToD(cnf, true);
-                UndoD(cnf, UnimplyD2VarDelRemD1Confs);
+                BackUpToNewestSecondBranch(cnf, true);
+                UndoNewestSecondBranch(cnf, UnimplyD2VarDelRemD1Confs);
             } else {
                 if (d->confsInvolved > ColdOf(cnf, d)->confsInvolvedAtChk) {
                     if (!(cnf->flags & flagAddClsAftConfChk))
@@ -209,8 +221,8 @@ static bool Backtrack(Cnf *cnf) {
                     DelCCsNotIncAISLeave(cnf, ColdOf(cnf, d)->addedCCTailAtD1,
                                          SeqAfter(ColdOf(cnf, d)->addedCCTailAtChk));
                 }
-                BackUpToD(cnf, true);
-                UndoD(cnf, UnimplyD2Var);
+                BackUpToNewestSecondBranch(cnf, true);
+                UndoNewestSecondBranch(cnf, UnimplyD2Var);
             }
         }
     }
@@ -228,18 +240,18 @@ static void ReplayStep(Cnf *cnf, Var *d) {
             cnf->confToChk = c == LastCell(c) ? nullptr : c + 1;
     }
     int32_t lit = -cursor->lit;
-    PrepVarToImpl(cnf, lit, nullptr, lit > 0 ? 0x45 : 0x49, NextDecLayer(cnf));
+    PrepVarToImpl(cnf, lit, nullptr, QueuedStat(statConf, lit), NextDecLayer(cnf));
     ColdOf(cnf, d)->chkCursor = cursor + 1;
 }
 
 void GetLitToJump(Cnf *cnf) {
     Ivs *ivs = cnf->ivs;
-    if (cnf->confsNum > cnf->nextRestart || (cnf->restartDelayCnt > 0 && IfSingleD2Shape(cnf)))
+    if (cnf->confsNum > cnf->nextRestart || (cnf->restartDelayCnt > 0 && OneFlipOnTopShape(cnf)))
         Restart(cnf);
     if (cnf->aisNext) {
         const AisNode *node = &cnf->vars[cnf->aisNext].aisNode;
         int32_t l = node->lit;
-        PrepVarToImpl(cnf, l, ColdOf(cnf, VarOf(cnf, l))->aisCls, l > 0 ? 0x105 : 0x109,
+        PrepVarToImpl(cnf, l, ColdOf(cnf, VarOf(cnf, l))->aisCls, QueuedStat(statAis, l),
                       NextDecLayer(cnf));
         cnf->aisNext = node->newer;
         return;
@@ -267,7 +279,7 @@ static double WallSeconds() {
 
 volatile sig_atomic_t searchStopRequested = 0;
 
-int AlgMain(Cnf *cnf, double start, int32_t cutOff) {
+AlgResult AlgMain(Cnf *cnf, double start, int32_t cutOff) {
     if (ifUnsAftBuildCnf) return algUnsat;
     WListsReserveForSearch(cnf);
     cnf->short1UIPNum = cnf->long1UIPNum = 0;
@@ -279,7 +291,7 @@ int AlgMain(Cnf *cnf, double start, int32_t cutOff) {
     const double wallAtEntry = WallSeconds();
     const double usedAtEntry = (double(clock()) - start) / 1000000.0;
     for (;;) {
-        if (cnf->stamp > 0xFFFFFFFDu) return algUnknownStamp;
+        if (cnf->stamp > kLastStamp) return algUnknownStamp;
         if (searchStopRequested) return algTimeOut;
         const double usedAtMost = usedAtEntry + (WallSeconds() - wallAtEntry) * 1.01 + 0.001;
         if (usedAtMost > cutOff && (double(clock()) - start) / 1000000.0 > cutOff)
@@ -298,15 +310,16 @@ int AlgMain(Cnf *cnf, double start, int32_t cutOff) {
             GetLitToJump(cnf);
             continue;
         }
-        if (cnf->restartState == 3) cnf->pq->ifGetFirst = cnf->ifGetFirstBackAftRestart;
-        cnf->restartState = 0;
+        if (cnf->restartState == restartGetFirstOff)
+            cnf->pq->ifGetFirst = cnf->ifGetFirstBackAftRestart;
+        cnf->restartState = restartNone;
         if (cnf->ifPrepushNow) {
             conflict = PushD1Block(cnf, conflict);
             cnf->ifPrepushNow = 0;
             if (!conflict) continue; // the replayed decisions hold: search on from there
         }
         if (cnf->ivs->dNum == 0) return algUnsat;
-        int code = DetermineConfCirc(cnf, conflict);
+        ConfCirc code = DetermineConfCirc(cnf, conflict);
         AnalyzeNewConflict(cnf, conflict, code);
         if (HandleConflict(cnf, code) == Next::Search) continue;
         if (!Backtrack(cnf)) return algUnsat;

@@ -3,8 +3,6 @@
 #include <cstdlib>
 
 #include "heuristic.h"
-#include "imply.h"
-#include "ivs.h"
 #include "proof.h"
 #include "watch.h"
 
@@ -128,7 +126,7 @@ CCBox *Add1UIPClause(Cnf *cnf, CCBox *conflict, int32_t *uipLit) {
         *uipLit = uip;
         return nullptr;
     }
-    CCBox *last = AllocRecordedCC(cnf, uint32_t(n), 0);
+    CCBox *last = AllocRecordedClause(cnf, uint32_t(n), 0);
     CCBox *first = FirstCell(last);
     HeaderOf(last)->ccStamp = cnf->stamp;
     for (int32_t k = 0; k < n; ++k) {
@@ -150,7 +148,7 @@ CCBox *Add1UIPClause(Cnf *cnf, CCBox *conflict, int32_t *uipLit) {
         *uipLit = 0;
         return nullptr;
     }
-    last->bits |= ccKindNotConf;
+    last->bits |= ccKindNotConflict;
     if (mode1) last->bits |= ccStampValid;
     last->bits2 = ccWatched | ccFirstUip;
     int32_t owner = 0;

@@ -87,6 +87,8 @@ void WListMakeRoom(Cnf *cnf, WList *w, int32_t lit) {
 
 void InsWCCBoxIntoVarsWList(Cnf *cnf, CCBox *watchCell, CCBox *headCell) {
     const bool isHead = watchCell == headCell;
+    // The two watched cells are the head and the cell its nextInd names.
+    assert(isHead || FirstCell(headCell) + headCell->nextInd == watchCell);
     const int32_t other = isHead ? FirstCell(headCell)[headCell->nextInd].lit : headCell->lit;
     const uint32_t pos = WatchPush(cnf, watchCell->lit, headCell, other);
     WatchPos *wp = WatchPosOf(headCell);
@@ -95,7 +97,11 @@ void InsWCCBoxIntoVarsWList(Cnf *cnf, CCBox *watchCell, CCBox *headCell) {
 
 void RemWCCBoxFromVarsWList(Cnf *cnf, CCBox *watchCell, CCBox *headCell) {
     const WatchPos *wp = WatchPosOf(headCell);
-    WatchDrop(cnf, watchCell->lit, watchCell == headCell ? wp->pos1 : wp->pos0);
+    const uint32_t pos = watchCell == headCell ? wp->pos1 : wp->pos0;
+    // The recorded position holds this clause's entry.
+    assert(pos < WListOf(cnf, watchCell->lit)->size);
+    assert(WatchesOf(cnf, WListOf(cnf, watchCell->lit))[pos].head == HandleOf(cnf, headCell));
+    WatchDrop(cnf, watchCell->lit, pos);
 }
 
 void InsIntoWListsOnBot2Unimply(Cnf *cnf, int32_t lit) {
@@ -155,12 +161,4 @@ void WListsReserveForSearch(Cnf *cnf) {
 void WListsFree(Cnf *cnf) {
     free(cnf->wStore);
     free(cnf->wLists);
-}
-
-CCBox *WListFront(Cnf *cnf, int32_t lit) {
-    const WList *w = WListOf(cnf, lit);
-    const Watch *arr = WatchesOf(cnf, w);
-    for (uint32_t i = w->size; i-- > 0;)
-        if (arr[i].head) return CellOfHandle(cnf, arr[i].head);
-    return nullptr;
 }

@@ -5,6 +5,7 @@
 
 #include "cnf.h"
 
+// The watch list of lit.
 inline WList *WListOf(Cnf *cnf, int32_t lit) {
     return &cnf->wLists[LitCode(lit)];
 }
@@ -44,6 +45,8 @@ void InsIntoWListsOnBot2Unimply(Cnf *cnf, int32_t lit);
 // Room in the lists: a clause that is or may become watched counts once in
 // the occ of each of its literals, and every list keeps room for more than
 // its occ, so a push during propagation always finds a hole to reclaim.
+// WatchReserve counts the clause of last in the occ of its literals, growing
+// their room when needed; WatchRelease takes it out again.
 void WatchReserve(Cnf *cnf, CCBox *last);
 void WatchRelease(Cnf *cnf, CCBox *last);
 // Per literal code, what the build counted: the clauses that watch the
@@ -59,6 +62,5 @@ void WListsCreate(Cnf *cnf, const LitCounts *counts);
 // Lays the store out afresh with every list's reserved room; called once
 // before the search starts.
 void WListsReserveForSearch(Cnf *cnf);
+// Frees the lists and their store.
 void WListsFree(Cnf *cnf);
-// Head cell of the front entry of lit's list, NULL when it is empty.
-CCBox *WListFront(Cnf *cnf, int32_t lit);

@@ -9,7 +9,7 @@
 
 #include "ais.h"
 #include "heuristic.h"
-#include "imply.h"
+#include "search.h"
 #include "ivs.h"
 #include "watch.h"
 
@@ -67,7 +67,7 @@ static size_t LayOutClauses(Cnf *cnf, ClsList *list, LitCounts *counts) {
                 lits[0]; // lands at or before this clause, never on unread literals
         } else {
             LayOutInputClause(cnf->clsPool + poolUsed, lits, n);
-            poolUsed += InputCCBlockSize(n);
+            poolUsed += InputClauseBlockSize(n);
             for (uint32_t k = 0; k < n; ++k)
                 counts[LitCode(lits[k])].occ++;
             counts[LitCode(lits[n - 2])].first++;
@@ -78,7 +78,7 @@ static size_t LayOutClauses(Cnf *cnf, ClsList *list, LitCounts *counts) {
 }
 
 static size_t NextInputClause(const Cnf *cnf, size_t at) {
-    return at + InputCCBlockSize(reinterpret_cast<const CC *>(cnf->clsPool + at)->len);
+    return at + InputClauseBlockSize(reinterpret_cast<const CC *>(cnf->clsPool + at)->len);
 }
 
 // Watches the last two literals of every input clause, in pool order. Each
@@ -159,7 +159,7 @@ Cnf *BuildClausesNoTcl(ClsList *list, const Params *p) {
     // The literal list is released before the per-variable records are made,
     // so the two never take memory at the same time.
     cnf->clsPoolSize = list->poolSize;
-    cnf->clsPool = ClsArenaCreate(&cnf->clsArena, list->poolSize);
+    cnf->clsPool = ClauseArenaCreate(&cnf->clauseArena, list->poolSize);
     LitCounts *counts = ZeroArray<LitCounts>(2 * slots);
     const size_t unitsNum = LayOutClauses(cnf, list, counts);
     int32_t *units = ZeroArray<int32_t>(unitsNum);
@@ -198,7 +198,7 @@ Cnf *BuildClausesNoTcl(ClsList *list, const Params *p) {
     WatchInputClauses(cnf);
     for (size_t i = 0; i < unitsNum; ++i) {
         Var *v = VarOf(cnf, units[i]);
-        if (v->aisType == 0)
+        if (v->aisType == aisNotListed)
             PushIntoAddImplSt(cnf, units[i]);
         else if (v->aisNode.lit == -units[i])
             ifUnsAftBuildCnf = 1;
@@ -211,7 +211,7 @@ Cnf *BuildClausesNoTcl(ClsList *list, const Params *p) {
 
 void FreeCnf(Cnf *cnf) {
     if (!cnf) return;
-    ClsArenaFree(&cnf->clsArena);
+    ClauseArenaFree(&cnf->clauseArena);
     WListsFree(cnf);
     XUnmap(cnf->vars, (size_t(cnf->varsNum) + 1) * sizeof(Var));
     free(cnf->varsWarm);

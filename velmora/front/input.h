@@ -33,4 +33,5 @@ bool OpenInputStream(InputStream *in, FILE *file);
 size_t ReadInputStream(InputStream *in, char *dst, size_t cap);
 // Releases the decoder; the file stays open (its owner closes it).
 void CloseInputStream(InputStream *in);
+// "plain", "gzip", ...: the format's name for messages.
 const char *InputFormatName(InputFormat f);

@@ -62,6 +62,7 @@ extern const OptionSpec kOptions[];
 extern const size_t kOptionsNum;
 extern const char *const kVelmoraVersion;
 
+// Fills every field with its option's default.
 void SetDefaultParams(Params *p);
 // Scans argv from index 2: "-name value" pairs; unknown arguments are
 // skipped one by one; an option with no value after it is ignored. Each
@@ -71,13 +72,18 @@ void ParseOptions(Params *p, int argc, char **argv);
 // The value the option's field holds now, as the echo and the run see it.
 double StoredValue(const Params *p, const OptionSpec &opt);
 // "7", "0.5", "none" (the default) and "3 to 1073741824", "more than 0" (the range).
+// Both write into out, at most size bytes.
 void FormatDefault(const OptionSpec &opt, char *out, size_t size);
 void FormatRange(const OptionSpec &opt, char *out, size_t size);
 // A one-line "velmora: warning: ..." on standard error.
 void Warn(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+// The usage text with every option of kOptions, and the version line, on
+// standard output.
 void PrintHelp();
 void PrintVersion();
 // ifClsOnRestart: 0 for restartsStrategy 0, 2 and 6, else 1.
 int IfClsOnRestart(const Params *p);
+// Cnf::flags built from the option values (flagGetFirst, ...).
 uint32_t FlagWord(const Params *p);
+// Prints the six "c " lines that echo every parameter.
 void PrintParams(const Params *p);

@@ -197,7 +197,7 @@ void EndClause(Reader *rd) {
         AppendLit(list, 0);
         list->clsNum++;
         if (n == 0) list->hasEmptyCls = true;
-        if (n >= 2) list->poolSize += InputCCBlockSize(uint32_t(n));
+        if (n >= 2) list->poolSize += InputClauseBlockSize(uint32_t(n));
     }
     rd->clsStart = list->litsLen;
     rd->clsOpen = false;

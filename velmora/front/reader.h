@@ -24,4 +24,5 @@ struct ClsList {
 // messages and returns false; the list is then empty. fileName only labels
 // that message.
 bool ReadFromFileNoTcl(FILE *in, const char *fileName, ClsList *list, FILE *messages = stdout);
+// Releases the list's literals and leaves it empty.
 void FreeClsList(ClsList *list);

@@ -4,4 +4,5 @@
 // at once.
 #pragma once
 
+// Installs the handlers of the three signals; they set searchStopRequested.
 void InstallStopHandlers();

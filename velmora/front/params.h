@@ -80,4 +80,9 @@ void PrintVersion();
 // ifClsOnRestart: 0 for restartsStrategy 0, 2 and 6, else 1.
 int IfClsOnRestart(const Params *p);
 uint32_t FlagWord(const Params *p);
+// True for the option pair under which a few proofs miss lemmas: replays
+// after every flip (notCheckConfsFrom above 1: a decision has at most about
+// one conflict record per conflict, so the replay test always passes) with
+// clauses learned from failed replays (ifAddClsAftConfChk not 0).
+bool ReplaysMayLoseLemmas(const Params *p);
 void PrintParams(const Params *p);

@@ -577,10 +577,9 @@ bool read_level_section(Reader &r, unsigned char *&p) {
     while (skip_to_token(r, p, line_fresh, false)) {
         if (line_fresh && *p == '%') return read_percent_trailer(r, p);
         line_fresh = false;
-        const Shown value = show_token(p);
         if (take_word(r, p, word, 12) > 10)
             fail_found(r, "\n level is too large",
-                       "the level value '%s' has more than ten characters", value.text);
+                       "the level value '%s...' has more than ten characters", word);
         if (idx == dnf->nb_var)
             return format_error(r, "more level values than the %d variables", dnf->nb_var);
         long v = std::strtol(word, nullptr, 10);

@@ -181,7 +181,7 @@ const FailureCase kNamedFailures[] = {
     {"err_literal_digits_negative.cnf", "\nthe value of a literal (2147483647)is too large\n", 5,
      "the literal '-000099999999999' has more than ten digits (the variable count is 3)"},
     {"err_level_word.cnf", "\n level is too large\n", 3,
-     "the level value '12345678901' has more than ten characters"},
+     "the level value '12345678901...' has more than ten characters"},
 };
 
 // Malformed input: the line of the file and what was found, then the line

@@ -6,37 +6,44 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "exit_trap.h"
 
 namespace {
 
 // The blocks taken during the run and not yet freed: a linear-probing set of
-// addresses in memory of its own, so that tracking allocates nothing.
+// addresses in memory of its own, so that tracking allocates nothing, and
+// the log of every block taken, so that emptying the set costs the run's
+// allocations and not a sweep of the whole set.
 constexpr size_t kSlots = size_t(1) << 22;
 uintptr_t* slots = nullptr;
 size_t liveCount = 0;
+uintptr_t* taken = nullptr;
+size_t takenNum = 0;
 bool tracking = false;
 bool overflow = false;  // more live blocks than the set holds
 
 size_t SlotOf(uintptr_t p) { return (p >> 4) * 0x9E3779B97F4A7C15ull >> (64 - 22); }
 
 void Insert(uintptr_t p) {
-  if (liveCount >= kSlots / 2) {
+  if (liveCount >= kSlots / 2 || takenNum == kSlots) {
     overflow = true;
     return;
   }
+  taken[takenNum++] = p;
   size_t i = SlotOf(p);
   while (slots[i] != 0) i = (i + 1) & (kSlots - 1);
   slots[i] = p;
   ++liveCount;
 }
 
-// Backward-shift deletion keeps every probe run unbroken.
-void Remove(uintptr_t p) {
+// Backward-shift deletion keeps every probe run unbroken. False when p is
+// not in the set (taken before the run, or freed already).
+bool Remove(uintptr_t p) {
   size_t i = SlotOf(p);
   while (slots[i] != p) {
-    if (slots[i] == 0) return;  // taken before the run
+    if (slots[i] == 0) return false;
     i = (i + 1) & (kSlots - 1);
   }
   --liveCount;
@@ -49,6 +56,7 @@ void Remove(uintptr_t p) {
     }
   }
   slots[i] = 0;
+  return true;
 }
 
 void OnMalloc(const volatile void* p, size_t) {
@@ -60,13 +68,14 @@ void OnFree(const volatile void* p) {
 }
 
 void Setup() {
-  void* m = mmap(nullptr, kSlots * sizeof(uintptr_t), PROT_READ | PROT_WRITE,
+  void* m = mmap(nullptr, 2 * kSlots * sizeof(uintptr_t), PROT_READ | PROT_WRITE,
                  MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (m == MAP_FAILED) {
     std::perror("fuzz: block set");
     std::abort();
   }
   slots = static_cast<uintptr_t*>(m);
+  taken = slots + kSlots;
   if (!__sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree)) {
     std::fputs("fuzz: cannot install the allocation hooks\n", stderr);
     std::abort();
@@ -118,13 +127,14 @@ int fuzz_contained_run(void (*body)(void*), void* arg) {
   tracking = false;
   if (status >= 0 && overflow)
     std::fputs("fuzz: more live blocks at a trapped exit than tracked; the rest leak\n", stderr);
-  // After a normal return the blocks left (normally none) stay for the leak checker.
-  for (size_t i = 0; liveCount > 0 && i < kSlots; ++i) {
-    if (slots[i] == 0) continue;
-    void* p = reinterpret_cast<void*>(slots[i]);
-    slots[i] = 0;
-    --liveCount;
-    if (status >= 0) std::free(p);
+  // After a normal return the blocks left (the results the body hands back,
+  // or a leak for the leak checker to find) stay.
+  for (size_t i = 0; i < takenNum && liveCount > 0; ++i)
+    if (Remove(taken[i]) && status >= 0) std::free(reinterpret_cast<void*>(taken[i]));
+  takenNum = 0;
+  if (overflow) {  // blocks the log missed: start the next run with an empty set
+    std::memset(slots, 0, kSlots * sizeof(uintptr_t));
+    liveCount = 0;
   }
   // Mappings left after a normal return are the program's own business
   // (none is expected); after an exit they go back as the system would take them.

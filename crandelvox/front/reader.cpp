@@ -100,6 +100,15 @@ void release(Reader &r) {
     std::exit(1);
 }
 
+// Blocks of the reader: out of memory it releases what it holds before it
+// ends the run with the usual "no memory", so a run that survives the exit
+// (a test harness that traps it) keeps nothing of it.
+template <class T> T *reader_array(Reader &r, size_t n, bool zeroed) {
+    void *p = zeroed ? std::calloc(n ? n : 1, sizeof(T)) : std::malloc(n ? n * sizeof(T) : 1);
+    if (!p) fail(r, "no memory");
+    return static_cast<T *>(p);
+}
+
 // The same for a message that ends with a newline.
 [[noreturn]] void fail_line(Reader &r, const char *line) {
     release(r);
@@ -385,11 +394,11 @@ void size_stores(Reader &r, const unsigned char *p) {
         cap = int64_t{1} << 20;
         cl_cap = std::min<int64_t>(announced, int64_t{1} << 18) + 2;
     }
-    dnf->lits = alloc_array<int32_t>(static_cast<size_t>(cap));
+    dnf->lits = reader_array<int32_t>(r, static_cast<size_t>(cap), false);
     r.store_end = dnf->lits + cap;
-    dnf->cl_begin = alloc_array<int32_t *>(static_cast<size_t>(cl_cap));
+    dnf->cl_begin = reader_array<int32_t *>(r, static_cast<size_t>(cl_cap), false);
     r.cl_cap = cl_cap;
-    r.mark = alloc_zeroed<int32_t>(2 * static_cast<size_t>(dnf->nb_var));
+    r.mark = reader_array<int32_t>(r, 2 * static_cast<size_t>(dnf->nb_var), true);
     dnf->cl_begin[0] = dnf->lits;
 }
 
@@ -570,7 +579,7 @@ bool read_level_section(Reader &r, unsigned char *&p) {
         return format_error(r, "'%s' after the last clause", found.text);
     }
 
-    dnf->var_level = alloc_zeroed<int32_t>(static_cast<size_t>(dnf->nb_var));
+    dnf->var_level = reader_array<int32_t>(r, static_cast<size_t>(dnf->nb_var), true);
     dnf->nb_var_level = dnf->nb_var;
     int32_t idx = 0;
     line_fresh = false;
@@ -608,7 +617,7 @@ bool raspok_dnf(const char *file_name, St_dnf *dnf) {
     Reader r{input_shown_name(file_name), dnf};
     r.in = input_open(file_name);
     if (!r.in) fail_cannot_open(r);
-    r.buf = alloc_array<unsigned char>(kWindow + kTokenRoom + 1);
+    r.buf = reader_array<unsigned char>(r, kWindow + kTokenRoom + 1, false);
     r.end = r.buf;
     *r.end = 0;
     unsigned char *p = r.buf;

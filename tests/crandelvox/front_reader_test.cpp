@@ -242,11 +242,12 @@ TEST(CrandelvoxReader, FailureMessagesAndStatus) {
 
 #if !defined(__SANITIZE_ADDRESS__)
 // Under a 1 GB address-space limit the reader cannot have the marker array of
-// half a billion variables, and set-up cannot have the per-code arrays of 50
-// million. (Not run under the address sanitizer, which reserves far more
-// address space for itself.)
+// half a billion variables (nor of 200 million: the fuzzer's input, whose
+// reader once left its blocks behind when the fuzzer trapped the exit), and
+// set-up cannot have the per-code arrays of 50 million. (Not run under the
+// address sanitizer, which reserves far more address space for itself.)
 TEST(CrandelvoxReader, NoMemory) {
-    for (const char *file : {"huge_var_count.cnf", "setup_no_memory.cnf"}) {
+    for (const char *file : {"huge_var_count.cnf", "reader_no_memory.cnf", "setup_no_memory.cnf"}) {
         SCOPED_TRACE(file);
         std::string cmd = std::string("ulimit -v 1000000; exec ") + CRANDELVOX_BIN + " " +
                           CrandelvoxFixture(file) + " 2>&1";

@@ -8,7 +8,7 @@
 # line per target and exits 1 when any target found a crash, leak or timeout.
 # Memory: a single request over 64 MB fails (returns null) as it would on a
 # machine without the memory, so the programs' own out-of-memory handling
-# runs (velmora's targets trap its exit and release what it held); libFuzzer's
+# runs (the targets trap that exit and release what the run held); libFuzzer's
 # own limits sit far above that and only catch memory that really grows.
 set -uo pipefail
 seconds=${1:-60}

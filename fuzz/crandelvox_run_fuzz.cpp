@@ -2,10 +2,12 @@
 // backtrack limit chosen by the input's first byte. The program ends the
 // process at the end of every run; that exit is trapped here.
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "crandelvox.h"
+#include "contained_run.h"
 #include "exit_trap.h"
 
 namespace {
@@ -30,6 +32,9 @@ void run(void* arg) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz_silence_stdout();
+  // stdout's buffer is taken now, not inside a run that may end in an exit.
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
   return 0;
 }
 
@@ -41,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                "s", std::to_string(pick / 3 % 5), "t", "1"};
   for (std::string& a : call.args) call.argv.push_back(a.data());
   call.argv.push_back(nullptr);
-  fuzz_trap_exits(run, &call);
+  // Out of memory in set-up ends the run with what it holds: released here.
+  fuzz_contained_run(run, &call);
   return 0;
 }

@@ -62,7 +62,13 @@ bool fuzz_formula_is_small(const unsigned char* data, unsigned long size) {
       (data[3] | data[4] << 8) > (64 << 20 >> 16))
     return false;
   for (unsigned long i = 0; i < size; ++i) {
-    if (data[i] != 'p' || (i > 0 && data[i - 1] != '\n')) continue;
+    if (data[i] != 'p') continue;
+    // The readers take blanks (a carriage return too) before a problem line.
+    unsigned long b = i;
+    while (b > 0 && (data[b - 1] == ' ' || data[b - 1] == '\t' || data[b - 1] == '\r' ||
+                     data[b - 1] == '\v' || data[b - 1] == '\f'))
+      --b;
+    if (b > 0 && data[b - 1] != '\n') continue;
     unsigned long long number = 0;
     for (unsigned long j = i; j < size && data[j] != '\n'; ++j) {
       if (data[j] >= '0' && data[j] <= '9') {

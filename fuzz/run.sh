@@ -6,6 +6,10 @@
 # Seeds come from the test fixtures and examples; the growing corpus and any
 # crash inputs stay in BUILD_DIR (corpus/TARGET, crashes/TARGET-*). Prints one
 # line per target and exits 1 when any target found a crash, leak or timeout.
+# Memory: a single request over 64 MB fails (returns null) as it would on a
+# machine without the memory, so the programs' own out-of-memory handling
+# runs (the targets trap that exit and release what the run held); libFuzzer's
+# own limits sit far above that and only catch memory that really grows.
 set -uo pipefail
 seconds=${1:-60}
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -32,8 +36,9 @@ for target in velmora_reader_fuzz crandelvox_reader_fuzz velmora_run_fuzz crande
     corpus=$build/corpus/$target
     mkdir -p "$corpus"
     log=$build/$target.log
-    ASAN_OPTIONS=detect_leaks=1 "$build/$target" "$corpus" "$seeds" -max_total_time="$seconds" \
-        -max_len=$max_len -timeout=20 -rss_limit_mb=4096 -print_final_stats=1 \
+    ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:max_allocation_size_mb=64 \
+        "$build/$target" "$corpus" "$seeds" -max_total_time="$seconds" \
+        -max_len=$max_len -timeout=20 -rss_limit_mb=3072 -malloc_limit_mb=3072 -print_final_stats=1 \
         -artifact_prefix="$build/crashes/$target-" "${limit[@]}" >"$log" 2>&1
     rc=$?
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$')

@@ -100,6 +100,15 @@ void release(Reader &r) {
     std::exit(1);
 }
 
+// Blocks of the reader: out of memory it releases what it holds before it
+// ends the run with the usual "no memory", so a run that survives the exit
+// (a test harness that traps it) keeps nothing of it.
+template <class T> T *reader_array(Reader &r, size_t n, bool zeroed) {
+    void *p = zeroed ? std::calloc(n ? n : 1, sizeof(T)) : std::malloc(n ? n * sizeof(T) : 1);
+    if (!p) fail(r, "no memory");
+    return static_cast<T *>(p);
+}
+
 // The same for a message that ends with a newline.
 [[noreturn]] void fail_line(Reader &r, const char *line) {
     release(r);
@@ -128,6 +137,25 @@ __attribute__((format(printf, 2, 3))) bool format_error(Reader &r, const char *f
     va_end(args);
     std::fputc('\n', stderr);
     return false;
+}
+
+// A failure whose own message names neither the file nor the line: that
+// message as it always was (given a newline if it has none), then a line
+// naming the file, the line and what was found, as format_error writes it.
+// Ends the run with status 1.
+[[noreturn]] __attribute__((format(printf, 3, 4))) void fail_found(Reader &r, const char *message,
+                                                                   const char *format, ...) {
+    std::fputs(message, stderr);
+    const size_t n = std::strlen(message);
+    if (n == 0 || message[n - 1] != '\n') std::fputc('\n', stderr);
+    std::fprintf(stderr, "%s:%lld: ", r.shown_name, static_cast<long long>(r.line));
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(stderr, format, args);
+    va_end(args);
+    std::fputc('\n', stderr);
+    release(r);
+    std::exit(1);
 }
 
 // The token at p, shortened and made printable for a message.
@@ -265,7 +293,10 @@ bool read_prologue(Reader &r, unsigned char *&p) {
     if (b == 'p') return true;
     if (is_digit(b) || b == '-' || b == '+')
         return format_error(r, "a clause ('%s ...') before the problem line", show_token(p).text);
-    fail(r, "it does not look like a CNF formula!");
+    fail_found(r, "it does not look like a CNF formula!",
+               "'%s' where a comment line ('c ...') or the problem line ('p cnf VARIABLES "
+               "CLAUSES') should begin",
+               show_token(p).text);
 }
 
 // The problem line "p cnf VARIABLES CLAUSES", p at its "p"; trailing blanks
@@ -307,9 +338,12 @@ bool read_problem_line(Reader &r, unsigned char *&p) {
     std::memcpy(digits, first, std::min<size_t>(run, 11));
     long nb_var = std::strtol(digits, nullptr, 10);
     if (run > 10 || nb_var > kMaxVars) {
-        std::fprintf(stderr, "the number of variables (%s) is too large\n", digits);
-        release(r);
-        std::exit(1);
+        char message[64];
+        std::snprintf(message, sizeof message, "the number of variables (%s) is too large\n",
+                      digits);
+        fail_found(r, message, "the variable count %.*s%s is above %lld, the most this program takes",
+                   static_cast<int>(std::min<size_t>(run, 40)), first, run > 40 ? "..." : "",
+                   static_cast<long long>(kMaxVars));
     }
     while (blank(*q))
         ++q;
@@ -319,11 +353,14 @@ bool read_problem_line(Reader &r, unsigned char *&p) {
         ++q;
     run = static_cast<size_t>(q - first);
     if (run == 0) return malformed();
-    if (run > 10) fail_line(r, "the number of clauses is too large (legth >= 10)");
     int64_t nb_cl = 0;
-    for (const char *d = first; d < q; ++d)
+    for (const char *d = first; d < q && nb_cl <= INT32_MAX; ++d)
         nb_cl = nb_cl * 10 + (*d - '0');
-    if (nb_cl > INT32_MAX - 2) fail_line(r, "the number of clauses is too large (legth >= 10)");
+    if (run > 10 || nb_cl > INT32_MAX - 2)
+        fail_found(r, "the number of clauses is too large (legth >= 10)\n",
+                   "the clause count %.*s%s is above %d, the most this program takes",
+                   static_cast<int>(std::min<size_t>(run, 40)), first, run > 40 ? "..." : "",
+                   INT32_MAX - 2);
     while (blank(*q))
         ++q;
     if (*q || junk_tail) return malformed();
@@ -357,11 +394,11 @@ void size_stores(Reader &r, const unsigned char *p) {
         cap = int64_t{1} << 20;
         cl_cap = std::min<int64_t>(announced, int64_t{1} << 18) + 2;
     }
-    dnf->lits = alloc_array<int32_t>(static_cast<size_t>(cap));
+    dnf->lits = reader_array<int32_t>(r, static_cast<size_t>(cap), false);
     r.store_end = dnf->lits + cap;
-    dnf->cl_begin = alloc_array<int32_t *>(static_cast<size_t>(cl_cap));
+    dnf->cl_begin = reader_array<int32_t *>(r, static_cast<size_t>(cl_cap), false);
     r.cl_cap = cl_cap;
-    r.mark = alloc_zeroed<int32_t>(2 * static_cast<size_t>(dnf->nb_var));
+    r.mark = reader_array<int32_t>(r, 2 * static_cast<size_t>(dnf->nb_var), true);
     dnf->cl_begin[0] = dnf->lits;
 }
 
@@ -450,9 +487,15 @@ bool read_clauses(Reader &r, unsigned char *&pos, bool &announced_read) {
             while (q < p - 1 && *q == '0')
                 ++q;
             if (p - q > 10) {
-                // Eleven digits are already past the 32-bit range.
-                std::fprintf(stderr, "\nthe value of a literal (%d)", INT32_MAX);
-                fail_line(r, "is too large");
+                // Eleven digits are already past the 32-bit range; the
+                // message of old shows the clamped value, the line after it
+                // the literal as written.
+                char message[64];
+                std::snprintf(message, sizeof message, "\nthe value of a literal (%d)is too large\n",
+                              INT32_MAX);
+                fail_found(r, message,
+                           "the literal '%s' has more than ten digits (the variable count is %d)",
+                           show_token(t).text, dnf->nb_var);
             }
         }
         line_fresh = false;
@@ -536,14 +579,16 @@ bool read_level_section(Reader &r, unsigned char *&p) {
         return format_error(r, "'%s' after the last clause", found.text);
     }
 
-    dnf->var_level = alloc_zeroed<int32_t>(static_cast<size_t>(dnf->nb_var));
+    dnf->var_level = reader_array<int32_t>(r, static_cast<size_t>(dnf->nb_var), true);
     dnf->nb_var_level = dnf->nb_var;
     int32_t idx = 0;
     line_fresh = false;
     while (skip_to_token(r, p, line_fresh, false)) {
         if (line_fresh && *p == '%') return read_percent_trailer(r, p);
         line_fresh = false;
-        if (take_word(r, p, word, 12) > 10) fail(r, "\n level is too large");
+        if (take_word(r, p, word, 12) > 10)
+            fail_found(r, "\n level is too large",
+                       "the level value '%s...' has more than ten characters", word);
         if (idx == dnf->nb_var)
             return format_error(r, "more level values than the %d variables", dnf->nb_var);
         long v = std::strtol(word, nullptr, 10);
@@ -572,14 +617,16 @@ bool raspok_dnf(const char *file_name, St_dnf *dnf) {
     Reader r{input_shown_name(file_name), dnf};
     r.in = input_open(file_name);
     if (!r.in) fail_cannot_open(r);
-    r.buf = alloc_array<unsigned char>(kWindow + kTokenRoom + 1);
+    r.buf = reader_array<unsigned char>(r, kWindow + kTokenRoom + 1, false);
     r.end = r.buf;
     *r.end = 0;
     unsigned char *p = r.buf;
     while (r.total < 3 && !r.eof)
         p = refill(r, p);
-    if (r.total == 0) fail_line(r, "DNF is empty");
-    if (r.total <= 2) fail_line(r, "the CNF is empty (not opened?)");
+    if (r.total == 0) fail_found(r, "DNF is empty\n", "the file is empty (0 bytes)");
+    if (r.total <= 2)
+        fail_found(r, "the CNF is empty (not opened?)\n", "the file holds only %lld byte%s",
+                   static_cast<long long>(r.total), r.total == 1 ? "" : "s");
 
     bool announced_read = false;
     bool ok = read_prologue(r, p) && read_problem_line(r, p);

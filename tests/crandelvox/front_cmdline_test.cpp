@@ -151,11 +151,12 @@ TEST(CrandelvoxCommandLine, WarningsThroughTheProgram) {
     const std::string ignored = " every option is ignored (backtrack limit 1000, strategy 0, time limit 3600000)\n";
     CrandelvoxRun odd = RunCrandelvox({file, "b"});
     EXPECT_EQ(odd.out, kOdd + second);
-    EXPECT_EQ(odd.err, "warning: an option without a value:" + ignored + "DNF is empty\n");
+    const std::string empty = "DNF is empty\n" + file + ":1: the file is empty (0 bytes)\n";
+    EXPECT_EQ(odd.err, "warning: an option without a value:" + ignored + empty);
     EXPECT_EQ(odd.status, 1);
     CrandelvoxRun many = RunCrandelvox({file, "b", "1", "s", "1", "t", "1", "x", "1"});
     EXPECT_EQ(many.out, kTooMany + second);
-    EXPECT_EQ(many.err, "warning: more than three option pairs:" + ignored + "DNF is empty\n");
+    EXPECT_EQ(many.err, "warning: more than three option pairs:" + ignored + empty);
     EXPECT_EQ(many.status, 1);
 }
 

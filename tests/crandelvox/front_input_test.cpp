@@ -73,7 +73,7 @@ TEST(CrandelvoxInput, CompressedStdinAndPipesAnswerAsThePlainFile) {
               "<stdin>:2: the literal 4 is above the variable count 3\ninput file format error\n");
     r = RunShell(bin + " - < /dev/null");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "DNF is empty\n");
+    EXPECT_EQ(r.out, "DNF is empty\n<stdin>:1: the file is empty (0 bytes)\n");
 }
 
 // A compressed file that breaks off or is damaged is an input error that

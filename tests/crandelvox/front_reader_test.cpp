@@ -154,18 +154,34 @@ TEST(CrandelvoxReader, LiteralStoreGrows) {
 
 struct FailureCase {
     const char *file;
-    const char *message;
+    const char *message; // as it always was, exactly
+    int line;
+    const char *detail;  // what was found, on the line after it
 };
 
-// Failures the reader names itself; the message is exact and nothing goes to stdout.
+// Failures the reader names itself: the message, then the file, the line and
+// what was found; nothing goes to stdout.
 const FailureCase kNamedFailures[] = {
-    {"err_empty.cnf", "DNF is empty\n"},
-    {"err_two_bytes.cnf", "the CNF is empty (not opened?)\n"},
-    {"err_not_dimacs.cnf", "it does not look like a CNF formula!"},
-    {"err_var_count_digits.cnf", "the number of variables (12345678901) is too large\n"},
-    {"err_clause_count_field.cnf", "the number of clauses is too large (legth >= 10)\n"},
-    {"err_literal_digits.cnf", "\nthe value of a literal (2147483647)is too large\n"},
-    {"err_level_word.cnf", "\n level is too large"},
+    {"err_empty.cnf", "DNF is empty\n", 1, "the file is empty (0 bytes)"},
+    {"err_two_bytes.cnf", "the CNF is empty (not opened?)\n", 1, "the file holds only 2 bytes"},
+    {"err_not_dimacs.cnf", "it does not look like a CNF formula!\n", 1,
+     "'hello,' where a comment line ('c ...') or the problem line ('p cnf VARIABLES CLAUSES') "
+     "should begin"},
+    {"err_var_count_digits.cnf", "the number of variables (12345678901) is too large\n", 1,
+     "the variable count 12345678901 is above 1073741722, the most this program takes"},
+    {"err_var_count_large.cnf", "the number of variables (2000000000) is too large\n", 2,
+     "the variable count 2000000000 is above 1073741722, the most this program takes"},
+    {"err_clause_count_field.cnf", "the number of clauses is too large (legth >= 10)\n", 1,
+     "the clause count 12345678901 is above 2147483645, the most this program takes"},
+    {"err_clause_count_large.cnf", "the number of clauses is too large (legth >= 10)\n", 1,
+     "the clause count 2147483646 is above 2147483645, the most this program takes"},
+    // The message of old shows the clamped value; the line after it, the literal as written.
+    {"err_literal_digits.cnf", "\nthe value of a literal (2147483647)is too large\n", 2,
+     "the literal '12345678901' has more than ten digits (the variable count is 3)"},
+    {"err_literal_digits_negative.cnf", "\nthe value of a literal (2147483647)is too large\n", 5,
+     "the literal '-000099999999999' has more than ten digits (the variable count is 3)"},
+    {"err_level_word.cnf", "\n level is too large\n", 3,
+     "the level value '12345678901...' has more than ten characters"},
 };
 
 // Malformed input: the line of the file and what was found, then the line
@@ -199,9 +215,10 @@ const FormatCase kFormatErrors[] = {
 TEST(CrandelvoxReader, FailureMessagesAndStatus) {
     for (const FailureCase &c : kNamedFailures) {
         SCOPED_TRACE(c.file);
-        CrandelvoxRun r = RunCrandelvox({CrandelvoxFixture(c.file)});
+        std::string path = CrandelvoxFixture(c.file);
+        CrandelvoxRun r = RunCrandelvox({path});
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, c.message);
+        EXPECT_EQ(r.err, c.message + path + ":" + std::to_string(c.line) + ": " + c.detail + "\n");
         EXPECT_EQ(r.out, "");
     }
     for (const FormatCase &c : kFormatErrors) {
@@ -225,11 +242,12 @@ TEST(CrandelvoxReader, FailureMessagesAndStatus) {
 
 #if !defined(__SANITIZE_ADDRESS__)
 // Under a 1 GB address-space limit the reader cannot have the marker array of
-// half a billion variables, and set-up cannot have the per-code arrays of 50
-// million. (Not run under the address sanitizer, which reserves far more
-// address space for itself.)
+// half a billion variables (nor of 200 million: the fuzzer's input, whose
+// reader once left its blocks behind when the fuzzer trapped the exit), and
+// set-up cannot have the per-code arrays of 50 million. (Not run under the
+// address sanitizer, which reserves far more address space for itself.)
 TEST(CrandelvoxReader, NoMemory) {
-    for (const char *file : {"huge_var_count.cnf", "setup_no_memory.cnf"}) {
+    for (const char *file : {"huge_var_count.cnf", "reader_no_memory.cnf", "setup_no_memory.cnf"}) {
         SCOPED_TRACE(file);
         std::string cmd = std::string("ulimit -v 1000000; exec ") + CRANDELVOX_BIN + " " +
                           CrandelvoxFixture(file) + " 2>&1";

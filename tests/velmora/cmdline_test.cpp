@@ -166,9 +166,38 @@ TEST(Cmdline, UsageAndUnopenableFile) {
     EXPECT_EQ(usage.status, 25);
     EXPECT_EQ(usage.out, "c Usage: velmora FILE.cnf [-option value ...]\n");
 
-    VelmoraRun missing = RunVelmora({VelmoraFixture("no_such_file.cnf"), "-cutOff", "5"});
+    const std::string noFile = VelmoraFixture("no_such_file.cnf");
+    VelmoraRun missing = RunVelmora({noFile, "-cutOff", "5"});
     EXPECT_EQ(missing.status, 25);
     EXPECT_EQ(missing.out, "c Cannot open input File\n");
+    EXPECT_EQ(missing.err,
+              "velmora: cannot open input file '" + noFile + "': No such file or directory\n");
+
+    // The proof file: its name and the reason, after the header.
+    const std::string noDir = "/no_such_dir_" + std::to_string(getpid()) + "/p.drat";
+    VelmoraRun proof = RunVelmora({VelmoraFixture("tiny.cnf"), "-proof", noDir});
+    EXPECT_EQ(proof.status, 25);
+    std::vector<std::string> lines = SplitLines(proof.out);
+    ASSERT_EQ(lines.size(), 9u) << proof.out;
+    EXPECT_EQ(lines[8], "c Cannot open proof file '" + noDir + "': No such file or directory");
+    VelmoraRun quiet = RunVelmora({VelmoraFixture("tiny.cnf"), "-quiet", "1", "-proof", noDir});
+    EXPECT_EQ(quiet.out, "");
+    EXPECT_EQ(quiet.err, "c Cannot open proof file '" + noDir + "': No such file or directory\n");
+}
+
+// More clauses than the problem line announces: all are read (the answer
+// depends on the last one), with a warning.
+TEST(Cmdline, MoreClausesThanAnnouncedWarns) {
+    const std::string file = VelmoraFixture("more_clauses_than_declared.cnf");
+    VelmoraRun r = RunVelmora({file, "-quiet", "1"});
+    EXPECT_EQ(r.status, 10);
+    EXPECT_EQ(SplitLines(r.out)[0], "s SATISFIABLE"); // the model is checked in the verdict tests
+    EXPECT_EQ(r.err, "velmora: warning: " + file +
+                         " holds 3 clauses, more than the 1 its problem line announces; all are "
+                         "read\n");
+    // As many as announced, or fewer: no warning.
+    for (const char *quiet : {"tiny.cnf", "zero_clauses.cnf"})
+        EXPECT_EQ(RunVelmora({VelmoraFixture(quiet)}).err, "") << quiet;
 }
 
 TEST(Cmdline, TraceFileIsCreatedAndStaysSilent) {
@@ -215,6 +244,10 @@ struct WarningCase {
 
 // Arguments that are ignored or misread keep their effect (the echo cases
 // above), and each gets one warning line; standard output has none.
+const char *const kProofMayNotCheck =
+    "-proof with -notCheckConfsFrom above 1 and -ifAddClsAftConfChk 1: replays run after every "
+    "flip and learn clauses, and the proof may then not check";
+
 TEST(Cmdline, WarningsForIgnoredAndMisreadArguments) {
     const WarningCase cases[] = {
         {{"-restartAft", "abc"}, {"-restartAft 'abc' is not a whole number; read as 0"}},
@@ -238,6 +271,14 @@ TEST(Cmdline, WarningsForIgnoredAndMisreadArguments) {
           "unknown argument '1' ignored"}},
         {{"-cutOff", "5", "-cutOff"}, {"-cutOff has no value and is ignored"}},
         {{"--help"}, {"'--help' is read only in place of the file name; ignored here"}},
+        // A proof under replays after every flip (any value above 1) that learn clauses.
+        {{"-proof", "/dev/null", "-notCheckConfsFrom", "1e9", "-ifAddClsAftConfChk", "1"},
+         {kProofMayNotCheck}},
+        {{"-ifAddClsAftConfChk", "1", "-notCheckConfsFrom", "1.0001", "-proof", "/dev/null"},
+         {kProofMayNotCheck}},
+        {{"-proof", "/dev/null", "-notCheckConfsFrom", "1", "-ifAddClsAftConfChk", "1"}, {}},
+        {{"-proof", "/dev/null", "-notCheckConfsFrom", "1e9"}, {}},
+        {{"-notCheckConfsFrom", "1e9", "-ifAddClsAftConfChk", "1"}, {}},
         // Values in range, in every notation the parser takes, pass in silence.
         {{"-restartAft", "3000000000", "-maxMinHeur", "2.5e-1", "-qsNum", "65535", "-cutOff", " 5"},
          {}},
@@ -267,7 +308,8 @@ TEST(Cmdline, OptionsBeforeTheFile) {
         (std::vector<std::string>{
             "velmora: warning: '-cutOff' is taken as the file name; options go after the file",
             "velmora: warning: unknown argument '5' ignored",
-            "velmora: warning: unknown argument '" + file + "' ignored"}));
+            "velmora: warning: unknown argument '" + file + "' ignored",
+            "velmora: cannot open input file '-cutOff': No such file or directory"}));
 }
 
 TEST(Cmdline, HelpListsEveryOptionOfTheTable) {
@@ -335,7 +377,7 @@ TEST(Cmdline, QuietOutput) {
     VelmoraRun missing = RunVelmora({VelmoraFixture("no_such_file.cnf"), "-quiet", "2"});
     EXPECT_EQ(missing.status, 25);
     EXPECT_EQ(missing.out, "");
-    EXPECT_EQ(missing.err, "c Cannot open input File\n");
+    EXPECT_EQ(SplitLines(missing.err)[0], "c Cannot open input File");
 }
 
 } // namespace

@@ -49,6 +49,8 @@ class Engine : public ::testing::Test {
         std::copy(lits.begin(), lits.end(), list.lits);
         list.litsLen = lits.size();
         list.varsNum = varsNum;
+        // Every variable gets its records: the tests add clauses by hand.
+        list.maxVar = varsNum;
         list.clsNum = uint32_t(clauses.size());
         list.poolSize = pool;
         Params defaults;

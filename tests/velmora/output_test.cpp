@@ -28,9 +28,10 @@ struct ModelFixture {
     }
 };
 
-std::string Captured(void (*print)(const Cnf*), const Cnf* cnf) {
+// The model lines up to lastVar (by default the context's own variables).
+std::string Model(const Cnf* cnf, uint32_t lastVar = 0) {
     testing::internal::CaptureStdout();
-    print(cnf);
+    ModelPrint(cnf, lastVar ? lastVar : cnf->varsNum);
     return testing::internal::GetCapturedStdout();
 }
 
@@ -56,18 +57,49 @@ TEST(Output, StatusLineAndExitStatus) {
 TEST(Output, ModelLinesOfTwenty) {
     auto alternate = [](int32_t v) { return v % 2 ? 1 : -1; };
     ModelFixture f25(25, alternate);
-    EXPECT_EQ(Captured(ModelPrint, &f25.cnf),
+    EXPECT_EQ(Model(&f25.cnf),
               "v 1 -2 3 -4 5 -6 7 -8 9 -10 11 -12 13 -14 15 -16 17 -18 19 -20 \n"
               "v 21 -22 23 -24 25 0\n");
     ModelFixture f20(20, [](int32_t) { return 1; });
-    EXPECT_EQ(Captured(ModelPrint, &f20.cnf),
+    EXPECT_EQ(Model(&f20.cnf),
               "v 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 \nv 0\n");
     ModelFixture f0(0, alternate);
-    EXPECT_EQ(Captured(ModelPrint, &f0.cnf), "v 0\n");
+    EXPECT_EQ(Model(&f0.cnf), "v 0\n");
     // An unassigned variable is left out but still counts towards the break.
     ModelFixture gap(21, [](int32_t v) { return v == 20 || v == 2 ? 0 : -1; });
-    EXPECT_EQ(Captured(ModelPrint, &gap.cnf),
+    EXPECT_EQ(Model(&gap.cnf),
               "v -1 -3 -4 -5 -6 -7 -8 -9 -10 -11 -12 -13 -14 -15 -16 -17 -18 -19 \nv -21 0\n");
+}
+
+// Declared variables above the largest one in a clause are in no clause:
+// listed as false, on the same lines of twenty.
+TEST(Output, ModelListsDeclaredVariablesAboveTheUsedOnes) {
+    ModelFixture f3(3, [](int32_t v) { return v == 2 ? 1 : -1; });
+    EXPECT_EQ(Model(&f3.cnf, 22),
+              "v -1 2 -3 -4 -5 -6 -7 -8 -9 -10 -11 -12 -13 -14 -15 -16 -17 -18 -19 -20 \n"
+              "v -21 -22 0\n");
+    ModelFixture none(0, [](int32_t) { return 1; });
+    EXPECT_EQ(Model(&none.cnf, 5), "v -1 -2 -3 -4 -5 0\n");
+}
+
+// Every declared variable is listed while the unused ones cost little: at
+// most 2^20 of them, or no more than the used ones.
+TEST(Output, ModelLastVar) {
+    struct Case {
+        uint32_t used, declared, last;
+    };
+    const Case cases[] = {
+        {7, 7, 7},
+        {0, 5, 5},
+        {3, 3 + (1u << 20), 3 + (1u << 20)},
+        {3, 4 + (1u << 20), 3},
+        {0, 2000000000, 0},
+        {3000000, 5000000, 5000000},
+        {3000000, 6000001, 3000000},
+        {2000000000, 2147483647, 2147483647},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ModelLastVar(c.used, c.declared), c.last) << c.used << " of " << c.declared;
 }
 
 TEST(Output, StatisticsLines) {

@@ -74,6 +74,9 @@ TEST(Verdict, FixturesReadWhole) {
         {"literal_equals_count.cnf", 10, 4, {{-4, 1}}},
         {"zero_zero.cnf", 10, 0, {}},
         {"zero_clauses.cnf", 10, 5, {}},
+        // Declared variables in no clause are listed too.
+        {"declared_unused.cnf", 10, 25, {{1, 2}, {-1, -3}}},
+        {"huge_var_count.cnf", 10, 2, {{1, -2}}},
     };
     for (const VerdictCase& c : cases) CheckVerdict(VelmoraFixture(c.file), c);
 }

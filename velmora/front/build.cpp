@@ -151,7 +151,11 @@ Cnf *BuildClausesNoTcl(ClsList *list, const Params *p) {
     cnf->restartAdd = cnf->restartAddCur = uint32_t(p->restartAdd);
     cnf->keepConfsFromIvsPos = INT_MAX;
 
-    const uint32_t varsNum = uint32_t(std::max<int32_t>(list->varsNum, 0));
+    // Variables above the largest one in a clause take part in nothing, so
+    // the per-variable records stop there: a problem line that declares
+    // billions of variables costs nothing up front. (The model line gives
+    // the others their value, ModelPrint.)
+    const uint32_t varsNum = uint32_t(std::max<int32_t>(list->maxVar, 0));
     const size_t slots = size_t(varsNum) + 1;
     cnf->varsNum = varsNum;
     cnf->stamp = list->clsNum;

@@ -1,5 +1,6 @@
 // Entry routine of velmora: file, banner, parameters, reading, search,
 // verdict and statistics, in that order.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -32,6 +33,7 @@ int main(int argc, char **argv) {
     const bool fromStdin = !strcmp(argv[1], "-");
     const char *fileName = fromStdin ? "<stdin>" : argv[1];
     FILE *inFile = fromStdin ? stdin : fopen(argv[1], "rb");
+    const int openError = errno; // the reason, before anything else can change errno
     if (!inFile && argv[1][0] == '-')
         Warn("'%s' is taken as the file name; options go after the file", argv[1]);
     Params params;
@@ -45,6 +47,7 @@ int main(int argc, char **argv) {
     outOfMemoryMessages = messages;
     if (!inFile) {
         fprintf(messages, "c Cannot open input File\n");
+        fprintf(stderr, "velmora: cannot open input file '%s': %s\n", argv[1], strerror(openError));
         return 25;
     }
     if (comments) {
@@ -60,11 +63,14 @@ int main(int argc, char **argv) {
     if (params.proof) {
         proof = ProofOpen(params.proof, params.proofBinary != 0);
         if (!proof) {
-            fprintf(messages, "c Cannot open proof File\n");
+            fprintf(messages, "c Cannot open proof file '%s': %s\n", params.proof, strerror(errno));
             if (!fromStdin) fclose(inFile);
             return 25;
         }
         if (comments) printf("c Proof File : %s\n", params.proof);
+        if (ReplaysMayLoseLemmas(&params))
+            Warn("-proof with -notCheckConfsFrom above 1 and -ifAddClsAftConfChk 1: replays run "
+                 "after every flip and learn clauses, and the proof may then not check");
     }
 
     ClsList list;
@@ -75,6 +81,10 @@ int main(int argc, char **argv) {
         return 25;
     }
 
+    if (list.clsInFile > uint64_t(list.clsAnnounced))
+        Warn("%s holds %llu clauses, more than the %d its problem line announces; all are read",
+             fileName, (unsigned long long)list.clsInFile, list.clsAnnounced);
+    const uint32_t declaredVars = uint32_t(list.varsNum);
     Cnf *cnf = BuildClausesNoTcl(&list, &params);
     FreeClsList(&list);
     if (!cnf) OutOfMemory(); // the context itself could not be allocated
@@ -83,7 +93,14 @@ int main(int argc, char **argv) {
     int result = AlgMain(cnf, start, cnf->cutOff);
     int status = PrintStatusLine(result);
     double end = double(clock());
-    if (result == algSat) ModelPrint(cnf);
+    if (result == algSat) {
+        const uint32_t lastVar = ModelLastVar(cnf->varsNum, declaredVars);
+        if (comments && lastVar < declaredVars)
+            printf("c variables %u to %u are in no clause and left out of the model: any value "
+                   "satisfies\n",
+                   lastVar + 1, declaredVars);
+        ModelPrint(cnf, lastVar);
+    }
     if (proof && result == algUnsat) {
         ProofBegin(proof, false);
         ProofEnd(proof);

@@ -11,13 +11,20 @@ int PrintStatusLine(int algResult) {
     }
 }
 
-// Twenty variables per "v " line; unassigned variables are left out but
-// still count towards the line break.
-void ModelPrint(const Cnf* cnf) {
+uint32_t ModelLastVar(uint32_t usedVars, uint32_t declaredVars) {
+    constexpr uint32_t kCheapUnused = 1u << 20;
+    if (declaredVars <= usedVars) return usedVars;
+    const uint32_t unused = declaredVars - usedVars;
+    return unused <= kCheapUnused || unused <= usedVars ? declaredVars : usedVars;
+}
+
+// Unassigned variables are left out but still count towards the line break.
+void ModelPrint(const Cnf* cnf, uint32_t lastVar) {
     fputs("v ", stdout);
-    for (uint32_t i = 1; i <= cnf->varsNum; i++) {
-        const IvsEntry* e = IvsEntryOf(cnf, &cnf->vars[i]);
+    for (uint32_t i = 1; i <= lastVar; i++) {
+        const IvsEntry* e = i <= cnf->varsNum ? IvsEntryOf(cnf, &cnf->vars[i]) : nullptr;
         if (e) printf(e->lit < 0 ? "-%" PRIu32 " " : "%" PRIu32 " ", i);
+        if (i > cnf->varsNum) printf("-%" PRIu32 " ", i);
         if (i % 20 == 0) fputs("\nv ", stdout);
     }
     fputs("0\n", stdout);

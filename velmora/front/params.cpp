@@ -275,6 +275,10 @@ uint32_t FlagWord(const Params *p) {
     return f;
 }
 
+bool ReplaysMayLoseLemmas(const Params *p) {
+    return p->notCheckConfsFrom > 1.0 && p->ifAddClsAftConfChk != 0;
+}
+
 // Truncation towards zero that stays defined for NaN and huge values.
 static long TruncToLong(double x) {
     if (std::isnan(x)) return 0;

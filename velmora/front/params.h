@@ -85,5 +85,10 @@ void PrintVersion();
 int IfClsOnRestart(const Params *p);
 // Cnf::flags built from the option values (flagGetFirst, ...).
 uint32_t FlagWord(const Params *p);
+// True for the option pair under which a few proofs miss lemmas: replays
+// after every flip (notCheckConfsFrom above 1: a decision has at most about
+// one conflict record per conflict, so the replay test always passes) with
+// clauses learned from failed replays (ifAddClsAftConfChk not 0).
+bool ReplaysMayLoseLemmas(const Params *p);
 // Prints the six "c " lines that echo every parameter.
 void PrintParams(const Params *p);

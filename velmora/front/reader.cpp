@@ -165,6 +165,7 @@ void AddLit(Reader *rd, uint32_t var, bool neg) {
     int32_t lit = neg ? -int32_t(var) : int32_t(var);
     size_t n = list->litsLen - rd->clsStart;
     rd->clsOpen = true;
+    if (int32_t(var) > list->maxVar) list->maxVar = int32_t(var);
     if (n < kShortClause) {
         for (const int32_t *p = list->lits + rd->clsStart; p < list->lits + list->litsLen; p++) {
             if (*p == lit) return;
@@ -191,6 +192,7 @@ void AddLit(Reader *rd, uint32_t var, bool neg) {
 void EndClause(Reader *rd) {
     ClsList *list = rd->list;
     size_t n = list->litsLen - rd->clsStart;
+    list->clsInFile++;
     if (rd->clsTautology) {
         list->litsLen = rd->clsStart;
     } else {
@@ -262,6 +264,7 @@ bool ReadProblemLine(Reader *rd, const char *p, const char *e) {
     // The clause count is not used: the clauses in the file are the formula.
     rd->varsNum = int32_t(v);
     rd->list->varsNum = int32_t(v);
+    rd->list->clsAnnounced = int32_t(c);
     rd->seenProblemLine = true;
     return true;
 }

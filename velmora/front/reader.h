@@ -13,7 +13,10 @@ struct ClsList {
     size_t litsLen; // entries used, terminators included
     size_t litsCap;
     int32_t varsNum; // from the problem line
+    int32_t maxVar;  // the largest variable in any clause of the file, 0 when none
     uint32_t clsNum; // clauses kept, unit and empty clauses included
+    int32_t clsAnnounced; // the clause count of the problem line
+    uint64_t clsInFile;   // clauses ended by a 0 in the file, dropped ones included
     size_t poolSize; // bytes of the input clause blocks of 2+ literals
     bool hasEmptyCls;
 };

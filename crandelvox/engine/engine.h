@@ -13,36 +13,28 @@
 // and no_memory.
 void TautBO85_rs(CHpGNO83 *ch);
 // Clears every code fixed at level 0.
-void recove_state0_BO85();
+void recove_state0_BO85(CHpGNO83 *ch);
 // The two forms of the review between runs: with and without codes fixed
 // at level 0 since the last one.
 void base_reviewBO85_opt1(CHpGNO83 *ch);
 void base_reviewBO83_opt2(CHpGNO83 *ch);
 
-// Analysis output: the code of the learned cube that became true at the
-// conflict level. A conflict on a two-literal clause gives its two codes in
-// guard_0 and guard_1 instead of a cube index.
-extern int32_t dominator;
-extern int32_t guard_0;
-extern int32_t guard_1;
-// The cube the strategy-0 choice branched in.
-extern int32_t ncl_br;
-
 // A code is true when its input literal is false; a variable is free while
 // neither of its codes is true.
-inline bool is_true(int32_t l) {
-    return lit_ind[l] >= 0;
+inline bool is_true(const CHpGNO83 *ch, int32_t l) {
+    return ch->codes.lit_ind[l] >= 0;
 }
-inline bool var_free(int32_t v) {
-    return lit_ind[2 * v] < 0 && lit_ind[2 * v + 1] < 0;
+inline bool var_free(const CHpGNO83 *ch, int32_t v) {
+    return ch->codes.lit_ind[2 * v] < 0 && ch->codes.lit_ind[2 * v + 1] < 0;
 }
-inline bool code_free(int32_t l) {
-    return var_free(l >> 1);
+inline bool code_free(const CHpGNO83 *ch, int32_t l) {
+    return var_free(ch, l >> 1);
 }
 // A cube whose guard has its complement true is dead; the record tells
 // without reading the codes.
-inline bool guard_dead(int32_t c) {
-    return is_true(cub_rec[c].guard0 ^ 1) || is_true(cub_rec[c].guard1 ^ 1);
+inline bool guard_dead(const CHpGNO83 *ch, int32_t c) {
+    const CubRec &r = ch->cubes.cub_rec[c];
+    return is_true(ch, r.guard0 ^ 1) || is_true(ch, r.guard1 ^ 1);
 }
 
 // ---------------------------------------------------------------- search loop
@@ -56,22 +48,18 @@ void form_solutionB3_O85(CHpGNO83 *ch);
 // Takes a fresh stamp for a propagation round or an analysis; when the
 // stamps run out, ac is cleared and they start again at 1.
 inline void new_stamp(CHpGNO83 *ch) {
-    if (keyac == 0x7FFFFFFE)
+    if (ch->codes.keyac == 0x7FFFFFFE)
         set_accumO83(ch);
     else
-        ++keyac;
+        ++ch->codes.keyac;
 }
-
-// Where the static choice resumes its scan: every variable below it was
-// assigned when it last chose.
-extern int32_t stat_first_free;
 
 // Every unwind forgets what the choices kept between decisions: the choice
 // stack is emptied and the static scan starts again from the first variable.
-inline void reset_choices() {
-    pnt_var_choi_stack = -1;
-    pnt_ves_choi_stack = -1;
-    stat_first_free = 0;
+inline void reset_choices(CHpGNO83 *ch) {
+    ch->choice.pnt_var_choi_stack = -1;
+    ch->choice.pnt_ves_choi_stack = -1;
+    ch->choice.stat_first_free = 0;
 }
 
 // ---------------------------------------------------------------- substitution
@@ -93,8 +81,9 @@ void prepare_guard_shiftO85(CHpGNO83 *ch);
 // written past its reserved room. Returns 0, with nothing appended, when
 // the arena is full (no_memory is then set).
 inline int append_guard(int32_t l, int32_t c, CHpGNO83 *ch) {
-    if (guard_in_current[l] + 1 >= guard_in_end[l] && !increase_guard_inO85(l, ch)) return 0;
-    guard_in_field[++guard_in_current[l]] = c;
+    GuardLists &g = ch->guards;
+    if (g.guard_in_current[l] + 1 >= g.guard_in_end[l] && !increase_guard_inO85(l, ch)) return 0;
+    g.guard_in_field[++g.guard_in_current[l]] = c;
     return 1;
 }
 
@@ -107,9 +96,9 @@ int choice_va2_opt_O85(CHpGNO83 *ch);
 int choice_stack_lia_O85(CHpGNO83 *ch);
 int get_lit_ves_O85(int32_t l, CHpGNO83 *ch);
 int get_cub_est(int32_t c, CHpGNO83 *ch);
-int is_udO85(int32_t c);
-int is_ves2_and_neudO85(int32_t c);
-int is_ves2_and_neudO85(int32_t c, int32_t l, int32_t *o);
+int is_udO85(const CHpGNO83 *ch, int32_t c);
+int is_ves2_and_neudO85(const CHpGNO83 *ch, int32_t c);
+int is_ves2_and_neudO85(const CHpGNO83 *ch, int32_t c, int32_t l, int32_t *o);
 void Uponevoz_sh1(int32_t *a, int32_t *b, int32_t n);
 
 // ---------------------------------------------------------------- review

@@ -18,6 +18,7 @@ struct St_dnf {
     int32_t* var_level;  // owning: level per variable (valid when nb_var_level != 0)
     int32_t nb_var_level;
     int32_t nb_zero_level;  // level values equal to 0
+    int32_t max_level;      // largest level value, 0 without a level section
     int32_t last_cl_class;  // class of the last stored clause (bands of the level table)
     int32_t backtrack_limit;
     int32_t strategy;        // 0 to 4
@@ -45,8 +46,23 @@ void install_stop_signals();
 bool raspok_dnf(const char* file_name, St_dnf* dnf);  // true: format error
 // Class of the last stored clause, the number of bands of the level table.
 int32_t last_clause_class(const St_dnf* dnf);
-[[noreturn]] void OnBase_m1(const char* file_name, St_dnf* dnf);
+// Reads the file and runs the search on it; returns the exit status (1
+// after an input error, whose message is printed).
+int OnBase_m1(const char* file_name, St_dnf* dnf);
 int base_BO83_rs(St_dnf* dnf);
+// What the loop of search runs keeps for the report.
+struct SearchTotals {
+    int32_t max_cnf;    // largest cube count a run ended with
+    int32_t tree_depth; // deepest level a run reached
+    int stopped_by;     // the signal that ended the search, 0 for none
+};
+// Fills a fresh record from the formula read into dnf: sizes and scalars,
+// the strategy and the level table, then the database (dnf's clause
+// stores pass to the record).
+void set_up_search(St_dnf* dnf, CHpGNO83* ch);
+// One search run and what follows it (limits, the review, the rebuild).
+// Returns false when the loop of runs is over: decided, a limit, a signal.
+bool search_round(const St_dnf* dnf, CHpGNO83* ch, SearchTotals* totals);
 int reset_clock(CHpGNO83* ch);
 double compute_duration(uint32_t start, uint32_t end);
 int IsCorrectO85_rs(CHpGNO83* ch);
@@ -57,4 +73,4 @@ void init_BO83(St_dnf* dnf, CHpGNO83* ch);
 int reset_db_O83(int32_t backtrack_limit, CHpGNO83* ch);
 void init_my_log_gluO85(CHpGNO83* ch);
 void set_randO83(CHpGNO83* ch);
-void free_memO83();
+void free_memO83(CHpGNO83* ch);

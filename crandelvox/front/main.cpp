@@ -10,5 +10,5 @@ int main(int argc, char** argv) {
     install_stop_signals();
     // Opened before reading, so a bad proof path fails before a long read.
     if (run_options.proof_file) proof_open(run_options.proof_file, run_options.proof_binary);
-    OnBase_m1(argv[1], &dnf);
+    return OnBase_m1(argv[1], &dnf);
 }

@@ -549,7 +549,7 @@ bool read_level_section(Reader &r, unsigned char *&p) {
         long v = std::strtol(word, nullptr, 10);
         int32_t level = static_cast<int32_t>(std::clamp<long>(v, 0, INT32_MAX));
         dnf->var_level[idx++] = level;
-        max_glu = std::max(max_glu, level);
+        dnf->max_level = std::max(dnf->max_level, level);
         // Variables the section leaves out are at level 0 too, but only the
         // values given count as zero levels: a section with no values must
         // run the same search as no section.
@@ -568,7 +568,7 @@ bool raspok_dnf(const char *file_name, St_dnf *dnf) {
     dnf->cl_begin = nullptr;
     dnf->var_level = nullptr;
     dnf->nb_var_level = 0;
-    max_glu = 0;
+    dnf->max_level = 0;
     Reader r{input_shown_name(file_name), dnf};
     r.in = input_open(file_name);
     if (!r.in) fail_cannot_open(r);

@@ -93,7 +93,7 @@ void proof_open(const char *path, int32_t binary) {
     proof_on = true;
 }
 
-void proof_write(bool deletion, const int32_t *b, const int32_t *e, bool (*skip)(int32_t)) {
+void proof_write(bool deletion, const int32_t *b, const int32_t *e, const int32_t *skip_true) {
     reserve_literal();
     if (proof_binary)
         buffer[used++] = deletion ? 'd' : 'a';
@@ -102,7 +102,7 @@ void proof_write(bool deletion, const int32_t *b, const int32_t *e, bool (*skip)
         buffer[used++] = ' ';
     }
     for (const int32_t *p = b; p < e; ++p) {
-        if (skip && skip(*p)) continue;
+        if (skip_true && skip_true[*p] >= 0) continue;
         reserve_literal();
         put_literal(*p);
     }

@@ -1,30 +1,16 @@
 // Whole crandelvox runs on small inputs with tiny limits, the strategy and
-// backtrack limit chosen by the input's first byte. The program ends the
-// process at the end of every run; that exit is trapped here.
+// backtrack limit chosen by the input's first byte. A run returns its exit
+// status, so the same process goes on to the next input.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "crandelvox.h"
-#include "exit_trap.h"
+#include "fuzz_support.h"
 
 namespace {
 
 const char* const kBacktrackLimits[] = {"1", "10", "7000"};
-
-// Everything that owns memory lives outside the trapped call, whose frame
-// the trapped exit leaves without running destructors.
-struct RunCall {
-  std::vector<std::string> args;
-  std::vector<char*> argv;
-};
-
-void run(void* arg) {
-  RunCall* call = static_cast<RunCall*>(arg);
-  St_dnf dnf{};
-  if (read_command_line(static_cast<int>(call->args.size()), call->argv.data(), &dnf)) return;
-  OnBase_m1(call->argv[1], &dnf);
-}
 
 }  // namespace
 
@@ -36,11 +22,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!fuzz_formula_is_small(data, size)) return 0;
   unsigned pick = size ? data[0] : 0;
-  RunCall call;
-  call.args = {"crandelvox", fuzz_input_file(data, size), "b", kBacktrackLimits[pick % 3],
-               "s", std::to_string(pick / 3 % 5), "t", "1"};
-  for (std::string& a : call.args) call.argv.push_back(a.data());
-  call.argv.push_back(nullptr);
-  fuzz_trap_exits(run, &call);
+  std::vector<std::string> args = {"crandelvox", fuzz_input_file(data, size), "b", kBacktrackLimits[pick % 3],
+                                   "s", std::to_string(pick / 3 % 5), "t", "1"};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  St_dnf dnf{};
+  if (read_command_line(static_cast<int>(args.size()), argv.data(), &dnf) == 0) OnBase_m1(argv[1], &dnf);
   return 0;
 }

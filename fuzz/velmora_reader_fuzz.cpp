@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "exit_trap.h"
+#include "fuzz_support.h"
 #include "reader.h"
 #include "same_clauses.h"
 

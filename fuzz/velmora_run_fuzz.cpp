@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "exit_trap.h"
+#include "fuzz_support.h"
 
 int velmora_main(int argc, char** argv);  // the program's main, renamed for this build
 

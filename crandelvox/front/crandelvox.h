@@ -43,7 +43,15 @@ int read_command_line(int argc, char** argv, St_dnf* dnf);
 // SIGINT, SIGTERM and SIGXCPU set stop_signal; a second SIGINT ends the
 // process at once.
 void install_stop_signals();
-bool raspok_dnf(const char* file_name, St_dnf* dnf);  // true: format error
+// How reading the input ended. Only READ_OK leaves clauses in St_dnf.
+enum ReadOutcome {
+    READ_OK = 0,
+    READ_FORMAT_ERROR, // described on stderr; the caller adds "input file format error"
+    READ_FAILED,       // a failure with its own message on stderr (open, read, sizes)
+};
+// Reads the DIMACS file (or "-") into dnf. Whatever the outcome, nothing is
+// left allocated but what St_dnf then holds.
+ReadOutcome raspok_dnf(const char* file_name, St_dnf* dnf);
 // Class of the last stored clause, the number of bands of the level table.
 int32_t last_clause_class(const St_dnf* dnf);
 // Reads the file and runs the search on it; returns the exit status (1

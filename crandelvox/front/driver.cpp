@@ -172,9 +172,10 @@ int32_t last_clause_class(const St_dnf* dnf) {
 }
 
 int OnBase_m1(const char* file_name, St_dnf* dnf) {
-    if (raspok_dnf(file_name, dnf)) {
-        std::fputs("input file format error\n", stderr);
-        return 1;
+    switch (raspok_dnf(file_name, dnf)) {
+    case READ_OK: break;
+    case READ_FORMAT_ERROR: std::fputs("input file format error\n", stderr); return 1;
+    case READ_FAILED: return 1;
     }
     dnf->last_cl_class = last_clause_class(dnf);
     const int status = base_BO83_rs(dnf);

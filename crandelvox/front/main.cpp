@@ -9,6 +9,6 @@ int main(int argc, char** argv) {
     if (stop) return stop == 1 ? 1 : 0;
     install_stop_signals();
     // Opened before reading, so a bad proof path fails before a long read.
-    if (run_options.proof_file) proof_open(run_options.proof_file, run_options.proof_binary);
+    if (run_options.proof_file && !proof_open(run_options.proof_file, run_options.proof_binary)) return 1;
     return OnBase_m1(argv[1], &dnf);
 }

@@ -239,9 +239,8 @@ void set_accumO83(CHpGNO83 *ch);
 int my_log_gluO85(const CHpGNO83 *ch, int level);
 
 // ---------------------------------------------------------------- allocation and fatal exits
-// Fatal exits: AfxMessageBox writes "text\n" on stderr; no_memory_exit writes
-// "no memory" without a newline. Both exit with status 1.
-[[noreturn]] void AfxMessageBox(const char* text);
+// The one fatal exit left: a failed allocation writes "no memory" without a
+// newline on stderr and ends the process with status 1.
 [[noreturn]] void no_memory_exit();
 // malloc that ends the run with "no memory" on failure; never returns null.
 void* alloc_or_exit(size_t bytes);

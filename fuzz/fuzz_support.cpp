@@ -1,34 +1,9 @@
-#include "exit_trap.h"
+#include "fuzz_support.h"
 
-#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
-
-extern "C" [[noreturn]] void __real_exit(int status);
-
-static std::jmp_buf trapPoint;
-static bool trapArmed = false;
-
-// Only exits from inside the trapped body come back; the fuzzer's own exits are real.
-extern "C" [[noreturn]] void __wrap_exit(int status) {
-  if (!trapArmed) __real_exit(status);
-  trapArmed = false;
-  std::longjmp(trapPoint, status + 1);
-}
-
-int fuzz_trap_exits(void (*body)(void*), void* arg) {
-  int jumped = setjmp(trapPoint);
-  if (jumped != 0) {
-    std::fflush(stdout);
-    return jumped - 1;
-  }
-  trapArmed = true;
-  body(arg);
-  trapArmed = false;
-  return -1;
-}
 
 void fuzz_silence_stdout() {
   if (!std::freopen("/dev/null", "w", stdout)) std::perror("fuzz: /dev/null");
@@ -48,7 +23,7 @@ const char* fuzz_input_file(const unsigned char* data, unsigned long size) {
   FILE* out = std::fopen(path.c_str(), "wb");
   if (!out) {
     std::perror(path.c_str());
-    __real_exit(2);
+    std::exit(2);
   }
   std::fwrite(data, 1, size, out);
   std::fclose(out);

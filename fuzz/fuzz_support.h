@@ -1,10 +1,6 @@
-// Lets a fuzz target survive code that ends the process on bad input: with
-// the link option -Wl,--wrap=exit, a call to exit() inside fuzz_trap_exits
-// returns to the caller instead of ending the fuzzer.
+// What the fuzz targets share: quiet output, a size filter on the input and
+// the input as a file.
 #pragma once
-
-// Runs body(arg); returns -1 when it returned normally, else the exit status it asked for.
-int fuzz_trap_exits(void (*body)(void*), void* arg);
 
 // Sends the programs' console output to /dev/null so the fuzzer's own log stays readable.
 void fuzz_silence_stdout();

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "crandelvox.h"
+#include "reader.h"
 #include "fuzz_support.h"
 #include "same_clauses.h"
 

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "crandelvox.h"
+#include "cmdline.h"
+#include "driver.h"
 #include "fuzz_support.h"
 
 namespace {

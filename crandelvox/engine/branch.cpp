@@ -6,7 +6,7 @@
 
 #include <climits>
 
-#include "engine.h"
+#include "branch.h"
 
 
 namespace {
@@ -308,4 +308,15 @@ void Uponevoz_sh1(int32_t *a, int32_t *b, int32_t n) {
                 b[j] = b[j + g];
                 b[j + g] = t;
             }
+}
+
+void form_solutionB3_O85(CHpGNO83 *ch) {
+    for (int32_t v = 0; v < ch->nb_var; ++v) {
+        if (ch->codes.lit_ind[2 * v] >= 0)
+            ch->codes.var_activity[v] = 1;
+        else if (ch->codes.lit_ind[2 * v + 1] >= 0)
+            ch->codes.var_activity[v] = 0;
+        else
+            ch->codes.var_activity[v] = 2;
+    }
 }

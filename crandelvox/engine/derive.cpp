@@ -2,7 +2,9 @@
 // fall-back to the cube of all decisions when the derived one is long, and
 // storing the learned cube with its two guards.
 
-#include "engine.h"
+#include "derive.h"
+
+#include "guards.h"
 #include "proof.h"
 
 

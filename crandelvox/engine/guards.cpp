@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "engine.h"
+#include "guards.h"
 
 // Moves the list of l behind the last reserved slot of the arena with room
 // for about twice its size. The space it leaves is only reclaimed by the

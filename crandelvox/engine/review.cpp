@@ -4,7 +4,9 @@
 
 #include <initializer_list>
 
-#include "engine.h"
+#include "review.h"
+
+#include "guards.h"
 #include "proof.h"
 
 namespace {

@@ -1,7 +1,11 @@
-// The search run: levels, the two propagation drivers, unwinding, restarts,
-// review requests and the model.
+// The search run: levels, the two propagation drivers, unwinding, restarts
+// and review requests.
 
-#include "engine.h"
+#include "search.h"
+
+#include "branch.h"
+#include "derive.h"
+#include "subst.h"
 
 namespace {
 
@@ -150,15 +154,4 @@ void resert_var_activityBO85(CHpGNO83 *ch) {
     for (int32_t v = 0; v <= ch->nb_var; ++v)
         ch->codes.var_activity[v] >>= 2;
     ch->max_var_act /= 4;
-}
-
-void form_solutionB3_O85(CHpGNO83 *ch) {
-    for (int32_t v = 0; v < ch->nb_var; ++v) {
-        if (ch->codes.lit_ind[2 * v] >= 0)
-            ch->codes.var_activity[v] = 1;
-        else if (ch->codes.lit_ind[2 * v + 1] >= 0)
-            ch->codes.var_activity[v] = 0;
-        else
-            ch->codes.var_activity[v] = 2;
-    }
 }

@@ -3,7 +3,10 @@
 // a full cube or a false two-literal clause is a conflict, analysed at once
 // unless it happened at level 0, where it proves the tautology.
 
-#include "engine.h"
+#include "subst.h"
+
+#include "derive.h"
+#include "guards.h"
 
 namespace {
 

@@ -1,9 +1,14 @@
 // The run driver: set-up, the loop of search runs with its restarts, reviews,
 // limits and the one-time rebuild, then the report and the exit status.
-#include "crandelvox.h"
-#include "engine.h"
+#include "driver.h"
+
+#include "cmdline.h"
 #include "proof.h"
+#include "reader.h"
 #include "report.h"
+#include "review.h"
+#include "search.h"
+#include "setup.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,9 @@
 // crandelvox: decides a DIMACS CNF by searching for a proof that its negation,
 // read as a DNF of cubes, is a tautology.
-#include "crandelvox.h"
+#include "cmdline.h"
+#include "driver.h"
 #include "proof.h"
+#include "signals.h"
 
 int main(int argc, char** argv) {
     St_dnf dnf{};

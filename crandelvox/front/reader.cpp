@@ -4,8 +4,10 @@
 // READ_FAILED; any other malformed input is described on one line (file,
 // line number, what was found) and gives READ_FORMAT_ERROR, on which the
 // caller prints "input file format error".
-#include "crandelvox.h"
+#include "reader.h"
+
 #include "input.h"
+#include "store.h"
 
 #include <algorithm>
 #include <climits>

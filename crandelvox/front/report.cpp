@@ -1,5 +1,8 @@
 #include "report.h"
 
+#include "cmdline.h"
+#include "verify.h"
+
 #include <cinttypes>
 #include <csignal>
 #include <cstdarg>

@@ -2,7 +2,7 @@
 // and printed on standard output in one piece at the end.
 #pragma once
 
-#include "crandelvox.h"
+#include "store.h"
 
 // Allocates the buffer and writes the banner and the formula summary.
 void report_start(CHpGNO83* ch, int32_t nb_var, int32_t nb_cl);

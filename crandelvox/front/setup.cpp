@@ -2,7 +2,8 @@
 // guard lists and the two-literal lists, and sizes every search array once,
 // so that the search itself never allocates. Also the one-time rebuild with
 // more room, the level table and the final release.
-#include "crandelvox.h"
+#include "setup.h"
+
 #include "report.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // The model check before a satisfiable answer is printed: the assignment
 // left in var_activity against every clause still in the database.
-#include "crandelvox.h"
+#include "verify.h"
 
 // A clause is satisfied when one of its input literals is true, that is
 // when the variable of a code takes the value the code's parity names.

@@ -232,11 +232,38 @@ inline void set_store_end(CHpGNO83 *ch, int32_t c, const int32_t *e) {
     ch->cubes.cub_rec[c] = CubRec{static_cast<int32_t>(e - ch->cubes.cub_set), 0, NONE, NONE};
 }
 
+// A code is true when its input literal is false; a variable is free while
+// neither of its codes is true.
+inline bool is_true(const CHpGNO83 *ch, int32_t l) {
+    return ch->codes.lit_ind[l] >= 0;
+}
+inline bool var_free(const CHpGNO83 *ch, int32_t v) {
+    return ch->codes.lit_ind[2 * v] < 0 && ch->codes.lit_ind[2 * v + 1] < 0;
+}
+inline bool code_free(const CHpGNO83 *ch, int32_t l) {
+    return var_free(ch, l >> 1);
+}
+// A cube whose guard has its complement true is dead; the record tells
+// without reading the codes.
+inline bool guard_dead(const CHpGNO83 *ch, int32_t c) {
+    const CubRec &r = ch->cubes.cub_rec[c];
+    return is_true(ch, r.guard0 ^ 1) || is_true(ch, r.guard1 ^ 1);
+}
+
 // ---------------------------------------------------------------- routines on the data
 // Stamp reset when the stamps run out: keyac = 1 and every ac entry 0.
 void set_accumO83(CHpGNO83 *ch);
 // Weight of a (scaled) variable level from my_log_glu; 4095 past the table.
 int my_log_gluO85(const CHpGNO83 *ch, int level);
+
+// Takes a fresh stamp for a propagation round or an analysis; when the
+// stamps run out, ac is cleared and they start again at 1.
+inline void new_stamp(CHpGNO83 *ch) {
+    if (ch->codes.keyac == 0x7FFFFFFE)
+        set_accumO83(ch);
+    else
+        ++ch->codes.keyac;
+}
 
 // ---------------------------------------------------------------- allocation and fatal exits
 // The one fatal exit left: a failed allocation writes "no memory" without a

@@ -5,8 +5,13 @@
 #include <cstdlib>
 #include <vector>
 
-#include "crandelvox.h"
-#include "engine.h"
+#include "branch.h"
+#include "derive.h"
+#include "guards.h"
+#include "review.h"
+#include "search.h"
+#include "setup.h"
+#include "subst.h"
 
 using EngineClauses = std::vector<std::vector<int32_t>>; // input literals, e.g. {1, -2}
 

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "crandelvox.h"
+#include "driver.h"
+#include "setup.h"
+#include "verify.h"
 #include "run_crandelvox.h"
 
 namespace {

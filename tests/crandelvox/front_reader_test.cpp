@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "crandelvox.h"
+#include "reader.h"
+#include "store.h"
 #include "run_crandelvox.h"
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include "engine_fixture.h"
 #include "report.h"
+#include "verify.h"
 
 namespace {
 

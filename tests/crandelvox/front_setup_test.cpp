@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "crandelvox.h"
+#include "setup.h"
 
 namespace {
 

@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "crandelvox.h"
+#include "driver.h"
+#include "setup.h"
+#include "verify.h"
 
 namespace {
 

@@ -17,7 +17,7 @@ inline int decide(int32_t code, const CHpGNO83 *ch) {
 }
 
 int report_model(CHpGNO83 *ch) {
-    ch->result = 0;
+    ch->result = RESULT_MODEL;
     form_solutionB3_O85(ch);
     ch->back_lev = ch->run.min_lev;
     return 0;

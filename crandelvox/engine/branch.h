@@ -14,7 +14,7 @@ inline void reset_choices(CHpGNO83 *ch) {
 
 // Chooses the decision of level cur_lev by the strategy in force and puts
 // it in left_choi_lit[cur_lev]; returns 1. With no variable free it writes
-// the model instead (result = 0, back_lev = min_lev) and returns 0.
+// the model instead (result = RESULT_MODEL, back_lev = min_lev) and returns 0.
 int is_branch_litO85(CHpGNO83 *ch);
 // Strategy 0: branches in the best of the newest usable learned cube and
 // up to 50 older ones (ncl_br); falls back to choice_va2_opt_O85.

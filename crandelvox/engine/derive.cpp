@@ -69,7 +69,7 @@ void find_recipe_m_BO85_rs(CHpGNO83 *ch) {
     // Resolve the conflict-level codes in reverse trail order until one is left.
     while (an.pending > 1) {
         const int32_t y = ch->trail.derived_lit[ch->trail.index_der--];
-        ch->codes.lit_ind[y] = -2;
+        ch->codes.lit_ind[y] = NOT_TRUE;
         if (ch->codes.ac[y] != -an.s) continue;
         const int32_t r = ch->codes.lit_n[y];
         if (r > 0) {
@@ -94,7 +94,7 @@ void find_recipe_m_BO85_rs(CHpGNO83 *ch) {
 
     // The last conflict-level code is the UIP; it stays true on the trail.
     while (ch->codes.ac[ch->trail.derived_lit[ch->trail.index_der]] != -an.s)
-        ch->codes.lit_ind[ch->trail.derived_lit[ch->trail.index_der--]] = -2;
+        ch->codes.lit_ind[ch->trail.derived_lit[ch->trail.index_der--]] = NOT_TRUE;
     ch->codes.dominator = ch->trail.derived_lit[ch->trail.index_der];
     ch->codes.recipe[ch->codes.recipe_size++] = ch->codes.dominator;
 

@@ -111,7 +111,7 @@ int32_t rewrite_cubes(int32_t from, Review &rv, CHpGNO83 *ch) {
             // Every code true at level 0: a full cube, the tautology. The
             // store stays as it is; counting its cubes as reviewed keeps
             // them from being added twice to all_clauses.
-            ch->result = 1;
+            ch->result = RESULT_TAUTOLOGY;
             ch->nb_cub_reviewed = rv.N;
             return -1;
         }

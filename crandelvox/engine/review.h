@@ -8,7 +8,7 @@
 // The review after a run that fixed codes at level 0: they leave every
 // cube and two-literal list for good (one-code cubes stay), dead cubes go,
 // little-used learned cubes are deleted, the store is compacted and
-// re-guarded. A cube left full sets result = 1. Clears review_request.
+// re-guarded. A cube left full sets result = RESULT_TAUTOLOGY. Clears review_request.
 void base_reviewBO85_opt1(CHpGNO83 *ch);
 // The review without new level-0 codes: cubes below first_review_cub keep
 // their place; later ones are deleted or compacted as above. Adjusts the

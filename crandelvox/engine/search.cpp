@@ -15,7 +15,7 @@ namespace {
 // look full that are not, so the round is undone as a backtrack would.
 void drop_level0_codes(CHpGNO83 *ch, int32_t keep) {
     while (ch->trail.nb_der_lit_lev_0 > keep)
-        ch->codes.lit_ind[ch->trail.der_lit_lev_0[--ch->trail.nb_der_lit_lev_0]] = -2;
+        ch->codes.lit_ind[ch->trail.der_lit_lev_0[--ch->trail.nb_der_lit_lev_0]] = NOT_TRUE;
 }
 
 } // namespace
@@ -128,7 +128,7 @@ int SubstitutRO85_rs(CHpGNO83 *ch) {
         return 0;
     case ROUND_CONFLICT:
         if (ch->cur_lev == 0) {
-            ch->result = 1; // a full cube at level 0: the tautology is proved
+            ch->result = RESULT_TAUTOLOGY; // a full cube at level 0: the tautology is proved
             ch->back_lev = -1;
         } else {
             incl_lefttrBO85_rs(ch);
@@ -143,7 +143,7 @@ int SubstitutRO85_rs(CHpGNO83 *ch) {
 void recove_stateBO85_rs(CHpGNO83 *ch) {
     const int32_t h = ch->trail.saved_derived_lit[ch->cur_lev - 1];
     while (ch->trail.index_der > h)
-        ch->codes.lit_ind[ch->trail.derived_lit[ch->trail.index_der--]] = -2;
+        ch->codes.lit_ind[ch->trail.derived_lit[ch->trail.index_der--]] = NOT_TRUE;
 }
 
 void recove_state0_BO85(CHpGNO83 *ch) {

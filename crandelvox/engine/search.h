@@ -19,7 +19,7 @@ int is_sbrosO85(CHpGNO83 *ch);
 int SubstitutionB3L_BO85_rs(CHpGNO83 *ch);
 // After a backjump to cur_lev, asserts the complement of dominator by the
 // cube just learned and propagates it. Returns 1 on a new conflict (at
-// level 0: result = 1, the tautology) or a full arena; 0 when it holds.
+// level 0: result = RESULT_TAUTOLOGY, the tautology) or a full arena; 0 when it holds.
 int SubstitutRO85_rs(CHpGNO83 *ch);
 // Takes back every code made true at level cur_lev (expects cur_lev >= 1).
 void recove_stateBO85_rs(CHpGNO83 *ch);

@@ -94,12 +94,12 @@ void set_up_search(St_dnf* dnf, CHpGNO83* ch) {
 
 bool search_round(const St_dnf* dnf, CHpGNO83* ch, SearchTotals* totals) {
     // Set-up decides a formula with an empty clause; no search is needed then.
-    if (ch->result != 2) return false;
+    if (ch->result != RESULT_UNDECIDED) return false;
     ch->run.nb_test_conf = 0;
     ch->cur_lev = -1;
     ch->run.min_lev = -1;
     TautBO85_rs(ch);
-    if (stop_signal && ch->result == 2) {
+    if (stop_signal && ch->result == RESULT_UNDECIDED) {
         totals->stopped_by = stop_signal;
         return false;
     }
@@ -110,7 +110,7 @@ bool search_round(const St_dnf* dnf, CHpGNO83* ch, SearchTotals* totals) {
         return false;
     }
     if (ch->nb_new_cub <= ch->cubes.block_size_boder && ch->trail.nb_der_lit_lev_0 <= ch->max_nb_der_lit_lev_0 &&
-        ch->result == 2) {
+        ch->result == RESULT_UNDECIDED) {
         ch->last_cub = ch->nb_cub - 1;
         return true;
     }
@@ -120,12 +120,12 @@ bool search_round(const St_dnf* dnf, CHpGNO83* ch, SearchTotals* totals) {
     ch->max_lev = 0;
     if (ch->trail.nb_der_lit_lev_0 == 0) {
         base_reviewBO83_opt2(ch);
-        if (ch->result == 1) return false;
+        if (ch->result == RESULT_TAUTOLOGY) return false;
     } else {
         if (ch->trail.nb_der_lit_lev_0 > ch->max_nb_der_lit_lev_0) ch->max_nb_der_lit_lev_0 *= 2;
         base_reviewBO85_opt1(ch);
         ++ch->nb_unit_iterations;
-        if (ch->result != 2) return false;
+        if (ch->result != RESULT_UNDECIDED) return false;
     }
     // A review that could not grow a guard list leaves the search without room.
     if (ch->run.no_memory && !recover_memory(dnf, ch)) return false;
@@ -156,7 +156,7 @@ int base_BO83_rs(St_dnf* dnf) {
                       run_options.proof_binary ? "binary" : "text");
     // The empty clause closes the proof of a tautology; any other end leaves
     // only the clauses learned so far, each of them implied by the formula.
-    if (ch->result == 1 && proof_on) proof_write(false, nullptr, nullptr);
+    if (ch->result == RESULT_TAUTOLOGY && proof_on) proof_write(false, nullptr, nullptr);
     const bool proof_written = proof_close();
     const int status = report_verdict(ch, totals.stopped_by);
     free_memO83(ch);

@@ -172,7 +172,7 @@ void report_statistics(CHpGNO83* ch, int32_t max_cnf, int32_t tree_depth,
 int report_verdict(CHpGNO83* ch, int stopped_by) {
     const size_t verdict_at = ch->report.pnt_info;
     const int form = run_options.output_form;
-    if (ch->result == 0) {
+    if (ch->result == RESULT_MODEL) {
         report_append(ch, "\n\nSatisfiable%s", cheer(ch));
         if (IsCorrectO85_rs(ch)) {
             if (form != 0) {
@@ -199,7 +199,7 @@ int report_verdict(CHpGNO83* ch, int stopped_by) {
         print_report(ch);
         return 10;
     }
-    if (ch->result == 1) {
+    if (ch->result == RESULT_TAUTOLOGY) {
         report_append(ch, "\n\nUNSATISFIABLE%s\n", cheer(ch));
         if (form != 0)
             print_competition_form(ch, form, verdict_at, "UNSATISFIABLE", ch->nb_var);

@@ -94,7 +94,7 @@ void init_CHpO83(int32_t n, int32_t m, CHpGNO83* ch) {
     report_start(ch, n, m);
 
     ch->cur_lev = 0;
-    ch->result = 2;
+    ch->result = RESULT_UNDECIDED;
     ch->var_act_limit = 280;
     ch->max_nb_der_lit_lev_0 = std::max(n >> 8, 2);
     ch->saved_rang_all = 42;
@@ -137,7 +137,7 @@ void init_BO83(St_dnf* dnf, CHpGNO83* ch) {
         // An empty clause is an empty cube, true under every assignment: the
         // formula is decided here and the cube never enters the store.
         if (len == 0) {
-            ch->result = 1;
+            ch->result = RESULT_TAUTOLOGY;
             continue;
         }
         min_len = std::min(min_len, len);
@@ -257,7 +257,7 @@ void init_BO83(St_dnf* dnf, CHpGNO83* ch) {
     ch->codes.ac = alloc_zeroed<int32_t>(nb_lit);
     ch->codes.lit_n = alloc_zeroed<int32_t>(nb_lit);
     ch->codes.lit_ind = alloc_array<int32_t>(nb_lit);
-    std::fill(ch->codes.lit_ind, ch->codes.lit_ind + nb_lit, -2);
+    std::fill(ch->codes.lit_ind, ch->codes.lit_ind + nb_lit, NOT_TRUE);
     ch->trail.der_lit_lev_0 = alloc_array<int32_t>(static_cast<size_t>(nb_var) + 2000);
     ch->trail.nb_der_lit_lev_0 = 0;
     ch->trail.queu = alloc_array<int32_t>(static_cast<size_t>(nb_lit) + 201);

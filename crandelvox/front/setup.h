@@ -14,7 +14,7 @@ void init_CHpO83(int32_t nb_var, int32_t nb_cl, CHpGNO83* ch);
 // Builds the database in ch from dnf (after init_CHpO83 and the strategy):
 // cubes, guard and two-literal lists, every search array, the level table.
 // Takes over dnf's clause stores (lits and cl_begin are left null). An
-// empty clause sets result = 1. May override the strategy for formulas of
+// empty clause sets result = RESULT_TAUTOLOGY. May override the strategy for formulas of
 // a known shape.
 void init_BO83(St_dnf* dnf, CHpGNO83* ch);
 // The one-time rebuild after the small first database ran out: sizes for

@@ -16,6 +16,15 @@
 // ---------------------------------------------------------------- codes
 // Input literal v has code 2(v-1), -v has code 2(v-1)+1.
 constexpr int32_t NONE = -1; // no literal; ends two-literal lists
+// lit_ind of a code that is not true (any level is >= 0).
+constexpr int32_t NOT_TRUE = -2;
+
+// What the search has decided (the values of CHpGNO83::result).
+enum SearchResult : int32_t {
+    RESULT_MODEL = 0,     // a model of the CNF was found
+    RESULT_TAUTOLOGY = 1, // the DNF is a tautology: the CNF is unsatisfiable
+    RESULT_UNDECIDED = 2,
+};
 
 inline int32_t lit_code(int32_t input_lit) {
     return input_lit > 0 ? 2 * (input_lit - 1) : 2 * (-input_lit - 1) + 1;
@@ -80,7 +89,7 @@ struct TwoLists {
 // ---------------------------------------------------------------- literal codes and activity
 struct CodeState {
     // Per code (nb_lit each).
-    int32_t *lit_ind = nullptr;      // level the code became true at, -2 while not true
+    int32_t *lit_ind = nullptr;      // level the code became true at, NOT_TRUE while not true
     int32_t *lit_n = nullptr;        // reason: > 0 cube index, <= 0 minus the forcing code
     int32_t *ac = nullptr;           // stamps, current when equal to keyac
     int32_t *lit_activity = nullptr; // learned cubes that held the code
@@ -169,7 +178,7 @@ struct CHpGNO83 {
     int32_t max_lev;
     int32_t nb_cub_reviewed;
     int32_t last_cl_class;
-    int32_t result; // 2 undecided, 0 model found, 1 tautology proved
+    int32_t result; // a SearchResult
     int32_t strategy;
     int32_t is_rand;
     int32_t review_request;

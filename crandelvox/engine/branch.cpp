@@ -4,6 +4,7 @@
 // and picks the polarity by a bounded look-ahead; the last takes variables
 // in index order. No free variable left means a model.
 
+#include <cassert>
 #include <climits>
 
 #include "branch.h"
@@ -12,6 +13,7 @@
 namespace {
 
 inline int decide(int32_t code, const CHpGNO83 *ch) {
+    assert(code >= 0 && code < ch->nb_lit && code_free(ch, code));
     ch->trail.left_choi_lit[ch->cur_lev] = code;
     return 1;
 }

@@ -2,6 +2,7 @@
 // fall-back to the cube of all decisions when the derived one is long, and
 // storing the learned cube with its two guards.
 
+#include <cassert>
 #include "derive.h"
 
 #include "guards.h"
@@ -49,6 +50,7 @@ void take_conflict_code(int32_t m, Analysis &an, CHpGNO83 *ch) {
 } // namespace
 
 void find_recipe_m_BO85_rs(CHpGNO83 *ch) {
+    assert(ch->cur_lev >= 1); // level-0 conflicts are proofs, not analysed
     ch->codes.recipe_size = 0;
     new_stamp(ch);
     Analysis an{ch->codes.keyac, ch->cur_lev, ch->strategy == 1 ? 4 : 1, 0};
@@ -95,6 +97,8 @@ void find_recipe_m_BO85_rs(CHpGNO83 *ch) {
     // The last conflict-level code is the UIP; it stays true on the trail.
     while (ch->codes.ac[ch->trail.derived_lit[ch->trail.index_der]] != -an.s)
         ch->codes.lit_ind[ch->trail.derived_lit[ch->trail.index_der--]] = NOT_TRUE;
+    assert(ch->trail.index_der >= 0);
+    assert(ch->codes.lit_ind[ch->trail.derived_lit[ch->trail.index_der]] == ch->cur_lev);
     ch->codes.dominator = ch->trail.derived_lit[ch->trail.index_der];
     ch->codes.recipe[ch->codes.recipe_size++] = ch->codes.dominator;
 

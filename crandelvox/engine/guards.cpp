@@ -1,6 +1,7 @@
 // Guard lists inside their one arena: growing a list that has run out of
 // room, and laying all lists out anew for a review.
 
+#include <cassert>
 #include <cstring>
 
 #include "guards.h"
@@ -25,6 +26,8 @@ int increase_guard_inO85(int32_t l, CHpGNO83 *ch) {
     ch->guards.guard_in_current[l] = begin + used - 1;
     ch->guards.guard_in_end[l] = ch->guards.pnt_guard_in_field_current + n + e;
     ch->guards.pnt_guard_in_field_current = ch->guards.guard_in_end[l];
+    assert(ch->guards.guard_in_current[l] < ch->guards.guard_in_end[l]);
+    assert(ch->guards.pnt_guard_in_field_current < ch->guards.pnt_guard_in_field_end);
     return 1;
 }
 

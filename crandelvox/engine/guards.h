@@ -2,6 +2,8 @@
 // laying all lists out anew for a review.
 #pragma once
 
+#include <cassert>
+
 #include "store.h"
 
 // Moves the list of l behind the last reserved slot of the arena with
@@ -19,6 +21,8 @@ void prepare_guard_shiftO85(CHpGNO83 *ch);
 inline int append_guard(int32_t l, int32_t c, CHpGNO83 *ch) {
     GuardLists &g = ch->guards;
     if (g.guard_in_current[l] + 1 >= g.guard_in_end[l] && !increase_guard_inO85(l, ch)) return 0;
+    assert(g.guard_in_current[l] + 1 < g.guard_in_end[l]); // the free slot
+    assert(g.guard_in_end[l] <= g.pnt_guard_in_field_current);
     g.guard_in_field[++g.guard_in_current[l]] = c;
     return 1;
 }

@@ -1,6 +1,7 @@
 // The search run: levels, the two propagation drivers, unwinding, restarts
 // and review requests.
 
+#include <cassert>
 #include "search.h"
 
 #include "branch.h"
@@ -90,6 +91,7 @@ RoundOutcome propagate_round(int32_t first, int64_t &assignments, CHpGNO83 *ch) 
     ch->trail.queu[ch->trail.top_queu_pnt++] = first;
     new_stamp(ch);
     for (int32_t head = 0; head < ch->trail.top_queu_pnt; ++head) {
+        assert(ch->trail.top_queu_pnt <= ch->nb_lit + 201);
         const int32_t x = ch->trail.queu[head];
         ch->codes.lit_ind[x] = ch->cur_lev;
         const int64_t k = assignments++;
@@ -141,6 +143,8 @@ int SubstitutRO85_rs(CHpGNO83 *ch) {
 }
 
 void recove_stateBO85_rs(CHpGNO83 *ch) {
+    // Trail and levels agree: the level below starts no later than the top.
+    assert(ch->cur_lev >= 1 && ch->trail.saved_derived_lit[ch->cur_lev - 1] <= ch->trail.index_der);
     const int32_t h = ch->trail.saved_derived_lit[ch->cur_lev - 1];
     while (ch->trail.index_der > h)
         ch->codes.lit_ind[ch->trail.derived_lit[ch->trail.index_der--]] = NOT_TRUE;

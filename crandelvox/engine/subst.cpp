@@ -3,6 +3,7 @@
 // a full cube or a false two-literal clause is a conflict, analysed at once
 // unless it happened at level 0, where it proves the tautology.
 
+#include <cassert>
 #include "subst.h"
 
 #include "derive.h"
@@ -15,6 +16,7 @@ enum ListOutcome { GO_ON = 0, CONFLICT = 1, OUT_OF_MEMORY = 2 };
 // The caller has already set lit_ind[x]; level-0 codes are kept apart so
 // that unwinding never touches them.
 inline void record(CHpGNO83 *ch, int32_t x) {
+    assert(ch->codes.lit_ind[x] == ch->cur_lev && ch->codes.lit_ind[x ^ 1] < 0);
     if (ch->codes.lit_ind[x] == 0)
         ch->trail.der_lit_lev_0[ch->trail.nb_der_lit_lev_0++] = x;
     else
@@ -71,6 +73,9 @@ ListOutcome treat_guards(int32_t x, CHpGNO83 *ch) {
         __builtin_prefetch(&recs[field[ahead]]);
         const int32_t c = field[pos];
         CubRec &rec = recs[c];
+        // Guard membership: a cube is listed only under its two guards.
+        assert(rec.guard0 == x || rec.guard1 == x);
+        assert(rec.len >= 1 && store[rec.off] == rec.guard0);
         // x is one of the two guards, so this is the other one (x itself
         // for a one-code cube, whose guards are equal).
         const int32_t g = rec.guard0 ^ rec.guard1 ^ x;

@@ -1,3 +1,46 @@
+// GLOSSARY. The design's names are kept so the code maps to the design; in
+// plain words their stems are:
+//   cub, cube      a conjunction of codes: the negation of an input clause
+//   cl             an input clause; St_dnf, dnf: the formula as read
+//   base, db       the database of cubes; OnBase: the run on it
+//   code, lit      a literal as a number (see "codes" below)
+//   nb_            "number of"; pnt: a position (index); max_/min_: bounds
+//   lev            a decision level; cur_lev the present one
+//   ind            (lit_ind) the level a code became true at
+//   der, derived   codes made true (the trail); der_lit_lev_0 those of level 0
+//   queu           the propagation queue
+//   guard          one of the first two codes of a cube, which it is listed under
+//   two            two-literal clauses, kept apart from the cubes
+//   Substitution, subst   making codes true and following what they force
+//   Taut           the search for a proof that the DNF is a tautology
+//   sbros          a restart (the word means "reset")
+//   recove         take back (codes made true); resert: rescale (activities)
+//   recipe         the cube being derived from a conflict; dominator: its
+//                  first-UIP code, which becomes true when it is asserted
+//   lefttr         (incl_lefttr) storing the learned cube; change_tr replaces
+//                  it by the cube of the decisions
+//   choi, choice   a decision; left_choi_lit the decision code of a level;
+//                  br: branch; ncl_br the cube branched in
+//   ves            weight: how much a code would force (get_lit_ves), or a
+//                  nearly unit cube (is_ves2_and_neud: two free guards, the
+//                  rest true)
+//   ud / neud      a cube whose clause is satisfied (dead) / not satisfied
+//   est            an estimate (get_cub_est: a cube's score)
+//   act, activity  how often a code, variable or cube took part in conflicts
+//   gen            a cube's derivation depth; max_cub_gen the deepest
+//   gl, glu        the level a variable has in the cvar_level section;
+//                  my_log_glu the weight of such a level
+//   rang           a length threshold for deleting learned cubes (saved_rang_*)
+//   boder          border: block_size_boder, learned cubes per search run
+//   ac, keyac      per-code stamps and the current stamp; set_accum resets them
+//   bk             backtracks; bk_limit their limit
+//   raspok         reading the input file
+//   infor          the report text
+//   Uponeub        sorting ascending; Uponevoz: sorting descending
+//   review         deleting and compacting cubes between runs
+// The suffixes O83, O85, BO83, BO85, B3, B3L, V83, _rs, _m, _m1, _sh1,
+// _opt1, _opt2 and the name CHpGNO83 are labels without meaning.
+//
 // The data the search runs on, below both the front end and the engine:
 // literal codes and the search context CHpGNO83, a record that owns every
 // array and scalar of one search and is passed first to every routine that
@@ -8,6 +51,8 @@
 // A code L is "true" in the search when lit_ind[L] >= 0, which means the
 // input literal with code L is false.
 #pragma once
+
+#include <cassert>
 
 #include <csignal>
 #include <cstddef>
@@ -230,6 +275,8 @@ inline int32_t *cube_end(const CHpGNO83 *ch, int32_t c) {
 }
 // Makes cube c the codes from b (in cub_set) to e, guards included.
 inline void set_cube(CHpGNO83 *ch, int32_t c, const int32_t *b, const int32_t *e) {
+    // A cube lies inside the store and past the cube index 0.
+    assert(c >= 1 && c < ch->cubes.max_nb_cub && b <= e && e <= ch->cubes.max_cub_data_pnt + 1);
     CubRec &r = ch->cubes.cub_rec[c];
     r.off = static_cast<int32_t>(b - ch->cubes.cub_set);
     r.len = static_cast<int32_t>(e - b);

@@ -1,13 +1,15 @@
 // Whole crandelvox runs on small inputs with tiny limits, the strategy and
-// backtrack limit chosen by the input's first byte. The program ends the
-// process at the end of every run; that exit is trapped here.
+// backtrack limit chosen by the input's first byte. A run returns its exit
+// status, so the same process goes on to the next input; only running out of
+// memory still ends the process, and that exit is trapped here.
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "crandelvox.h"
+#include "cmdline.h"
 #include "contained_run.h"
+#include "driver.h"
 #include "exit_trap.h"
 
 namespace {
@@ -24,8 +26,8 @@ struct RunCall {
 void run(void* arg) {
   RunCall* call = static_cast<RunCall*>(arg);
   St_dnf dnf{};
-  if (read_command_line(static_cast<int>(call->args.size()), call->argv.data(), &dnf)) return;
-  OnBase_m1(call->argv[1], &dnf);
+  if (read_command_line(static_cast<int>(call->args.size()), call->argv.data(), &dnf) == 0)
+    OnBase_m1(call->argv[1], &dnf);
 }
 
 }  // namespace

@@ -4,41 +4,41 @@
 // and picks the polarity by a bounded look-ahead; the last takes variables
 // in index order. No free variable left means a model.
 
+#include <cassert>
 #include <climits>
 
-#include "engine.h"
+#include "branch.h"
 
-int32_t ncl_br;
-int32_t stat_first_free;
 
 namespace {
 
 inline int decide(int32_t code, const CHpGNO83 *ch) {
-    left_choi_lit[ch->cur_lev] = code;
+    assert(code >= 0 && code < ch->nb_lit && code_free(ch, code));
+    ch->trail.left_choi_lit[ch->cur_lev] = code;
     return 1;
 }
 
 int report_model(CHpGNO83 *ch) {
-    ch->result = 0;
+    ch->result = RESULT_MODEL;
     form_solutionB3_O85(ch);
-    ch->back_lev = min_lev;
+    ch->back_lev = ch->run.min_lev;
     return 0;
 }
 
 // A code seen in many learned cubes is likely to lead to conflicts again,
 // so its complement is tried first.
-inline int32_t polarity_by_lit_activity(int32_t x) {
-    return lit_activity[x] > lit_activity[x ^ 1] ? x ^ 1 : x;
+inline int32_t polarity_by_lit_activity(CHpGNO83 *ch, int32_t x) {
+    return ch->codes.lit_activity[x] > ch->codes.lit_activity[x ^ 1] ? x ^ 1 : x;
 }
 
 // The code of cube c that is not true and has the most active variable;
 // the first one in cube order on ties.
-int32_t most_active_open_code(int32_t c) {
+int32_t most_active_open_code(CHpGNO83 *ch, int32_t c) {
     int32_t best = NONE;
     int32_t best_act = -1;
-    for (const int32_t *p = cube_begin(c), *e = cube_end(c); p < e; ++p) {
-        if (is_true(*p)) continue;
-        const int32_t a = var_activity[*p >> 1];
+    for (const int32_t *p = cube_begin(ch, c), *e = cube_end(ch, c); p < e; ++p) {
+        if (is_true(ch, *p)) continue;
+        const int32_t a = ch->codes.var_activity[*p >> 1];
         if (a > best_act) {
             best_act = a;
             best = *p;
@@ -47,22 +47,22 @@ int32_t most_active_open_code(int32_t c) {
     return best;
 }
 
-bool has_free_code(int32_t c) {
-    for (const int32_t *p = cube_begin(c), *e = cube_end(c); p < e; ++p)
-        if (code_free(*p)) return true;
+bool has_free_code(CHpGNO83 *ch, int32_t c) {
+    for (const int32_t *p = cube_begin(ch, c), *e = cube_end(ch, c); p < e; ++p)
+        if (code_free(ch, *p)) return true;
     return false;
 }
 
-bool is_alive(int32_t c) {
-    return !is_udO85(c);
+bool is_alive(CHpGNO83 *ch, int32_t c) {
+    return !is_udO85(ch, c);
 }
 
 // The newest learned cube, from last_cub down, that the strategy can use;
 // cubes passed over are not looked at again until last_cub is reset.
 // 0 when there is none.
-int32_t newest_usable_cube(CHpGNO83 *ch, bool (*usable)(int32_t)) {
+int32_t newest_usable_cube(CHpGNO83 *ch, bool (*usable)(CHpGNO83 *, int32_t)) {
     if (ch->border_input_cub <= 1) return 0;
-    while (ch->last_cub >= ch->border_input_cub && !usable(ch->last_cub))
+    while (ch->last_cub >= ch->border_input_cub && !usable(ch, ch->last_cub))
         --ch->last_cub;
     return ch->last_cub >= ch->border_input_cub ? ch->last_cub : 0;
 }
@@ -73,30 +73,30 @@ int32_t newest_usable_cube(CHpGNO83 *ch, bool (*usable)(int32_t)) {
 // bar reaches the largest activity. Returns the best candidate's odd code,
 // or NONE when no variable is free.
 int32_t rebuild_choice_stack(CHpGNO83 *ch) {
-    const int32_t keep = size_choi_stack / 2 + 1;
+    const int32_t keep = ch->choice.size_choi_stack / 2 + 1;
     int32_t top = -1;
     int32_t bar = -1;
     int32_t largest = -1;
     for (int32_t v = ch->nb_var - 1; v >= 0; --v) {
-        const int32_t w = var_activity[v];
-        if (w <= bar || !var_free(v)) continue;
+        const int32_t w = ch->codes.var_activity[v];
+        if (w <= bar || !var_free(ch, v)) continue;
         ++top;
-        var_choi_stack[top] = 2 * v + 1;
-        ves_choi_stack[top] = w;
+        ch->choice.var_choi_stack[top] = 2 * v + 1;
+        ch->choice.ves_choi_stack[top] = w;
         if (w > largest) largest = w;
-        if (top == border_var_choi_stack) {
-            if (largest != 0) Uponevoz_sh1(ves_choi_stack, var_choi_stack, top + 1);
+        if (top == ch->choice.border_var_choi_stack) {
+            if (largest != 0) Uponevoz_sh1(ch->choice.ves_choi_stack, ch->choice.var_choi_stack, top + 1);
             top = keep - 1;
-            bar = var_activity[var_choi_stack[8] >> 1];
+            bar = ch->codes.var_activity[ch->choice.var_choi_stack[8] >> 1];
             if (bar >= ch->max_var_act) break;
         }
     }
-    Uponevoz_sh1(ves_choi_stack, var_choi_stack, top + 1);
+    Uponevoz_sh1(ch->choice.ves_choi_stack, ch->choice.var_choi_stack, top + 1);
     if (top >= keep) top = keep - 1;
-    pnt_var_choi_stack = top;
-    pnt_ves_choi_stack = top;
-    low_pnt_var_choi_stack = 0;
-    return top < 0 ? NONE : var_choi_stack[0];
+    ch->choice.pnt_var_choi_stack = top;
+    ch->choice.pnt_ves_choi_stack = top;
+    ch->choice.low_pnt_var_choi_stack = 0;
+    return top < 0 ? NONE : ch->choice.var_choi_stack[0];
 }
 
 } // namespace
@@ -120,9 +120,9 @@ int is_branch_litO85(CHpGNO83 *ch) {
 // lowest free variable resumes where the last one stopped instead of
 // starting at 0 for every decision.
 int choice_statO85(CHpGNO83 *ch) {
-    for (int32_t v = stat_first_free; v < ch->nb_var; ++v) {
-        if (var_free(v)) {
-            stat_first_free = v;
+    for (int32_t v = ch->choice.stat_first_free; v < ch->nb_var; ++v) {
+        if (var_free(ch, v)) {
+            ch->choice.stat_first_free = v;
             return decide(2 * v, ch);
         }
     }
@@ -132,8 +132,8 @@ int choice_statO85(CHpGNO83 *ch) {
 int choice_stack_lia_O85(CHpGNO83 *ch) {
     const int32_t c = newest_usable_cube(ch, is_alive);
     if (c == 0) return choice_va2_opt_O85(ch);
-    ++nb_choice_st;
-    return decide(polarity_by_lit_activity(most_active_open_code(c)), ch);
+    ++ch->choice.nb_choice_st;
+    return decide(polarity_by_lit_activity(ch, most_active_open_code(ch, c)), ch);
 }
 
 // Among the newest usable cube and up to 50 older learned ones, branch in
@@ -141,18 +141,18 @@ int choice_stack_lia_O85(CHpGNO83 *ch) {
 int choice_stack_wide_O85(CHpGNO83 *ch) {
     const int32_t c0 = newest_usable_cube(ch, is_alive);
     if (c0 == 0) return choice_va2_opt_O85(ch);
-    ncl_br = c0;
+    ch->choice.ncl_br = c0;
     int32_t best = -1;
     const int32_t lowest = c0 - 50 > ch->border_input_cub ? c0 - 50 : ch->border_input_cub;
     for (int32_t k = c0; k >= lowest; --k) {
         const int32_t score = get_cub_est(k, ch);
-        if (score > best || (score == best && cub_gen[k] > cub_gen[ncl_br])) {
+        if (score > best || (score == best && ch->cubes.cub_gen[k] > ch->cubes.cub_gen[ch->choice.ncl_br])) {
             best = score;
-            ncl_br = k;
+            ch->choice.ncl_br = k;
         }
     }
-    ++nb_choice_st;
-    return decide(polarity_by_lit_activity(most_active_open_code(ncl_br)), ch);
+    ++ch->choice.nb_choice_st;
+    return decide(polarity_by_lit_activity(ch, most_active_open_code(ch, ch->choice.ncl_br)), ch);
 }
 
 // Weighs each free code of the newest usable cube by its variable's level
@@ -162,24 +162,24 @@ int choice_stack_glu_O85(CHpGNO83 *ch) {
     if (c == 0) return choice_va2_opt_O85(ch);
     int64_t best = -10000;
     int32_t x = NONE;
-    for (const int32_t *p = cube_begin(c), *e = cube_end(c); p < e; ++p) {
-        if (!code_free(*p)) continue;
+    for (const int32_t *p = cube_begin(ch, c), *e = cube_end(ch, c); p < e; ++p) {
+        if (!code_free(ch, *p)) continue;
         const int32_t v = *p >> 1;
-        const int64_t weight = int64_t{my_log_gluO85(var_gl[v])} * var_activity[v];
+        const int64_t weight = int64_t{my_log_gluO85(ch, ch->codes.var_gl[v])} * ch->codes.var_activity[v];
         if (weight > best) {
             best = weight;
             x = *p;
         }
     }
-    ++nb_choice_st;
+    ++ch->choice.nb_choice_st;
     return decide(x, ch);
 }
 
 int choice_va2_opt_O85(CHpGNO83 *ch) {
     int32_t x = NONE;
-    while (low_pnt_var_choi_stack <= pnt_var_choi_stack) {
-        const int32_t code = var_choi_stack[low_pnt_var_choi_stack++];
-        if (var_free(code >> 1)) {
+    while (ch->choice.low_pnt_var_choi_stack <= ch->choice.pnt_var_choi_stack) {
+        const int32_t code = ch->choice.var_choi_stack[ch->choice.low_pnt_var_choi_stack++];
+        if (var_free(ch, code >> 1)) {
             x = code;
             break;
         }
@@ -188,12 +188,12 @@ int choice_va2_opt_O85(CHpGNO83 *ch) {
         x = rebuild_choice_stack(ch);
         if (x == NONE) return report_model(ch);
     }
-    ++nb_choice_two;
+    ++ch->choice.nb_choice_two;
     const int p = get_lit_ves_O85(x, ch);
     const int q = get_lit_ves_O85(x - 1, ch);
     if (q > p) return decide(x - 1, ch);
     if (p > q) return decide(x, ch);
-    return decide((keyac & 1) ? x : x - 1, ch);
+    return decide((ch->codes.keyac & 1) ? x : x - 1, ch);
 }
 
 namespace {
@@ -202,19 +202,19 @@ namespace {
 // test, as the guard walk of the propagation does.
 constexpr int32_t kRecordsAhead = 4;
 
-inline void prefetch_record_at(int32_t pos, int32_t last) {
+inline void prefetch_record_at(CHpGNO83 *ch, int32_t pos, int32_t last) {
     if (pos + kRecordsAhead <= last)
-        __builtin_prefetch(&cub_rec[guard_in_field[pos + kRecordsAhead]]);
+        __builtin_prefetch(&ch->cubes.cub_rec[ch->guards.guard_in_field[pos + kRecordsAhead]]);
 }
 
 // The cubes guarded by l whose two guards are free and whose other codes
 // are all true.
-int nearly_binary_guarded_by(int32_t l) {
+int nearly_binary_guarded_by(CHpGNO83 *ch, int32_t l) {
     int k = 0;
-    const int32_t last = guard_in_current[l];
-    for (int32_t pos = guard_in_begin[l]; pos <= last; ++pos) {
-        prefetch_record_at(pos, last);
-        k += is_ves2_and_neudO85(guard_in_field[pos]);
+    const int32_t last = ch->guards.guard_in_current[l];
+    for (int32_t pos = ch->guards.guard_in_begin[l]; pos <= last; ++pos) {
+        prefetch_record_at(ch, pos, last);
+        k += is_ves2_and_neudO85(ch, ch->guards.guard_in_field[pos]);
     }
     return k;
 }
@@ -224,27 +224,27 @@ int nearly_binary_guarded_by(int32_t l) {
 // How much setting l would force, counted up to a little over 100: the
 // partners it implies with their own partners and nearly unit cubes, and the
 // nearly unit cubes it guards with what their other guard would imply.
-int get_lit_ves_O85(int32_t l, CHpGNO83 *) {
+int get_lit_ves_O85(int32_t l, CHpGNO83 *ch) {
     int k = 0;
-    for (int32_t i = two_in_begin[l]; i < two_in_begin[l + 1]; ++i) {
-        const int32_t m = two_in_field[i];
+    for (int32_t i = ch->twos.two_in_begin[l]; i < ch->twos.two_in_begin[l + 1]; ++i) {
+        const int32_t m = ch->twos.two_in_field[i];
         if (m == NONE) break;
-        if (is_true(m)) continue;
+        if (is_true(ch, m)) continue;
         if (++k > 100) return k;
-        for (int32_t j = two_in_begin[m]; j < two_in_begin[m + 1]; ++j) {
-            const int32_t m2 = two_in_field[j];
+        for (int32_t j = ch->twos.two_in_begin[m]; j < ch->twos.two_in_begin[m + 1]; ++j) {
+            const int32_t m2 = ch->twos.two_in_field[j];
             if (m2 == NONE) break;
-            if (!is_true(m2) && ++k > 100) return k;
+            if (!is_true(ch, m2) && ++k > 100) return k;
         }
-        k += nearly_binary_guarded_by(m);
+        k += nearly_binary_guarded_by(ch, m);
     }
-    const int32_t last = guard_in_current[l];
-    for (int32_t pos = guard_in_begin[l]; pos <= last; ++pos) {
-        prefetch_record_at(pos, last);
+    const int32_t last = ch->guards.guard_in_current[l];
+    for (int32_t pos = ch->guards.guard_in_begin[l]; pos <= last; ++pos) {
+        prefetch_record_at(ch, pos, last);
         int32_t o;
-        if (!is_ves2_and_neudO85(guard_in_field[pos], l, &o)) continue;
+        if (!is_ves2_and_neudO85(ch, ch->guards.guard_in_field[pos], l, &o)) continue;
         if (++k > 100) return k;
-        k += nearly_binary_guarded_by(o ^ 1);
+        k += nearly_binary_guarded_by(ch, o ^ 1);
     }
     return k;
 }
@@ -252,16 +252,16 @@ int get_lit_ves_O85(int32_t l, CHpGNO83 *) {
 // 64 times the activity on the cube's true codes, per code plus open code;
 // -1 for a dead cube. Most dead cubes show it on a guard, so the record
 // answers for them without the codes.
-int get_cub_est(int32_t c, CHpGNO83 *) {
-    if (guard_dead(c)) return -1;
+int get_cub_est(int32_t c, CHpGNO83 *ch) {
+    if (guard_dead(ch, c)) return -1;
     int64_t a = 0;
     int32_t f = 0;
-    const int32_t *const b = cube_begin(c);
-    const int32_t *const e = cube_end(c);
+    const int32_t *const b = cube_begin(ch, c);
+    const int32_t *const e = cube_end(ch, c);
     for (const int32_t *p = b; p < e; ++p) {
-        if (is_true(*p))
-            a += var_activity[*p >> 1];
-        else if (is_true(*p ^ 1))
+        if (is_true(ch, *p))
+            a += ch->codes.var_activity[*p >> 1];
+        else if (is_true(ch, *p ^ 1))
             return -1;
         else
             ++f;
@@ -270,26 +270,26 @@ int get_cub_est(int32_t c, CHpGNO83 *) {
     return score > INT_MAX ? INT_MAX : static_cast<int>(score);
 }
 
-int is_udO85(int32_t c) {
-    if (guard_dead(c)) return 1;
-    for (const int32_t *p = cube_begin(c), *e = cube_end(c); p < e; ++p)
-        if (is_true(*p ^ 1)) return 1;
+int is_udO85(const CHpGNO83 *ch, int32_t c) {
+    if (guard_dead(ch, c)) return 1;
+    for (const int32_t *p = cube_begin(ch, c), *e = cube_end(ch, c); p < e; ++p)
+        if (is_true(ch, *p ^ 1)) return 1;
     return 0;
 }
 
 // The record rules out most cubes: the codes are read only for a cube of
 // two or more codes whose two guards are both free.
-int is_ves2_and_neudO85(int32_t c) {
-    const CubRec &r = cub_rec[c];
-    if (r.len < 2 || !code_free(r.guard0) || !code_free(r.guard1)) return 0;
-    for (const int32_t *p = cub_set + r.off + 2, *e = cub_set + r.off + r.len; p < e; ++p)
-        if (!is_true(*p)) return 0;
+int is_ves2_and_neudO85(const CHpGNO83 *ch, int32_t c) {
+    const CubRec &r = ch->cubes.cub_rec[c];
+    if (r.len < 2 || !code_free(ch, r.guard0) || !code_free(ch, r.guard1)) return 0;
+    for (const int32_t *p = ch->cubes.cub_set + r.off + 2, *e = ch->cubes.cub_set + r.off + r.len; p < e; ++p)
+        if (!is_true(ch, *p)) return 0;
     return 1;
 }
 
-int is_ves2_and_neudO85(int32_t c, int32_t l, int32_t *o) {
-    if (!is_ves2_and_neudO85(c)) return 0;
-    const CubRec &r = cub_rec[c];
+int is_ves2_and_neudO85(const CHpGNO83 *ch, int32_t c, int32_t l, int32_t *o) {
+    if (!is_ves2_and_neudO85(ch, c)) return 0;
+    const CubRec &r = ch->cubes.cub_rec[c];
     *o = r.guard1 != l ? r.guard1 : r.guard0;
     return 1;
 }
@@ -310,4 +310,15 @@ void Uponevoz_sh1(int32_t *a, int32_t *b, int32_t n) {
                 b[j] = b[j + g];
                 b[j + g] = t;
             }
+}
+
+void form_solutionB3_O85(CHpGNO83 *ch) {
+    for (int32_t v = 0; v < ch->nb_var; ++v) {
+        if (ch->codes.lit_ind[2 * v] >= 0)
+            ch->codes.var_activity[v] = 1;
+        else if (ch->codes.lit_ind[2 * v + 1] >= 0)
+            ch->codes.var_activity[v] = 0;
+        else
+            ch->codes.var_activity[v] = 2;
+    }
 }

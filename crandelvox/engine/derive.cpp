@@ -2,12 +2,12 @@
 // fall-back to the cube of all decisions when the derived one is long, and
 // storing the learned cube with its two guards.
 
-#include "engine.h"
+#include <cassert>
+#include "derive.h"
+
+#include "guards.h"
 #include "proof.h"
 
-int32_t dominator;
-int32_t guard_0;
-int32_t guard_1;
 
 namespace {
 
@@ -22,92 +22,95 @@ struct Analysis {
 };
 
 inline void bump(int32_t m, int32_t inc, CHpGNO83 *ch) {
-    const int32_t a = var_activity[m >> 1] += inc;
+    const int32_t a = ch->codes.var_activity[m >> 1] += inc;
     if (a > ch->max_var_act) ch->max_var_act = a;
 }
 
-inline void classify(int32_t m, Analysis &an) {
-    if (lit_ind[m] == an.level) {
-        ac[m] = -an.s;
+inline void classify(CHpGNO83 *ch, int32_t m, Analysis &an) {
+    if (ch->codes.lit_ind[m] == an.level) {
+        ch->codes.ac[m] = -an.s;
         ++an.pending;
     } else {
-        ac[m] = an.s;
-        recipe[recipe_size++] = m;
+        ch->codes.ac[m] = an.s;
+        ch->codes.recipe[ch->codes.recipe_size++] = m;
     }
 }
 
-inline bool is_marked(int32_t m, const Analysis &an) {
-    return ac[m] == an.s || ac[m] == -an.s;
+inline bool is_marked(CHpGNO83 *ch, int32_t m, const Analysis &an) {
+    return ch->codes.ac[m] == an.s || ch->codes.ac[m] == -an.s;
 }
 
 // Codes fixed at level 0 never enter a learned cube.
 void take_conflict_code(int32_t m, Analysis &an, CHpGNO83 *ch) {
-    if (lit_ind[m] == 0) return;
+    if (ch->codes.lit_ind[m] == 0) return;
     bump(m, an.inc, ch);
-    classify(m, an);
+    classify(ch, m, an);
 }
 
 } // namespace
 
 void find_recipe_m_BO85_rs(CHpGNO83 *ch) {
-    recipe_size = 0;
+    assert(ch->cur_lev >= 1); // level-0 conflicts are proofs, not analysed
+    ch->codes.recipe_size = 0;
     new_stamp(ch);
-    Analysis an{keyac, ch->cur_lev, ch->strategy == 1 ? 4 : 1, 0};
+    Analysis an{ch->codes.keyac, ch->cur_lev, ch->strategy == 1 ? 4 : 1, 0};
     int32_t depth = 0;
 
     if (ch->conf_cub != 0) {
         const int32_t c = ch->conf_cub;
-        ++cub_act[c];
-        depth = cub_gen[c];
-        for (const int32_t *p = cube_begin(c), *e = cube_end(c); p < e; ++p)
+        ++ch->cubes.cub_act[c];
+        depth = ch->cubes.cub_gen[c];
+        for (const int32_t *p = cube_begin(ch, c), *e = cube_end(ch, c); p < e; ++p)
             take_conflict_code(*p, an, ch);
     } else {
         // A false two-literal clause is treated as a full cube of two codes.
-        take_conflict_code(guard_0, an, ch);
-        take_conflict_code(guard_1, an, ch);
+        take_conflict_code(ch->codes.guard_0, an, ch);
+        take_conflict_code(ch->codes.guard_1, an, ch);
     }
 
     // Resolve the conflict-level codes in reverse trail order until one is left.
     while (an.pending > 1) {
-        const int32_t y = derived_lit[index_der--];
-        lit_ind[y] = -2;
-        if (ac[y] != -an.s) continue;
-        const int32_t r = lit_n[y];
+        const int32_t y = ch->trail.derived_lit[ch->trail.index_der--];
+        ch->codes.lit_ind[y] = NOT_TRUE;
+        if (ch->codes.ac[y] != -an.s) continue;
+        const int32_t r = ch->codes.lit_n[y];
         if (r > 0) {
-            if (cub_gen[r] > depth) depth = cub_gen[r];
-            ++cub_act[r];
+            if (ch->cubes.cub_gen[r] > depth) depth = ch->cubes.cub_gen[r];
+            ++ch->cubes.cub_act[r];
             const int32_t forced_from = y ^ 1;
-            for (const int32_t *p = cube_begin(r), *e = cube_end(r); p < e; ++p) {
+            for (const int32_t *p = cube_begin(ch, r), *e = cube_end(ch, r); p < e; ++p) {
                 const int32_t m = *p;
-                if (lit_ind[m] == 0) continue;
+                if (ch->codes.lit_ind[m] == 0) continue;
                 bump(m, an.inc, ch);
-                if (m != forced_from && !is_marked(m, an)) classify(m, an);
+                if (m != forced_from && !is_marked(ch, m, an)) classify(ch, m, an);
             }
         } else {
             const int32_t m = -r;
-            if (lit_ind[m] != 0) {
+            if (ch->codes.lit_ind[m] != 0) {
                 bump(m, an.inc, ch);
-                if (!is_marked(m, an)) classify(m, an);
+                if (!is_marked(ch, m, an)) classify(ch, m, an);
             }
         }
         --an.pending;
     }
 
     // The last conflict-level code is the UIP; it stays true on the trail.
-    while (ac[derived_lit[index_der]] != -an.s)
-        lit_ind[derived_lit[index_der--]] = -2;
-    dominator = derived_lit[index_der];
-    recipe[recipe_size++] = dominator;
+    while (ch->codes.ac[ch->trail.derived_lit[ch->trail.index_der]] != -an.s)
+        ch->codes.lit_ind[ch->trail.derived_lit[ch->trail.index_der--]] = NOT_TRUE;
+    assert(ch->trail.index_der >= 0);
+    assert(ch->codes.lit_ind[ch->trail.derived_lit[ch->trail.index_der]] == ch->cur_lev);
+    ch->codes.dominator = ch->trail.derived_lit[ch->trail.index_der];
+    ch->codes.recipe[ch->codes.recipe_size++] = ch->codes.dominator;
 
-    cub_gen[ch->nb_cub] = depth + 1;
-    if (depth + 1 > max_cub_gen) max_cub_gen = depth + 1;
+    ch->cubes.cub_gen[ch->nb_cub] = depth + 1;
+    if (depth + 1 > ch->cubes.max_cub_gen) ch->cubes.max_cub_gen = depth + 1;
 }
 
 void change_trO85(CHpGNO83 *ch) {
-    recipe_size = 0;
+    ch->codes.recipe_size = 0;
     for (int32_t k = 1; k <= ch->cur_lev; ++k)
-        recipe[recipe_size++] = left_choi_lit[k];
-    dominator = left_choi_lit[ch->cur_lev];
+        ch->codes.recipe[ch->codes.recipe_size++] = ch->trail.left_choi_lit[k];
+    ch->codes.dominator = ch->trail.left_choi_lit[ch->cur_lev];
 }
 
 namespace {
@@ -127,51 +130,51 @@ bool decision_cube_is_better(int32_t level, int32_t size) {
 } // namespace
 
 int incl_lefttrBO85_rs(CHpGNO83 *ch) {
-    if (decision_cube_is_better(ch->cur_lev, recipe_size)) change_trO85(ch);
-    const int32_t R = recipe_size;
+    if (decision_cube_is_better(ch->cur_lev, ch->codes.recipe_size)) change_trO85(ch);
+    const int32_t R = ch->codes.recipe_size;
     const int32_t c = ch->nb_cub;
-    int32_t *const cube = cube_begin(c); // the end of the store
+    int32_t *const cube = cube_begin(ch, c); // the end of the store
 
-    cube[0] = dominator;
-    ++lit_activity[dominator];
-    if (!append_guard(dominator, c, ch)) return 0;
+    cube[0] = ch->codes.dominator;
+    ++ch->codes.lit_activity[ch->codes.dominator];
+    if (!append_guard(ch->codes.dominator, c, ch)) return 0;
 
-    if (ch->nb_cub + 1 >= max_nb_cub || max_cub_data_pnt - cube <= R + 1) {
-        no_memory = 1;
-        ch->back_lev = min_lev;
-        --guard_in_current[dominator];
+    if (ch->nb_cub + 1 >= ch->cubes.max_nb_cub || ch->cubes.max_cub_data_pnt - cube <= R + 1) {
+        ch->run.no_memory = 1;
+        ch->back_lev = ch->run.min_lev;
+        --ch->guards.guard_in_current[ch->codes.dominator];
         return 0;
     }
 
-    if (R > 2) Uponeub_sh1(recipe, R - 1);
+    if (R > 2) Uponeub_sh1(ch->codes.recipe, R - 1);
 
     // Second guard: the code set at the highest level; walking down the
     // sorted recipe, ties go to the highest code.
     int32_t w_at = -1;
     int32_t b = 0;
     for (int32_t i = R - 2; i >= 0; --i) {
-        ++lit_activity[recipe[i]];
-        if (lit_ind[recipe[i]] > b) {
-            b = lit_ind[recipe[i]];
+        ++ch->codes.lit_activity[ch->codes.recipe[i]];
+        if (ch->codes.lit_ind[ch->codes.recipe[i]] > b) {
+            b = ch->codes.lit_ind[ch->codes.recipe[i]];
             w_at = i;
         }
     }
     if (w_at >= 0) {
-        cube[1] = recipe[w_at];
-        if (!append_guard(recipe[w_at], c, ch)) {
-            --guard_in_current[dominator];
+        cube[1] = ch->codes.recipe[w_at];
+        if (!append_guard(ch->codes.recipe[w_at], c, ch)) {
+            --ch->guards.guard_in_current[ch->codes.dominator];
             return 0;
         }
     }
     ch->back_lev = b;
 
-    cub_act[c] = 0;
+    ch->cubes.cub_act[c] = 0;
     int32_t *out = cube + (w_at >= 0 ? 2 : 1);
     for (int32_t i = 0; i <= R - 2; ++i)
-        if (i != w_at) *out++ = recipe[i];
+        if (i != w_at) *out++ = ch->codes.recipe[i];
 
-    set_cube(c, cube, out);
-    set_store_end(c + 1, out);
+    set_cube(ch, c, cube, out);
+    set_store_end(ch, c + 1, out);
     ch->last_cub = c;
     ch->nb_cub = c + 1;
     proof_add(cube, out);

@@ -1,30 +1,33 @@
 // Guard lists inside their one arena: growing a list that has run out of
 // room, and laying all lists out anew for a review.
 
+#include <cassert>
 #include <cstring>
 
-#include "engine.h"
+#include "guards.h"
 
 // Moves the list of l behind the last reserved slot of the arena with room
 // for about twice its size. The space it leaves is only reclaimed by the
 // next re-layout.
 int increase_guard_inO85(int32_t l, CHpGNO83 *ch) {
-    const int32_t n = guard_in_end[l] - guard_in_begin[l] + 1;
+    const int32_t n = ch->guards.guard_in_end[l] - ch->guards.guard_in_begin[l] + 1;
     const int32_t e = n < 4 ? 4 : (n > 1024 ? 1024 : n);
-    if (int64_t{pnt_guard_in_field_current} + n + e >= pnt_guard_in_field_end) {
-        no_memory = 1;
-        ch->back_lev = min_lev;
+    if (int64_t{ch->guards.pnt_guard_in_field_current} + n + e >= ch->guards.pnt_guard_in_field_end) {
+        ch->run.no_memory = 1;
+        ch->back_lev = ch->run.min_lev;
         return 0;
     }
-    const int32_t used = guard_in_current[l] - guard_in_begin[l] + 1;
-    const int32_t begin = pnt_guard_in_field_current + 1;
+    const int32_t used = ch->guards.guard_in_current[l] - ch->guards.guard_in_begin[l] + 1;
+    const int32_t begin = ch->guards.pnt_guard_in_field_current + 1;
     if (used > 0)
-        std::memcpy(guard_in_field + begin, guard_in_field + guard_in_begin[l],
+        std::memcpy(ch->guards.guard_in_field + begin, ch->guards.guard_in_field + ch->guards.guard_in_begin[l],
                     static_cast<size_t>(used) * sizeof(int32_t));
-    guard_in_begin[l] = begin;
-    guard_in_current[l] = begin + used - 1;
-    guard_in_end[l] = pnt_guard_in_field_current + n + e;
-    pnt_guard_in_field_current = guard_in_end[l];
+    ch->guards.guard_in_begin[l] = begin;
+    ch->guards.guard_in_current[l] = begin + used - 1;
+    ch->guards.guard_in_end[l] = ch->guards.pnt_guard_in_field_current + n + e;
+    ch->guards.pnt_guard_in_field_current = ch->guards.guard_in_end[l];
+    assert(ch->guards.guard_in_current[l] < ch->guards.guard_in_end[l]);
+    assert(ch->guards.pnt_guard_in_field_current < ch->guards.pnt_guard_in_field_end);
     return 1;
 }
 
@@ -33,11 +36,11 @@ int increase_guard_inO85(int32_t l, CHpGNO83 *ch) {
 void prepare_guard_shiftO85(CHpGNO83 *ch) {
     int32_t pos = -1;
     for (int32_t l = 0; l < ch->nb_lit; ++l) {
-        const int32_t k = guard_in_end[l] - guard_in_begin[l];
-        guard_in_current[l] = pos;
-        guard_in_begin[l] = pos + 1;
-        guard_in_end[l] = pos + 1 + k;
-        pos = guard_in_end[l];
+        const int32_t k = ch->guards.guard_in_end[l] - ch->guards.guard_in_begin[l];
+        ch->guards.guard_in_current[l] = pos;
+        ch->guards.guard_in_begin[l] = pos + 1;
+        ch->guards.guard_in_end[l] = pos + 1 + k;
+        pos = ch->guards.guard_in_end[l];
     }
-    pnt_guard_in_field_current = pos;
+    ch->guards.pnt_guard_in_field_current = pos;
 }

@@ -4,7 +4,9 @@
 
 #include <initializer_list>
 
-#include "engine.h"
+#include "review.h"
+
+#include "guards.h"
 #include "proof.h"
 
 namespace {
@@ -34,8 +36,8 @@ bool start_review(CHpGNO83 *ch, Review &rv) {
 }
 
 bool is_deleted(int32_t i, int32_t n, const Review &rv, const CHpGNO83 *ch) {
-    if (n > ch->saved_rang_all && i < rv.N - 1 && cub_act[i] <= 6) return true;
-    return i < rv.B + rv.q && n > ch->saved_rang_old && cub_act[i] < rv.A;
+    if (n > ch->saved_rang_all && i < rv.N - 1 && ch->cubes.cub_act[i] <= 6) return true;
+    return i < rv.B + rv.q && n > ch->saved_rang_old && ch->cubes.cub_act[i] < rv.A;
 }
 
 // Once a list cannot grow the rest of the guards are left out, so nothing
@@ -43,7 +45,7 @@ bool is_deleted(int32_t i, int32_t n, const Review &rv, const CHpGNO83 *ch) {
 // that the driver's rebuild finds it consistent and free of fixed codes.
 void guard_kept_cube(int32_t k, Review &rv, CHpGNO83 *ch) {
     if (!rv.guards_ok) return;
-    const CubRec &r = cub_rec[k];
+    const CubRec &r = ch->cubes.cub_rec[k];
     rv.guards_ok = append_guard(r.guard0, k, ch) && (r.len < 2 || append_guard(r.guard1, k, ch));
 }
 
@@ -55,18 +57,18 @@ void proof_removed(const int32_t *b, const int32_t *e) {
     if (proof_on && e - b > 1) proof_write(true, b, e);
 }
 
-void proof_rewritten(const int32_t *b, const int32_t *e) {
+void proof_rewritten(CHpGNO83 *ch, const int32_t *b, const int32_t *e) {
     int64_t true_codes = 0;
     for (const int32_t *p = b; p < e; ++p) {
-        if (is_true(*p ^ 1)) {
+        if (is_true(ch, *p ^ 1)) {
             proof_removed(b, e);
             return;
         }
-        true_codes += is_true(*p);
+        true_codes += is_true(ch, *p);
     }
     // Unchanged, or full: the empty clause that closes the proof follows.
     if (true_codes == 0 || true_codes == e - b) return;
-    proof_write(false, b, e, [](int32_t l) { return is_true(l); });
+    proof_write(false, b, e, ch->codes.lit_ind);
     proof_removed(b, e);
 }
 
@@ -78,22 +80,22 @@ void proof_rewritten(const int32_t *b, const int32_t *e) {
 // a cube turned out full (the tautology).
 int32_t rewrite_cubes(int32_t from, Review &rv, CHpGNO83 *ch) {
     int32_t k = from - 1;
-    int32_t *w = cube_begin(from);
+    int32_t *w = cube_begin(ch, from);
     for (int32_t i = from; i < rv.N; ++i) {
-        const CubRec r = cub_rec[i];
-        const int32_t *const b = cub_set + r.off;
+        const CubRec r = ch->cubes.cub_rec[i];
+        const int32_t *const b = ch->cubes.cub_set + r.off;
         const int32_t *const e = b + r.len;
         if (i >= rv.B && is_deleted(i, r.len, rv, ch)) {
             proof_removed(b, e);
             ++rv.removed;
             continue;
         }
-        if (proof_on) proof_rewritten(b, e);
+        if (proof_on) proof_rewritten(ch, b, e);
         int32_t *const start = w;
-        bool dead = guard_dead(i);
+        bool dead = guard_dead(ch, i);
         for (const int32_t *p = b; p < e && !dead; ++p) {
-            if (is_true(*p)) continue;
-            if (is_true(*p ^ 1)) {
+            if (is_true(ch, *p)) continue;
+            if (is_true(ch, *p ^ 1)) {
                 dead = true;
                 break;
             }
@@ -109,16 +111,16 @@ int32_t rewrite_cubes(int32_t from, Review &rv, CHpGNO83 *ch) {
             // Every code true at level 0: a full cube, the tautology. The
             // store stays as it is; counting its cubes as reviewed keeps
             // them from being added twice to all_clauses.
-            ch->result = 1;
+            ch->result = RESULT_TAUTOLOGY;
             ch->nb_cub_reviewed = rv.N;
             return -1;
         }
-        set_cube(++k, start, w);
+        set_cube(ch, ++k, start, w);
         guard_kept_cube(k, rv, ch);
-        cub_act[k] = cub_act[i];
-        cub_gen[k] = cub_gen[i];
+        ch->cubes.cub_act[k] = ch->cubes.cub_act[i];
+        ch->cubes.cub_gen[k] = ch->cubes.cub_gen[i];
     }
-    set_store_end(k + 1, w);
+    set_store_end(ch, k + 1, w);
     return k;
 }
 
@@ -140,8 +142,8 @@ void base_reviewBO85_opt1(CHpGNO83 *ch) {
     }
     // Codes fixed at level 0 stay true for the rest of the run and leave
     // every cube and list below, so their own guard lists need no room.
-    while (nb_der_lit_lev_0 > 0) {
-        const int32_t l = der_lit_lev_0[--nb_der_lit_lev_0];
+    while (ch->trail.nb_der_lit_lev_0 > 0) {
+        const int32_t l = ch->trail.der_lit_lev_0[--ch->trail.nb_der_lit_lev_0];
         // The proof keeps the code as a unit clause before the cubes that
         // imply it are rewritten or removed.
         if (proof_on) {
@@ -149,15 +151,15 @@ void base_reviewBO85_opt1(CHpGNO83 *ch) {
             proof_write(false, &unit, &unit + 1);
         }
         for (const int32_t code : {l, l ^ 1}) {
-            guard_in_current[code] = guard_in_begin[code] - 1;
-            guard_in_end[code] = guard_in_begin[code] - 1;
+            ch->guards.guard_in_current[code] = ch->guards.guard_in_begin[code] - 1;
+            ch->guards.guard_in_end[code] = ch->guards.guard_in_begin[code] - 1;
         }
     }
     prepare_guard_shiftO85(ch);
     reduce_two_inO85(ch);
     const int32_t last_kept = rewrite_cubes(1, rv, ch);
     if (last_kept < 0) return;
-    if (rv.removed < rv.q / 2 && ch->saved_rang_old > min_saved_rang) --ch->saved_rang_old;
+    if (rv.removed < rv.q / 2 && ch->saved_rang_old > ch->cubes.min_saved_rang) --ch->saved_rang_old;
     ch->border_input_cub -= rv.removed_input;
     finish_review(last_kept, ch);
 }
@@ -174,7 +176,7 @@ void base_reviewBO83_opt2(CHpGNO83 *ch) {
         guard_kept_cube(i, rv, ch);
     const int32_t last_kept = rewrite_cubes(rv.B, rv, ch);
     if (last_kept < 0) return;
-    if (rv.removed < rv.q / 2 && ch->saved_rang_old > min_saved_rang)
+    if (rv.removed < rv.q / 2 && ch->saved_rang_old > ch->cubes.min_saved_rang)
         --ch->saved_rang_old;
     else if (ch->saved_rang_all > 42 && rv.removed < rv.q / 4)
         --ch->saved_rang_all;
@@ -187,16 +189,16 @@ void base_reviewBO83_opt2(CHpGNO83 *ch) {
 
 void reduce_two_inO85(CHpGNO83 *ch) {
     for (int32_t l = 0; l < ch->nb_lit; ++l) {
-        const int32_t b = two_in_begin[l];
-        const int32_t e = two_in_begin[l + 1];
-        if (b == e || two_in_field[b] == NONE) continue;
-        if (!code_free(l)) {
-            two_in_field[b] = NONE;
+        const int32_t b = ch->twos.two_in_begin[l];
+        const int32_t e = ch->twos.two_in_begin[l + 1];
+        if (b == e || ch->twos.two_in_field[b] == NONE) continue;
+        if (!code_free(ch, l)) {
+            ch->twos.two_in_field[b] = NONE;
             continue;
         }
         int32_t out = b;
-        for (int32_t i = b; i < e && two_in_field[i] != NONE; ++i)
-            if (code_free(two_in_field[i])) two_in_field[out++] = two_in_field[i];
-        if (out < e) two_in_field[out] = NONE;
+        for (int32_t i = b; i < e && ch->twos.two_in_field[i] != NONE; ++i)
+            if (code_free(ch, ch->twos.two_in_field[i])) ch->twos.two_in_field[out++] = ch->twos.two_in_field[i];
+        if (out < e) ch->twos.two_in_field[out] = NONE;
     }
 }

@@ -1,7 +1,12 @@
-// The search run: levels, the two propagation drivers, unwinding, restarts,
-// review requests and the model.
+// The search run: levels, the two propagation drivers, unwinding, restarts
+// and review requests.
 
-#include "engine.h"
+#include <cassert>
+#include "search.h"
+
+#include "branch.h"
+#include "derive.h"
+#include "subst.h"
 
 namespace {
 
@@ -9,37 +14,37 @@ namespace {
 // Used when a level-0 round ran out of memory half-way: a code left true at
 // level 0 with its guard list only partly treated would later make cubes
 // look full that are not, so the round is undone as a backtrack would.
-void drop_level0_codes(int32_t keep) {
-    while (nb_der_lit_lev_0 > keep)
-        lit_ind[der_lit_lev_0[--nb_der_lit_lev_0]] = -2;
+void drop_level0_codes(CHpGNO83 *ch, int32_t keep) {
+    while (ch->trail.nb_der_lit_lev_0 > keep)
+        ch->codes.lit_ind[ch->trail.der_lit_lev_0[--ch->trail.nb_der_lit_lev_0]] = NOT_TRUE;
 }
 
 } // namespace
 
 void TautBO85_rs(CHpGNO83 *ch) {
     // A run started with memory already exhausted could never unwind.
-    if (no_memory) return;
-    reset_choices();
+    if (ch->run.no_memory) return;
+    reset_choices(ch);
     for (;;) {
         if (!is_sbrosO85(ch)) {
             ++ch->cur_lev;
             ch->back_lev = ch->cur_lev;
             // Level 0 has no decision: its codes stand from earlier runs.
             if (ch->cur_lev == 0) {
-                saved_derived_lit[0] = index_der;
+                ch->trail.saved_derived_lit[0] = ch->trail.index_der;
                 continue;
             }
             if (ch->cur_lev > ch->max_lev) ch->max_lev = ch->cur_lev;
             ++ch->nb_nodes;
             if (is_branch_litO85(ch) && !SubstitutionB3L_BO85_rs(ch)) {
-                saved_derived_lit[ch->cur_lev] = index_der;
+                ch->trail.saved_derived_lit[ch->cur_lev] = ch->trail.index_der;
                 continue;
             }
         }
         // Unwind to back_lev; asserting the learned cube there may conflict
         // again, which sends the search lower still.
         for (;;) {
-            reset_choices();
+            reset_choices(ch);
             while (ch->cur_lev > ch->back_lev) {
                 if (ch->cur_lev != 0) recove_stateBO85_rs(ch);
                 --ch->cur_lev;
@@ -47,28 +52,28 @@ void TautBO85_rs(CHpGNO83 *ch) {
             if (ch->cur_lev == -1) return;
             if (!SubstitutRO85_rs(ch)) break;
         }
-        saved_derived_lit[ch->cur_lev] = index_der;
+        ch->trail.saved_derived_lit[ch->cur_lev] = ch->trail.index_der;
     }
 }
 
 int is_sbrosO85(CHpGNO83 *ch) {
     // A stop signal unwinds the run as a restart would; the driver ends it.
     if (stop_signal) {
-        ch->back_lev = min_lev;
+        ch->back_lev = ch->run.min_lev;
         return 1;
     }
     if (ch->max_var_act > ch->var_act_limit) resert_var_activityBO85(ch);
-    if (ch->nb_new_cub > block_size_boder || nb_der_lit_lev_0 > ch->max_nb_der_lit_lev_0) {
+    if (ch->nb_new_cub > ch->cubes.block_size_boder || ch->trail.nb_der_lit_lev_0 > ch->max_nb_der_lit_lev_0) {
         ch->first_review_cub = ch->first_learned_init < ch->nb_cub_reviewed ? ch->first_learned_init
                                                                             : ch->nb_cub_reviewed;
         ch->review_request = 1;
-        ch->back_lev = min_lev;
-        reset_choices();
+        ch->back_lev = ch->run.min_lev;
+        reset_choices(ch);
         return 1;
     }
-    if (nb_test_conf == 0) return 0;
+    if (ch->run.nb_test_conf == 0) return 0;
     if (ch->cur_lev >= 16 && (ch->strategy == 1 || (ch->nb_cub & 63) == 0)) {
-        ch->back_lev = min_lev;
+        ch->back_lev = ch->run.min_lev;
         return 1;
     }
     return 0;
@@ -82,15 +87,16 @@ enum RoundOutcome { ROUND_DONE, ROUND_CONFLICT, ROUND_OUT_OF_MEMORY };
 // order, the two scan orders of the substitution alternating by the parity
 // of the driver's assignment counter, so a run is reproducible.
 RoundOutcome propagate_round(int32_t first, int64_t &assignments, CHpGNO83 *ch) {
-    top_queu_pnt = 0;
-    queu[top_queu_pnt++] = first;
+    ch->trail.top_queu_pnt = 0;
+    ch->trail.queu[ch->trail.top_queu_pnt++] = first;
     new_stamp(ch);
-    for (int32_t head = 0; head < top_queu_pnt; ++head) {
-        const int32_t x = queu[head];
-        lit_ind[x] = ch->cur_lev;
+    for (int32_t head = 0; head < ch->trail.top_queu_pnt; ++head) {
+        assert(ch->trail.top_queu_pnt <= ch->nb_lit + 201);
+        const int32_t x = ch->trail.queu[head];
+        ch->codes.lit_ind[x] = ch->cur_lev;
         const int64_t k = assignments++;
         if ((k & 1) ? subst_lit_two_firstBO85(x, ch) : subst_litBO85(x, ch)) return ROUND_CONFLICT;
-        if (no_memory) return ROUND_OUT_OF_MEMORY;
+        if (ch->run.no_memory) return ROUND_OUT_OF_MEMORY;
     }
     return ROUND_DONE;
 }
@@ -100,11 +106,11 @@ RoundOutcome propagate_round(int32_t first, int64_t &assignments, CHpGNO83 *ch) 
 int SubstitutionB3L_BO85_rs(CHpGNO83 *ch) {
     ++ch->nb_bcp_calls;
     ++ch->nb_assign_branch;
-    switch (propagate_round(left_choi_lit[ch->cur_lev], ch->nb_assign_branch, ch)) {
+    switch (propagate_round(ch->trail.left_choi_lit[ch->cur_lev], ch->nb_assign_branch, ch)) {
     case ROUND_DONE:
         return 0;
     case ROUND_CONFLICT:
-        ++nb_test_conf;
+        ++ch->run.nb_test_conf;
         incl_lefttrBO85_rs(ch);
         return 1;
     default:
@@ -116,49 +122,40 @@ int SubstitutRO85_rs(CHpGNO83 *ch) {
     ++ch->nb_backtracks;
     ++ch->nb_bcp_calls;
     ++ch->nb_assign_conf;
-    const int32_t a = dominator ^ 1;
-    lit_n[a] = ch->nb_cub - 1; // the cube just learned is unit on it
-    const int32_t level0_before = nb_der_lit_lev_0;
+    const int32_t a = ch->codes.dominator ^ 1;
+    ch->codes.lit_n[a] = ch->nb_cub - 1; // the cube just learned is unit on it
+    const int32_t level0_before = ch->trail.nb_der_lit_lev_0;
     switch (propagate_round(a, ch->nb_assign_conf, ch)) {
     case ROUND_DONE:
         return 0;
     case ROUND_CONFLICT:
         if (ch->cur_lev == 0) {
-            ch->result = 1; // a full cube at level 0: the tautology is proved
+            ch->result = RESULT_TAUTOLOGY; // a full cube at level 0: the tautology is proved
             ch->back_lev = -1;
         } else {
             incl_lefttrBO85_rs(ch);
         }
         return 1;
     default:
-        if (ch->cur_lev == 0) drop_level0_codes(level0_before);
+        if (ch->cur_lev == 0) drop_level0_codes(ch, level0_before);
         return 1;
     }
 }
 
 void recove_stateBO85_rs(CHpGNO83 *ch) {
-    const int32_t h = saved_derived_lit[ch->cur_lev - 1];
-    while (index_der > h)
-        lit_ind[derived_lit[index_der--]] = -2;
+    // Trail and levels agree: the level below starts no later than the top.
+    assert(ch->cur_lev >= 1 && ch->trail.saved_derived_lit[ch->cur_lev - 1] <= ch->trail.index_der);
+    const int32_t h = ch->trail.saved_derived_lit[ch->cur_lev - 1];
+    while (ch->trail.index_der > h)
+        ch->codes.lit_ind[ch->trail.derived_lit[ch->trail.index_der--]] = NOT_TRUE;
 }
 
-void recove_state0_BO85() {
-    drop_level0_codes(0);
+void recove_state0_BO85(CHpGNO83 *ch) {
+    drop_level0_codes(ch, 0);
 }
 
 void resert_var_activityBO85(CHpGNO83 *ch) {
     for (int32_t v = 0; v <= ch->nb_var; ++v)
-        var_activity[v] >>= 2;
+        ch->codes.var_activity[v] >>= 2;
     ch->max_var_act /= 4;
-}
-
-void form_solutionB3_O85(CHpGNO83 *ch) {
-    for (int32_t v = 0; v < ch->nb_var; ++v) {
-        if (lit_ind[2 * v] >= 0)
-            var_activity[v] = 1;
-        else if (lit_ind[2 * v + 1] >= 0)
-            var_activity[v] = 0;
-        else
-            var_activity[v] = 2;
-    }
 }

@@ -3,7 +3,11 @@
 // a full cube or a false two-literal clause is a conflict, analysed at once
 // unless it happened at level 0, where it proves the tautology.
 
-#include "engine.h"
+#include <cassert>
+#include "subst.h"
+
+#include "derive.h"
+#include "guards.h"
 
 namespace {
 
@@ -11,18 +15,19 @@ enum ListOutcome { GO_ON = 0, CONFLICT = 1, OUT_OF_MEMORY = 2 };
 
 // The caller has already set lit_ind[x]; level-0 codes are kept apart so
 // that unwinding never touches them.
-inline void record(int32_t x) {
-    if (lit_ind[x] == 0)
-        der_lit_lev_0[nb_der_lit_lev_0++] = x;
+inline void record(CHpGNO83 *ch, int32_t x) {
+    assert(ch->codes.lit_ind[x] == ch->cur_lev && ch->codes.lit_ind[x ^ 1] < 0);
+    if (ch->codes.lit_ind[x] == 0)
+        ch->trail.der_lit_lev_0[ch->trail.nb_der_lit_lev_0++] = x;
     else
-        derived_lit[++index_der] = x;
+        ch->trail.derived_lit[++ch->trail.index_der] = x;
 }
 
 // A queued code whose complement is about to be queued: it is made true
 // now so that the analysis finds both sides of the clash on the trail.
-inline void set_on_trail(int32_t code, const CHpGNO83 *ch) {
-    lit_ind[code] = ch->cur_lev;
-    derived_lit[++index_der] = code;
+inline void set_on_trail(int32_t code, CHpGNO83 *ch) {
+    ch->codes.lit_ind[code] = ch->cur_lev;
+    ch->trail.derived_lit[++ch->trail.index_der] = code;
 }
 
 // At level 0 a conflict proves the tautology and is not analysed.
@@ -57,17 +62,20 @@ inline int32_t *first_open(int32_t *b, int32_t *const e, const int32_t *li) {
 ListOutcome treat_guards(int32_t x, CHpGNO83 *ch) {
     // Growing another list never moves the arena or x's list (x is true,
     // a new guard never is), so the walk keeps these in registers.
-    const int32_t *const li = lit_ind;
-    int32_t *const field = guard_in_field;
-    CubRec *const recs = cub_rec;
-    int32_t *const store = cub_set;
-    int32_t pos = guard_in_begin[x];
-    int32_t last = guard_in_current[x];
+    const int32_t *const li = ch->codes.lit_ind;
+    int32_t *const field = ch->guards.guard_in_field;
+    CubRec *const recs = ch->cubes.cub_rec;
+    int32_t *const store = ch->cubes.cub_set;
+    int32_t pos = ch->guards.guard_in_begin[x];
+    int32_t last = ch->guards.guard_in_current[x];
     while (pos <= last) {
         const int32_t ahead = pos + kPrefetchAhead <= last ? pos + kPrefetchAhead : last;
         __builtin_prefetch(&recs[field[ahead]]);
         const int32_t c = field[pos];
         CubRec &rec = recs[c];
+        // Guard membership: a cube is listed only under its two guards.
+        assert(rec.guard0 == x || rec.guard1 == x);
+        assert(rec.len >= 1 && store[rec.off] == rec.guard0);
         // x is one of the two guards, so this is the other one (x itself
         // for a one-code cube, whose guards are equal).
         const int32_t g = rec.guard0 ^ rec.guard1 ^ x;
@@ -88,7 +96,7 @@ ListOutcome treat_guards(int32_t x, CHpGNO83 *ch) {
             const int32_t n = *r;
             if (!append_guard(n, c, ch)) return OUT_OF_MEMORY;
             field[pos] = field[last];
-            guard_in_current[x] = --last;
+            ch->guards.guard_in_current[x] = --last;
             *r = x;
             cube[rec.guard0 == x ? 0 : 1] = n;
             rec.guard0 = cube[0];
@@ -97,15 +105,15 @@ ListOutcome treat_guards(int32_t x, CHpGNO83 *ch) {
         }
         // Unit: every code but g is true, so g's complement must become true.
         const int32_t n = g ^ 1;
-        if (ac[n] != keyac) {
-            if (ac[g] == keyac) { // g was queued by another cube: clash
+        if (ch->codes.ac[n] != ch->codes.keyac) {
+            if (ch->codes.ac[g] == ch->codes.keyac) { // g was queued by another cube: clash
                 if (ch->cur_lev != 0) set_on_trail(g, ch);
                 ch->conf_cub = c;
                 return conflict(ch);
             }
-            ac[n] = keyac;
-            lit_n[n] = c;
-            queu[top_queu_pnt++] = n;
+            ch->codes.ac[n] = ch->codes.keyac;
+            ch->codes.lit_n[n] = c;
+            ch->trail.queu[ch->trail.top_queu_pnt++] = n;
         }
         ++pos;
     }
@@ -113,27 +121,27 @@ ListOutcome treat_guards(int32_t x, CHpGNO83 *ch) {
 }
 
 ListOutcome treat_twos(int32_t x, CHpGNO83 *ch) {
-    const int32_t end = two_in_begin[x + 1];
-    for (int32_t i = two_in_begin[x]; i < end; ++i) {
-        const int32_t m = two_in_field[i];
+    const int32_t end = ch->twos.two_in_begin[x + 1];
+    for (int32_t i = ch->twos.two_in_begin[x]; i < end; ++i) {
+        const int32_t m = ch->twos.two_in_field[i];
         if (m == NONE) break;
-        if (lit_ind[m ^ 1] >= 0) { // the clause of x and m^1 is false
+        if (ch->codes.lit_ind[m ^ 1] >= 0) { // the clause of x and m^1 is false
             ch->conf_cub = 0;
-            guard_0 = x;
-            guard_1 = m ^ 1;
+            ch->codes.guard_0 = x;
+            ch->codes.guard_1 = m ^ 1;
             return conflict(ch);
         }
-        if (lit_ind[m] >= 0 || ac[m] == keyac) continue;
-        ac[m] = keyac;
-        lit_n[m] = -x;
-        if (ac[m ^ 1] == keyac) { // m^1 was queued by another reason: clash
+        if (ch->codes.lit_ind[m] >= 0 || ch->codes.ac[m] == ch->codes.keyac) continue;
+        ch->codes.ac[m] = ch->codes.keyac;
+        ch->codes.lit_n[m] = -x;
+        if (ch->codes.ac[m ^ 1] == ch->codes.keyac) { // m^1 was queued by another reason: clash
             ch->conf_cub = 0;
-            guard_1 = x;
-            guard_0 = m ^ 1;
+            ch->codes.guard_1 = x;
+            ch->codes.guard_0 = m ^ 1;
             if (ch->cur_lev != 0) set_on_trail(m ^ 1, ch);
             return conflict(ch);
         }
-        queu[top_queu_pnt++] = m;
+        ch->trail.queu[ch->trail.top_queu_pnt++] = m;
     }
     return GO_ON;
 }
@@ -141,14 +149,14 @@ ListOutcome treat_twos(int32_t x, CHpGNO83 *ch) {
 } // namespace
 
 int subst_litBO85(int32_t x, CHpGNO83 *ch) {
-    record(x);
+    record(ch, x);
     const ListOutcome g = treat_guards(x, ch);
     if (g != GO_ON) return g == CONFLICT;
     return treat_twos(x, ch) == CONFLICT;
 }
 
 int subst_lit_two_firstBO85(int32_t x, CHpGNO83 *ch) {
-    record(x);
+    record(ch, x);
     if (treat_twos(x, ch) == CONFLICT) return 1;
     return treat_guards(x, ch) == CONFLICT;
 }

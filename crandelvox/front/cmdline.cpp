@@ -7,7 +7,7 @@
 // and proof options (o, p, f) come on top of them, so every command line
 // that was valid before the output and proof options existed means what it
 // meant then.
-#include "crandelvox.h"
+#include "cmdline.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,9 +1,14 @@
 // The run driver: set-up, the loop of search runs with its restarts, reviews,
 // limits and the one-time rebuild, then the report and the exit status.
-#include "crandelvox.h"
-#include "engine.h"
+#include "driver.h"
+
+#include "cmdline.h"
 #include "proof.h"
+#include "reader.h"
 #include "report.h"
+#include "review.h"
+#include "search.h"
+#include "setup.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -16,12 +21,12 @@ uint32_t read_clock() { return static_cast<uint32_t>(std::clock()); }
 
 // Level values above the table's range are scaled down by the smallest
 // power of two that brings the largest one within it.
-void scale_levels(int32_t* levels, int32_t n) {
-    if (max_glu <= 4095) return;
+void scale_levels(const CHpGNO83* ch, int32_t* levels, int32_t n) {
+    if (ch->choice.max_glu <= 4095) return;
     int32_t s = 1;
-    if (max_glu > 8190) {
+    if (ch->choice.max_glu > 8190) {
         s = 2;
-        while (int64_t{4095} << s < max_glu) ++s;
+        while (int64_t{4095} << s < ch->choice.max_glu) ++s;
     }
     for (int32_t i = 0; i < n; ++i) levels[i] >>= s;
 }
@@ -30,7 +35,7 @@ void scale_levels(int32_t* levels, int32_t n) {
 // a level section every variable is at level 0.
 void prepare_levels(St_dnf* dnf, CHpGNO83* ch) {
     if (ch->strategy != 1 && ch->strategy != 3) {
-        max_glu = 0;
+        ch->choice.max_glu = 0;
         ch->nb_zero_glu = 0;
         return;
     }
@@ -38,23 +43,24 @@ void prepare_levels(St_dnf* dnf, CHpGNO83* ch) {
         dnf->var_level = alloc_zeroed<int32_t>(static_cast<size_t>(dnf->nb_var));
         dnf->nb_var_level = dnf->nb_var;
     }
-    var_gl = dnf->var_level;
-    scale_levels(dnf->var_level, dnf->nb_var);
+    ch->codes.var_gl = dnf->var_level;
+    ch->choice.max_glu = dnf->max_level;
+    scale_levels(ch, dnf->var_level, dnf->nb_var);
     ch->nb_zero_glu = dnf->nb_zero_level;
 }
 
 // The search ran out of room. The first, small database is rebuilt once for
 // the full backtrack limit; after that the run ends. Returns false to end it.
-bool recover_memory(St_dnf* dnf, CHpGNO83* ch) {
-    if (!try_if_easy) return false;
+bool recover_memory(const St_dnf* dnf, CHpGNO83* ch) {
+    if (!ch->run.try_if_easy) return false;
     reset_db_O83(dnf->backtrack_limit, ch);
-    no_memory = 0;
+    ch->run.no_memory = 0;
     return true;
 }
 
 int32_t count_level0_codes(const CHpGNO83* ch) {
     int32_t n = 0;
-    for (int32_t L = 0; L < ch->nb_lit; ++L) n += lit_ind[L] == 0;
+    for (int32_t L = 0; L < ch->nb_lit; ++L) n += ch->codes.lit_ind[L] == 0;
     return n;
 }
 
@@ -67,86 +73,93 @@ double compute_duration(uint32_t start, uint32_t end) {
 }
 
 int reset_clock(CHpGNO83* ch) {
-    if (ch->nb_backtracks < border_bk_for_clock_reset) return 0;
-    border_bk_for_clock_reset = ch->nb_backtracks + delta_bk_for_clock_reset;
-    current_check_point = read_clock();
-    duration += compute_duration(prev_check_point, current_check_point);
-    prev_check_point = current_check_point;
+    if (ch->nb_backtracks < ch->run.border_bk_for_clock_reset) return 0;
+    ch->run.border_bk_for_clock_reset = ch->nb_backtracks + ch->run.delta_bk_for_clock_reset;
+    ch->run.current_check_point = read_clock();
+    ch->run.duration += compute_duration(ch->run.prev_check_point, ch->run.current_check_point);
+    ch->run.prev_check_point = ch->run.current_check_point;
     return 1;
 }
 
-int base_BO83_rs(St_dnf* dnf) {
-    CHpGNO83 ch;
-    uint32_t t0 = read_clock();
-    prev_check_point = t0;
-    try_if_easy = dnf->nb_var <= 9999 && dnf->nb_cl <= 39999 && dnf->backtrack_limit / 2 > 3000;
-    init_CHpO83(dnf->nb_var, dnf->nb_cl, &ch);
-    ch.strategy = dnf->strategy;
-    prepare_levels(dnf, &ch);
-    ch.last_cl_class = dnf->nb_zero_level != 0 ? dnf->last_cl_class : 0;
-    ch.nb_iterations = 1;
-    ch.nb_unit_iterations = 0;
-    init_BO83(dnf, &ch);
-    uint32_t t1 = read_clock();
-    current_check_point = t1;
-    duration += compute_duration(prev_check_point, t1);
-    prev_check_point = t1;
+void set_up_search(St_dnf* dnf, CHpGNO83* ch) {
+    init_CHpO83(dnf->nb_var, dnf->nb_cl, ch);
+    ch->run.try_if_easy = dnf->nb_var <= 9999 && dnf->nb_cl <= 39999 && dnf->backtrack_limit / 2 > 3000;
+    ch->strategy = dnf->strategy;
+    prepare_levels(dnf, ch);
+    ch->last_cl_class = dnf->nb_zero_level != 0 ? dnf->last_cl_class : 0;
+    ch->nb_iterations = 1;
+    ch->nb_unit_iterations = 0;
+    init_BO83(dnf, ch);
+}
 
-    int32_t max_cnf = ch.nb_cub;
-    int32_t tree_depth = 0;
-    int stopped_by = 0;
+bool search_round(const St_dnf* dnf, CHpGNO83* ch, SearchTotals* totals) {
     // Set-up decides a formula with an empty clause; no search is needed then.
-    while (ch.result == 2) {
-        nb_test_conf = 0;
-        ch.cur_lev = -1;
-        min_lev = -1;
-        TautBO85_rs(&ch);
-        if (stop_signal && ch.result == 2) {
-            stopped_by = stop_signal;
-            break;
-        }
-        if (no_memory && !recover_memory(dnf, &ch)) break;
-        if (ch.nb_backtracks > bk_limit && !recover_memory(dnf, &ch)) break;
-        if (reset_clock(&ch) && duration > time_limit) {
-            is_time_limit = 1;
-            break;
-        }
-        if (ch.nb_new_cub <= block_size_boder && nb_der_lit_lev_0 <= ch.max_nb_der_lit_lev_0 &&
-            ch.result == 2) {
-            ch.last_cub = ch.nb_cub - 1;
-            continue;
-        }
-        max_cnf = std::max(max_cnf, ch.nb_cub);
-        tree_depth = std::max(tree_depth, ch.max_lev);
-        if (!ch.review_request) break;
-        ch.max_lev = 0;
-        if (nb_der_lit_lev_0 == 0) {
-            base_reviewBO83_opt2(&ch);
-            if (ch.result == 1) break;
-        } else {
-            if (nb_der_lit_lev_0 > ch.max_nb_der_lit_lev_0) ch.max_nb_der_lit_lev_0 *= 2;
-            base_reviewBO85_opt1(&ch);
-            ++ch.nb_unit_iterations;
-            if (ch.result != 2) break;
-        }
-        // A review that could not grow a guard list leaves the search without room.
-        if (no_memory && !recover_memory(dnf, &ch)) break;
-        ++ch.nb_iterations;
+    if (ch->result != RESULT_UNDECIDED) return false;
+    ch->run.nb_test_conf = 0;
+    ch->cur_lev = -1;
+    ch->run.min_lev = -1;
+    TautBO85_rs(ch);
+    if (stop_signal && ch->result == RESULT_UNDECIDED) {
+        totals->stopped_by = stop_signal;
+        return false;
     }
-    recove_state0_BO85();
-    if (!is_time_limit) duration += compute_duration(prev_check_point, read_clock());
-    int32_t derived_unit_clauses = count_level0_codes(&ch);
-    ch.nb_all_cub += ch.nb_cub - ch.nb_cub_reviewed;
-    report_statistics(&ch, max_cnf, tree_depth, derived_unit_clauses, compute_duration(t0, t1));
+    if (ch->run.no_memory && !recover_memory(dnf, ch)) return false;
+    if (ch->nb_backtracks > ch->run.bk_limit && !recover_memory(dnf, ch)) return false;
+    if (reset_clock(ch) && ch->run.duration > ch->run.time_limit) {
+        ch->run.is_time_limit = 1;
+        return false;
+    }
+    if (ch->nb_new_cub <= ch->cubes.block_size_boder && ch->trail.nb_der_lit_lev_0 <= ch->max_nb_der_lit_lev_0 &&
+        ch->result == RESULT_UNDECIDED) {
+        ch->last_cub = ch->nb_cub - 1;
+        return true;
+    }
+    totals->max_cnf = std::max(totals->max_cnf, ch->nb_cub);
+    totals->tree_depth = std::max(totals->tree_depth, ch->max_lev);
+    if (!ch->review_request) return false;
+    ch->max_lev = 0;
+    if (ch->trail.nb_der_lit_lev_0 == 0) {
+        base_reviewBO83_opt2(ch);
+        if (ch->result == RESULT_TAUTOLOGY) return false;
+    } else {
+        if (ch->trail.nb_der_lit_lev_0 > ch->max_nb_der_lit_lev_0) ch->max_nb_der_lit_lev_0 *= 2;
+        base_reviewBO85_opt1(ch);
+        ++ch->nb_unit_iterations;
+        if (ch->result != RESULT_UNDECIDED) return false;
+    }
+    // A review that could not grow a guard list leaves the search without room.
+    if (ch->run.no_memory && !recover_memory(dnf, ch)) return false;
+    ++ch->nb_iterations;
+    return true;
+}
+
+int base_BO83_rs(St_dnf* dnf) {
+    CHpGNO83 record;
+    CHpGNO83* const ch = &record;
+    const uint32_t t0 = read_clock();
+    set_up_search(dnf, ch);
+    const uint32_t t1 = read_clock();
+    ch->run.current_check_point = t1;
+    ch->run.duration += compute_duration(t0, t1);
+    ch->run.prev_check_point = t1;
+
+    SearchTotals totals{ch->nb_cub, 0, 0};
+    while (search_round(dnf, ch, &totals)) {
+    }
+    recove_state0_BO85(ch);
+    if (!ch->run.is_time_limit) ch->run.duration += compute_duration(ch->run.prev_check_point, read_clock());
+    const int32_t derived_unit_clauses = count_level0_codes(ch);
+    ch->nb_all_cub += ch->nb_cub - ch->nb_cub_reviewed;
+    report_statistics(ch, totals.max_cnf, totals.tree_depth, derived_unit_clauses, compute_duration(t0, t1));
     if (run_options.proof_file)
-        report_append("\nproof         = %s (%s DRAT)", run_options.proof_file,
+        report_append(ch, "\nproof         = %s (%s DRAT)", run_options.proof_file,
                       run_options.proof_binary ? "binary" : "text");
     // The empty clause closes the proof of a tautology; any other end leaves
     // only the clauses learned so far, each of them implied by the formula.
-    if (ch.result == 1 && proof_on) proof_write(false, nullptr, nullptr);
+    if (ch->result == RESULT_TAUTOLOGY && proof_on) proof_write(false, nullptr, nullptr);
     const bool proof_written = proof_close();
-    int status = report_verdict(&ch, stopped_by);
-    free_memO83();
+    const int status = report_verdict(ch, totals.stopped_by);
+    free_memO83(ch);
     // A proof that was asked for and could not be written is an error, even
     // after a verdict (the message was printed when the write failed).
     return proof_written ? status : 1;
@@ -163,14 +176,15 @@ int32_t last_clause_class(const St_dnf* dnf) {
     return 2;
 }
 
-void OnBase_m1(const char* file_name, St_dnf* dnf) {
-    if (raspok_dnf(file_name, dnf)) {
-        std::fputs("input file format error\n", stderr);
-        std::exit(1);
+int OnBase_m1(const char* file_name, St_dnf* dnf) {
+    switch (raspok_dnf(file_name, dnf)) {
+    case READ_OK: break;
+    case READ_FORMAT_ERROR: std::fputs("input file format error\n", stderr); return 1;
+    case READ_FAILED: return 1;
     }
     dnf->last_cl_class = last_clause_class(dnf);
-    int status = base_BO83_rs(dnf);
+    const int status = base_BO83_rs(dnf);
     std::free(dnf->var_level);
     dnf->var_level = nullptr;
-    std::exit(status);
+    return status;
 }

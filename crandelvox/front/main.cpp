@@ -1,7 +1,9 @@
 // crandelvox: decides a DIMACS CNF by searching for a proof that its negation,
 // read as a DNF of cubes, is a tautology.
-#include "crandelvox.h"
+#include "cmdline.h"
+#include "driver.h"
 #include "proof.h"
+#include "signals.h"
 
 int main(int argc, char** argv) {
     St_dnf dnf{};
@@ -9,6 +11,6 @@ int main(int argc, char** argv) {
     if (stop) return stop == 1 ? 1 : 0;
     install_stop_signals();
     // Opened before reading, so a bad proof path fails before a long read.
-    if (run_options.proof_file) proof_open(run_options.proof_file, run_options.proof_binary);
-    OnBase_m1(argv[1], &dnf);
+    if (run_options.proof_file && !proof_open(run_options.proof_file, run_options.proof_binary)) return 1;
+    return OnBase_m1(argv[1], &dnf);
 }

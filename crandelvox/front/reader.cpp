@@ -1,11 +1,13 @@
 // DIMACS reader: streams the input (plain, compressed or piped) through one
 // window buffer and parses it in one pass into St_dnf, storing each clause
-// as literal codes. Failures it can name end the run with their own message;
-// any other malformed input is described on one line (file, line number,
-// what was found) and reported through a true result, on which the caller
-// prints "input file format error".
-#include "crandelvox.h"
+// as literal codes. Failures it can name print their own message and give
+// READ_FAILED; any other malformed input is described on one line (file,
+// line number, what was found) and gives READ_FORMAT_ERROR, on which the
+// caller prints "input file format error".
+#include "reader.h"
+
 #include "input.h"
+#include "store.h"
 
 #include <algorithm>
 #include <climits>
@@ -76,6 +78,7 @@ struct Reader {
     int32_t *mark = nullptr;      // per code: stamp of the last clause that stored it
     int32_t *store_end = nullptr; // one past the last usable entry of dnf->lits
     int64_t cl_cap = 0;           // entries of dnf->cl_begin
+    bool failed = false;          // a failure was reported; the parse only unwinds
 };
 
 void release(Reader &r) {
@@ -94,10 +97,14 @@ void release(Reader &r) {
     r.dnf->nb_var_level = 0;
 }
 
-[[noreturn]] void fail(Reader &r, const char *text) {
+// A failure with its own message: printed at once, after which the parse
+// only unwinds and raspok_dnf gives READ_FAILED. Always returns false, for
+// "return fail(...)".
+bool fail(Reader &r, const char *text) {
+    if (r.failed) return false;
     std::fputs(text, stderr);
-    release(r);
-    std::exit(1);
+    r.failed = true;
+    return false;
 }
 
 // Blocks of the reader: out of memory it releases what it holds before it
@@ -105,31 +112,40 @@ void release(Reader &r) {
 // (a test harness that traps it) keeps nothing of it.
 template <class T> T *reader_array(Reader &r, size_t n, bool zeroed) {
     void *p = zeroed ? std::calloc(n ? n : 1, sizeof(T)) : std::malloc(n ? n * sizeof(T) : 1);
-    if (!p) fail(r, "no memory");
+    if (!p) {
+        release(r);
+        no_memory_exit();
+    }
     return static_cast<T *>(p);
 }
 
 // The same for a message that ends with a newline.
-[[noreturn]] void fail_line(Reader &r, const char *line) {
-    release(r);
-    AfxMessageBox(line);
+bool fail_line(Reader &r, const char *line) {
+    if (r.failed) return false;
+    std::fprintf(stderr, "%s\n", line);
+    r.failed = true;
+    return false;
 }
 
-[[noreturn]] void fail_cannot_open(Reader &r) {
+bool fail_cannot_open(Reader &r) {
     std::fprintf(stderr, "cannot open file %s\n", r.shown_name);
-    release(r);
-    std::exit(1);
+    r.failed = true;
+    return false;
 }
 
-[[noreturn]] void fail_cannot_read(Reader &r) {
+// A read error ends the data where it happened: the parse sees the end of
+// the data and unwinds without a message of its own.
+void fail_cannot_read(Reader &r) {
     std::fprintf(stderr, "cannot read file %s: %s\n", r.shown_name, input_error(r.in));
-    release(r);
-    std::exit(1);
+    r.failed = true;
+    r.eof = true;
 }
 
 // A malformed input: names the file, the line and what is wrong, and makes
-// raspok_dnf return true. Always returns false, for "return format_error(...)".
+// raspok_dnf give READ_FORMAT_ERROR. Silent after a failure, whose message
+// stands alone. Always returns false, for "return format_error(...)".
 __attribute__((format(printf, 2, 3))) bool format_error(Reader &r, const char *format, ...) {
+    if (r.failed) return false;
     std::fprintf(stderr, "%s:%lld: ", r.shown_name, static_cast<long long>(r.line));
     va_list args;
     va_start(args, format);
@@ -143,8 +159,9 @@ __attribute__((format(printf, 2, 3))) bool format_error(Reader &r, const char *f
 // message as it always was (given a newline if it has none), then a line
 // naming the file, the line and what was found, as format_error writes it.
 // Ends the run with status 1.
-[[noreturn]] __attribute__((format(printf, 3, 4))) void fail_found(Reader &r, const char *message,
-                                                                   const char *format, ...) {
+__attribute__((format(printf, 3, 4))) bool fail_found(Reader &r, const char *message,
+                                                      const char *format, ...) {
+    if (r.failed) return false;
     std::fputs(message, stderr);
     const size_t n = std::strlen(message);
     if (n == 0 || message[n - 1] != '\n') std::fputc('\n', stderr);
@@ -154,8 +171,8 @@ __attribute__((format(printf, 2, 3))) bool format_error(Reader &r, const char *f
     std::vfprintf(stderr, format, args);
     va_end(args);
     std::fputc('\n', stderr);
-    release(r);
-    std::exit(1);
+    r.failed = true;
+    return false;
 }
 
 // The token at p, shortened and made printable for a message.
@@ -173,12 +190,15 @@ Shown show_token(const unsigned char *p) {
 
 // Moves the bytes from keep on to the start of the window and reads more
 // after them. Returns the new position of keep. At the end of the data eof
-// is set; a read error ends the run.
+// is set; a read error is reported and ends the data.
 unsigned char *refill(Reader &r, unsigned char *keep) {
     size_t kept = static_cast<size_t>(r.end - keep);
     std::memmove(r.buf, keep, kept);
     int64_t n = input_read(r.in, r.buf + kept, kWindow);
-    if (n < 0) fail_cannot_read(r);
+    if (n < 0) {
+        fail_cannot_read(r);
+        n = 0;
+    }
     if (n == 0) r.eof = true;
     r.total += n;
     r.end = r.buf + kept + n;
@@ -266,20 +286,21 @@ bool read_percent_trailer(Reader &r, unsigned char *&p) {
 // Grows the literal store to twice its size, keeping the codes of clauses
 // 0 .. n-1 and of the clause being read (which starts at cl_begin[n]).
 // A large block is moved by the system without copying.
-void reset_inputV83(Reader &r, int32_t *&w, int64_t n) {
+bool reset_inputV83(Reader &r, int32_t *&w, int64_t n) {
     St_dnf *dnf = r.dnf;
     int64_t cap = (r.store_end - dnf->lits) * 2;
     int64_t used = w - dnf->lits;
     auto old = reinterpret_cast<uintptr_t>(dnf->lits);
     auto *store =
         static_cast<int32_t *>(std::realloc(dnf->lits, static_cast<size_t>(cap) * sizeof(int32_t)));
-    if (!store) fail_line(r, "no memory");
+    if (!store) return fail_line(r, "no memory");
     for (int64_t i = 0; i <= n; ++i)
         dnf->cl_begin[i] =
             store + (reinterpret_cast<uintptr_t>(dnf->cl_begin[i]) - old) / sizeof(int32_t);
     dnf->lits = store;
     r.store_end = store + cap;
     w = store + used;
+    return true;
 }
 
 // Lines before the problem line: blank lines and comment lines. Returns
@@ -293,7 +314,7 @@ bool read_prologue(Reader &r, unsigned char *&p) {
     if (b == 'p') return true;
     if (is_digit(b) || b == '-' || b == '+')
         return format_error(r, "a clause ('%s ...') before the problem line", show_token(p).text);
-    fail_found(r, "it does not look like a CNF formula!",
+    return fail_found(r, "it does not look like a CNF formula!",
                "'%s' where a comment line ('c ...') or the problem line ('p cnf VARIABLES "
                "CLAUSES') should begin",
                show_token(p).text);
@@ -341,7 +362,7 @@ bool read_problem_line(Reader &r, unsigned char *&p) {
         char message[64];
         std::snprintf(message, sizeof message, "the number of variables (%s) is too large\n",
                       digits);
-        fail_found(r, message, "the variable count %.*s%s is above %lld, the most this program takes",
+        return fail_found(r, message, "the variable count %.*s%s is above %lld, the most this program takes",
                    static_cast<int>(std::min<size_t>(run, 40)), first, run > 40 ? "..." : "",
                    static_cast<long long>(kMaxVars));
     }
@@ -357,7 +378,7 @@ bool read_problem_line(Reader &r, unsigned char *&p) {
     for (const char *d = first; d < q && nb_cl <= INT32_MAX; ++d)
         nb_cl = nb_cl * 10 + (*d - '0');
     if (run > 10 || nb_cl > INT32_MAX - 2)
-        fail_found(r, "the number of clauses is too large (legth >= 10)\n",
+        return fail_found(r, "the number of clauses is too large (legth >= 10)\n",
                    "the clause count %.*s%s is above %d, the most this program takes",
                    static_cast<int>(std::min<size_t>(run, 40)), first, run > 40 ? "..." : "",
                    INT32_MAX - 2);
@@ -402,13 +423,14 @@ void size_stores(Reader &r, const unsigned char *p) {
     dnf->cl_begin[0] = dnf->lits;
 }
 
-void grow_clause_table(Reader &r) {
+bool grow_clause_table(Reader &r) {
     int64_t cap = std::min<int64_t>(2 * r.cl_cap, int64_t{r.dnf->nb_cl} + 2);
     auto **table = static_cast<int32_t **>(
         std::realloc(r.dnf->cl_begin, static_cast<size_t>(cap) * sizeof(int32_t *)));
-    if (!table) fail(r, "no memory");
+    if (!table) return fail(r, "no memory");
     r.dnf->cl_begin = table;
     r.cl_cap = cap;
+    return true;
 }
 
 // Clauses up to the announced count, a literal at a time: an optional sign
@@ -493,7 +515,7 @@ bool read_clauses(Reader &r, unsigned char *&pos, bool &announced_read) {
                 char message[64];
                 std::snprintf(message, sizeof message, "\nthe value of a literal (%d)is too large\n",
                               INT32_MAX);
-                fail_found(r, message,
+                return fail_found(r, message,
                            "the literal '%s' has more than ten digits (the variable count is %d)",
                            show_token(t).text, dnf->nb_var);
             }
@@ -504,7 +526,7 @@ bool read_clauses(Reader &r, unsigned char *&pos, bool &announced_read) {
             dropping = false;
             ++s;
             if (k + 2 > r.cl_cap) {
-                grow_clause_table(r);
+                if (!grow_clause_table(r)) return false;
                 cl_begin = dnf->cl_begin;
             }
             cl_begin[k] = w;
@@ -548,7 +570,7 @@ bool read_clauses(Reader &r, unsigned char *&pos, bool &announced_read) {
             mark[code] = s;
         }
         if (w == store_end) {
-            reset_inputV83(r, w, k);
+            if (!reset_inputV83(r, w, k)) return false;
             store_end = r.store_end;
         }
         *w++ = code;
@@ -587,14 +609,14 @@ bool read_level_section(Reader &r, unsigned char *&p) {
         if (line_fresh && *p == '%') return read_percent_trailer(r, p);
         line_fresh = false;
         if (take_word(r, p, word, 12) > 10)
-            fail_found(r, "\n level is too large",
+            return fail_found(r, "\n level is too large",
                        "the level value '%s...' has more than ten characters", word);
         if (idx == dnf->nb_var)
             return format_error(r, "more level values than the %d variables", dnf->nb_var);
         long v = std::strtol(word, nullptr, 10);
         int32_t level = static_cast<int32_t>(std::clamp<long>(v, 0, INT32_MAX));
         dnf->var_level[idx++] = level;
-        max_glu = std::max(max_glu, level);
+        dnf->max_level = std::max(dnf->max_level, level);
         // Variables the section leaves out are at level 0 too, but only the
         // values given count as zero levels: a section with no values must
         // run the same search as no section.
@@ -605,7 +627,7 @@ bool read_level_section(Reader &r, unsigned char *&p) {
 
 } // namespace
 
-bool raspok_dnf(const char *file_name, St_dnf *dnf) {
+ReadOutcome raspok_dnf(const char *file_name, St_dnf *dnf) {
     dnf->nb_var = 0;
     dnf->nb_cl = 0;
     dnf->nb_zero_level = 0;
@@ -613,32 +635,37 @@ bool raspok_dnf(const char *file_name, St_dnf *dnf) {
     dnf->cl_begin = nullptr;
     dnf->var_level = nullptr;
     dnf->nb_var_level = 0;
-    max_glu = 0;
+    dnf->max_level = 0;
     Reader r{input_shown_name(file_name), dnf};
     r.in = input_open(file_name);
-    if (!r.in) fail_cannot_open(r);
+    if (!r.in) {
+        fail_cannot_open(r);
+        return READ_FAILED;
+    }
     r.buf = reader_array<unsigned char>(r, kWindow + kTokenRoom + 1, false);
     r.end = r.buf;
     *r.end = 0;
     unsigned char *p = r.buf;
     while (r.total < 3 && !r.eof)
         p = refill(r, p);
-    if (r.total == 0) fail_found(r, "DNF is empty\n", "the file is empty (0 bytes)");
-    if (r.total <= 2)
-        fail_found(r, "the CNF is empty (not opened?)\n", "the file holds only %lld byte%s",
-                   static_cast<long long>(r.total), r.total == 1 ? "" : "s");
+    bool ok = !r.failed;
+    if (ok && r.total == 0) ok = fail_found(r, "DNF is empty\n", "the file is empty (0 bytes)");
+    if (ok && r.total <= 2)
+        ok = fail_found(r, "the CNF is empty (not opened?)\n", "the file holds only %lld byte%s",
+                        static_cast<long long>(r.total), r.total == 1 ? "" : "s");
 
     bool announced_read = false;
-    bool ok = read_prologue(r, p) && read_problem_line(r, p);
+    ok = ok && read_prologue(r, p) && read_problem_line(r, p);
     if (ok) {
         size_stores(r, p);
         ok = read_clauses(r, p, announced_read) && (!announced_read || read_level_section(r, p));
     }
-    if (!ok) {
+    // A read error may come after input that parses: the data was cut short.
+    if (!ok || r.failed) {
         release(r);
-        return true;
+        return r.failed ? READ_FAILED : READ_FORMAT_ERROR;
     }
     input_close(r.in);
     std::free(r.buf);
-    return false;
+    return READ_OK;
 }

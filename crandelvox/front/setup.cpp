@@ -2,7 +2,8 @@
 // guard lists and the two-literal lists, and sizes every search array once,
 // so that the search itself never allocates. Also the one-time rebuild with
 // more room, the level table and the final release.
-#include "crandelvox.h"
+#include "setup.h"
+
 #include "report.h"
 
 #include <algorithm>
@@ -19,19 +20,19 @@ int32_t arena_size(int64_t entries) {
 }
 
 // Room for learned cubes beyond the input, from the backtrack limit in force.
-int64_t rounded_bk_limit(int64_t limit) {
-    return (limit / block_size_boder + 1) * block_size_boder;
+int64_t rounded_bk_limit(CHpGNO83 *ch, int64_t limit) {
+    return (limit / ch->cubes.block_size_boder + 1) * ch->cubes.block_size_boder;
 }
 
 // Cube records hold 32-bit offsets into the store, so it too stays below 2^31 entries.
-int64_t cube_store_size(int32_t strategy, int32_t per_block, int64_t codes_in_use) {
-    int64_t block = block_size_boder;
-    return arena_size(block * ((2 * strategy + (block >> 14)) * 100 + per_block) + 23 * int64_t{max_base_inc} +
+int64_t cube_store_size(CHpGNO83 *ch, int32_t strategy, int32_t per_block, int64_t codes_in_use) {
+    int64_t block = ch->cubes.block_size_boder;
+    return arena_size(block * ((2 * strategy + (block >> 14)) * 100 + per_block) + 23 * int64_t{ch->cubes.max_base_inc} +
                       codes_in_use);
 }
 
 // Appends cube c to the guard list of code L; set-up sizes every list so it fits.
-void add_guard(int32_t L, int32_t c) { guard_in_field[++guard_in_current[L]] = c; }
+void add_guard(CHpGNO83 *ch, int32_t L, int32_t c) { ch->guards.guard_in_field[++ch->guards.guard_in_current[L]] = c; }
 
 // How far ahead set-up asks for the random accesses of its count and fill loops.
 constexpr int32_t kAhead = 32;
@@ -39,15 +40,15 @@ constexpr int32_t kAheadCubes = 8;
 
 // The guard entries the clause starting at clause[0] will touch when set-up
 // files it as a cube (clause[1] is where it ends).
-void prefetch_guard_cursors(int32_t* const* clause) {
+void prefetch_guard_cursors(CHpGNO83 *ch, int32_t* const* clause) {
     int64_t len = clause[1] - clause[0];
-    if (len >= 1) __builtin_prefetch(&guard_in_current[clause[0][0]], 1);
-    if (len >= 2) __builtin_prefetch(&guard_in_current[clause[0][1]], 1);
+    if (len >= 1) __builtin_prefetch(&ch->guards.guard_in_current[clause[0][0]], 1);
+    if (len >= 2) __builtin_prefetch(&ch->guards.guard_in_current[clause[0][1]], 1);
 }
-void prefetch_guard_tails(int32_t* const* clause) {
+void prefetch_guard_tails(CHpGNO83 *ch, int32_t* const* clause) {
     int64_t len = clause[1] - clause[0];
-    if (len >= 1) __builtin_prefetch(&guard_in_field[guard_in_current[clause[0][0]] + 1], 1);
-    if (len >= 2) __builtin_prefetch(&guard_in_field[guard_in_current[clause[0][1]] + 1], 1);
+    if (len >= 1) __builtin_prefetch(&ch->guards.guard_in_field[ch->guards.guard_in_current[clause[0][0]] + 1], 1);
+    if (len >= 2) __builtin_prefetch(&ch->guards.guard_in_field[ch->guards.guard_in_current[clause[0][1]] + 1], 1);
 }
 
 // True when (k, q) is the clause length and clause/variable ratio of a
@@ -68,8 +69,8 @@ bool is_random_shape(int32_t k, int32_t q) {
 
 void init_CHpO83(int32_t n, int32_t m, CHpGNO83* ch) {
     *ch = CHpGNO83{};
-    no_memory = 0;
-    is_time_limit = 0;
+    ch->run.no_memory = 0;
+    ch->run.is_time_limit = 0;
     int32_t interval = 511;
     if (n > 10000 || m > 40000)
         interval = 63;
@@ -77,52 +78,52 @@ void init_CHpO83(int32_t n, int32_t m, CHpGNO83* ch) {
         interval = 127;
     else if (n > 2000 || m > 8000)
         interval = 255;
-    delta_bk_for_clock_reset = interval;
-    border_bk_for_clock_reset = interval;
+    ch->run.delta_bk_for_clock_reset = interval;
+    ch->run.border_bk_for_clock_reset = interval;
 
-    size_choi_stack = n <= 1499999 ? 32 : n <= 4999999 ? 48 : 64;
-    pnt_var_choi_stack = -1;
-    low_pnt_var_choi_stack = 0;
-    border_var_choi_stack = size_choi_stack - 1;
-    pnt_ves_choi_stack = -1;
-    keyac = 1;
+    ch->choice.size_choi_stack = n <= 1499999 ? 32 : n <= 4999999 ? 48 : 64;
+    ch->choice.pnt_var_choi_stack = -1;
+    ch->choice.low_pnt_var_choi_stack = 0;
+    ch->choice.border_var_choi_stack = ch->choice.size_choi_stack - 1;
+    ch->choice.pnt_ves_choi_stack = -1;
+    ch->codes.keyac = 1;
 
     ch->nb_var = n;
     ch->nb_lit = 2 * n;
     ch->nb_cub = m + 1;
-    report_start(n, m);
+    report_start(ch, n, m);
 
     ch->cur_lev = 0;
-    ch->result = 2;
+    ch->result = RESULT_UNDECIDED;
     ch->var_act_limit = 280;
     ch->max_nb_der_lit_lev_0 = std::max(n >> 8, 2);
     ch->saved_rang_all = 42;
     ch->saved_rang_old = 8;
-    block_size_boder = m + 1 <= 34999 ? 550 : std::min((m + 1) >> 6, 50000);
+    ch->cubes.block_size_boder = m + 1 <= 34999 ? 550 : std::min((m + 1) >> 6, 50000);
 }
 
 void set_randO83(CHpGNO83* ch) {
-    ch->saved_rang_old = min_saved_rang;
-    ch->saved_rang_all = min_saved_rang + 3;
+    ch->saved_rang_old = ch->cubes.min_saved_rang;
+    ch->saved_rang_all = ch->cubes.min_saved_rang + 3;
     ch->is_rand = 1;
     ch->strategy = 3;
-    block_size_boder = 1000;
+    ch->cubes.block_size_boder = 1000;
 }
 
 void init_BO83(St_dnf* dnf, CHpGNO83* ch) {
     const int32_t nb_var = ch->nb_var;
     const int32_t nb_lit = ch->nb_lit;
     const int32_t nb_cl = dnf->nb_cl;
-    time_limit = dnf->run_time_limit;
+    ch->run.time_limit = dnf->run_time_limit;
     // The counts go straight into the arrays whose layout they give:
     // guard_in_end[L] counts code L in clauses that are not two-literal
     // clauses, two_in_begin[L] in two-literal clauses.
-    guard_in_end = alloc_zeroed<int32_t>(nb_lit);
-    two_in_begin = alloc_zeroed<int32_t>(static_cast<size_t>(nb_lit) + 1);
-    int32_t* const occ = guard_in_end;
-    int32_t* const twos = two_in_begin;
-    index_der = -1;
-    derived_lit = alloc_array<int32_t>(2 * (static_cast<size_t>(nb_var) + 1));
+    ch->guards.guard_in_end = alloc_zeroed<int32_t>(nb_lit);
+    ch->twos.two_in_begin = alloc_zeroed<int32_t>(static_cast<size_t>(nb_lit) + 1);
+    int32_t* const occ = ch->guards.guard_in_end;
+    int32_t* const twos = ch->twos.two_in_begin;
+    ch->trail.index_der = -1;
+    ch->trail.derived_lit = alloc_array<int32_t>(2 * (static_cast<size_t>(nb_var) + 1));
 
     int64_t n_long = 0;
     int32_t min_len = 100000;
@@ -136,7 +137,7 @@ void init_BO83(St_dnf* dnf, CHpGNO83* ch) {
         // An empty clause is an empty cube, true under every assignment: the
         // formula is decided here and the cube never enters the store.
         if (len == 0) {
-            ch->result = 1;
+            ch->result = RESULT_TAUTOLOGY;
             continue;
         }
         min_len = std::min(min_len, len);
@@ -152,114 +153,114 @@ void init_BO83(St_dnf* dnf, CHpGNO83* ch) {
             }
         }
     }
-    min_saved_rang = std::max(min_len + 1, 4);
+    ch->cubes.min_saved_rang = std::max(min_len + 1, 4);
 
     if (nb_cl >= 1 && last_len > 5 && int64_t{nb_var} == int64_t{last_len} * (last_len + 1) &&
         nb_cl < 6 * int64_t{nb_var} && nb_cl <= 799)
         ch->strategy = 2;
     if (nb_var >= 1 && nb_var <= 350 && is_random_shape(min_len, nb_cl / nb_var)) set_randO83(ch);
 
-    bk_limit = rounded_bk_limit(try_if_easy ? 3000 : dnf->backtrack_limit);
-    if (bk_limit <= 69999)
-        max_base_inc = static_cast<int32_t>(block_size_boder + bk_limit + 20);
-    else if (bk_limit <= 19999999)
-        max_base_inc = static_cast<int32_t>(block_size_boder + bk_limit / 8 + 70000);
+    ch->run.bk_limit = rounded_bk_limit(ch, ch->run.try_if_easy ? 3000 : dnf->backtrack_limit);
+    if (ch->run.bk_limit <= 69999)
+        ch->cubes.max_base_inc = static_cast<int32_t>(ch->cubes.block_size_boder + ch->run.bk_limit + 20);
+    else if (ch->run.bk_limit <= 19999999)
+        ch->cubes.max_base_inc = static_cast<int32_t>(ch->cubes.block_size_boder + ch->run.bk_limit / 8 + 70000);
     else
-        max_base_inc = 2600000;
+        ch->cubes.max_base_inc = 2600000;
 
     ch->nb_two /= 2;
-    max_nb_cub = max_base_inc + nb_cl - ch->nb_two;
+    ch->cubes.max_nb_cub = ch->cubes.max_base_inc + nb_cl - ch->nb_two;
 
-    int32_t arena = arena_size(8 * int64_t{nb_lit} + n_long + (ch->strategy + 11) * int64_t{max_base_inc});
-    guard_in_field = alloc_array<int32_t>(arena);
-    pnt_guard_in_field_current = -1;
-    pnt_guard_in_field_end = arena - 1;
-    guard_in_begin = alloc_array<int32_t>(nb_lit);
-    guard_in_current = alloc_array<int32_t>(nb_lit);
+    int32_t arena = arena_size(8 * int64_t{nb_lit} + n_long + (ch->strategy + 11) * int64_t{ch->cubes.max_base_inc});
+    ch->guards.guard_in_field = alloc_array<int32_t>(arena);
+    ch->guards.pnt_guard_in_field_current = -1;
+    ch->guards.pnt_guard_in_field_end = arena - 1;
+    ch->guards.guard_in_begin = alloc_array<int32_t>(nb_lit);
+    ch->guards.guard_in_current = alloc_array<int32_t>(nb_lit);
 
     // The cubes are the stored clauses less the two-literal ones, in order,
     // so the literal store becomes the cube store and the fill below moves
     // each cube down in place. A large block grows without being copied.
-    int64_t store = cube_store_size(ch->strategy, 900, n_long);
+    int64_t store = cube_store_size(ch, ch->strategy, 900, n_long);
     int64_t codes_in_use = codes_end - dnf->lits;
     auto old_lits = reinterpret_cast<uintptr_t>(dnf->lits);
-    cub_set = static_cast<int32_t*>(
+    ch->cubes.cub_set = static_cast<int32_t*>(
         std::realloc(dnf->lits, static_cast<size_t>(std::max(store, codes_in_use) + 1) * sizeof(int32_t)));
-    if (!cub_set) no_memory_exit();
+    if (!ch->cubes.cub_set) no_memory_exit();
     dnf->lits = nullptr;
     for (int32_t i = 0; i <= nb_cl; ++i)
         dnf->cl_begin[i] =
-            cub_set + (reinterpret_cast<uintptr_t>(dnf->cl_begin[i]) - old_lits) / sizeof(int32_t);
-    cub_rec = alloc_array<CubRec>(static_cast<size_t>(max_nb_cub) + 1);
-    set_store_end(0, cub_set);
-    max_cub_data_pnt = cub_set + store - 1;
+            ch->cubes.cub_set + (reinterpret_cast<uintptr_t>(dnf->cl_begin[i]) - old_lits) / sizeof(int32_t);
+    ch->cubes.cub_rec = alloc_array<CubRec>(static_cast<size_t>(ch->cubes.max_nb_cub) + 1);
+    set_store_end(ch, 0, ch->cubes.cub_set);
+    ch->cubes.max_cub_data_pnt = ch->cubes.cub_set + store - 1;
 
-    two_in_field = alloc_array<int32_t>(2 * static_cast<size_t>(ch->nb_two) + 1);
+    ch->twos.two_in_field = alloc_array<int32_t>(2 * static_cast<size_t>(ch->nb_two) + 1);
     auto* two_in_current = alloc_array<int32_t>(nb_lit);
     int32_t p = -1;
     for (int32_t L = 0; L < nb_lit; ++L) {
         int32_t count = twos[L];
         two_in_current[L] = p;
-        two_in_begin[L] = p + 1;
+        ch->twos.two_in_begin[L] = p + 1;
         p += count;
     }
-    two_in_begin[nb_lit] = p + 1;
+    ch->twos.two_in_begin[nb_lit] = p + 1;
 
-    p = pnt_guard_in_field_current;
+    p = ch->guards.pnt_guard_in_field_current;
     for (int32_t L = 0; L < nb_lit; ++L) {
         int32_t count = occ[L];
-        guard_in_current[L] = p;
-        guard_in_begin[L] = p + 1;
+        ch->guards.guard_in_current[L] = p;
+        ch->guards.guard_in_begin[L] = p + 1;
         p += count + 1;
-        guard_in_end[L] = p;
+        ch->guards.guard_in_end[L] = p;
     }
-    pnt_guard_in_field_current = p;
+    ch->guards.pnt_guard_in_field_current = p;
 
-    int32_t* w = cub_set;
+    int32_t* w = ch->cubes.cub_set;
     int32_t c = 0;
     for (int32_t i = 0; i < nb_cl; ++i) {
         // Each cube appends to the guard lists of its first two codes, two
         // random accesses: ask for the list cursors some cubes ahead and for
         // the list tails they point to nearer.
-        if (i + 2 * kAheadCubes < nb_cl) prefetch_guard_cursors(dnf->cl_begin + i + 2 * kAheadCubes);
-        if (i + kAheadCubes < nb_cl) prefetch_guard_tails(dnf->cl_begin + i + kAheadCubes);
+        if (i + 2 * kAheadCubes < nb_cl) prefetch_guard_cursors(ch, dnf->cl_begin + i + 2 * kAheadCubes);
+        if (i + kAheadCubes < nb_cl) prefetch_guard_tails(ch, dnf->cl_begin + i + kAheadCubes);
         const int32_t* b = dnf->cl_begin[i];
         const int32_t* e = dnf->cl_begin[i + 1];
         if (e - b == 0) continue;
         if (e - b == 2) {
-            two_in_field[++two_in_current[b[0]]] = b[1] ^ 1;
-            two_in_field[++two_in_current[b[1]]] = b[0] ^ 1;
+            ch->twos.two_in_field[++two_in_current[b[0]]] = b[1] ^ 1;
+            ch->twos.two_in_field[++two_in_current[b[1]]] = b[0] ^ 1;
             continue;
         }
         int32_t* const start = w;
         ++c;
         for (const int32_t* q = b; q < e; ++q) {
-            if (q - b < 2) add_guard(*q, c);
+            if (q - b < 2) add_guard(ch, *q, c);
             *w++ = *q;
         }
-        set_cube(c, start, w);
+        set_cube(ch, c, start, w);
     }
-    set_store_end(c + 1, w);
+    set_store_end(ch, c + 1, w);
 
     std::free(two_in_current);
     std::free(dnf->cl_begin);
     dnf->cl_begin = nullptr;
 
-    cub_act = alloc_zeroed<int32_t>(max_nb_cub);
-    cub_gen = alloc_zeroed<int32_t>(max_nb_cub);
-    recipe = alloc_array<int32_t>(nb_var);
-    saved_derived_lit = alloc_array<int32_t>(static_cast<size_t>(nb_var) + 2);
-    saved_derived_lit[0] = NONE;
-    left_choi_lit = alloc_array<int32_t>(static_cast<size_t>(nb_var) + 2);
-    lit_activity = alloc_zeroed<int32_t>(nb_lit);
-    var_activity = alloc_zeroed<int32_t>(static_cast<size_t>(nb_var) + 1);
-    ac = alloc_zeroed<int32_t>(nb_lit);
-    lit_n = alloc_zeroed<int32_t>(nb_lit);
-    lit_ind = alloc_array<int32_t>(nb_lit);
-    std::fill(lit_ind, lit_ind + nb_lit, -2);
-    der_lit_lev_0 = alloc_array<int32_t>(static_cast<size_t>(nb_var) + 2000);
-    nb_der_lit_lev_0 = 0;
-    queu = alloc_array<int32_t>(static_cast<size_t>(nb_lit) + 201);
+    ch->cubes.cub_act = alloc_zeroed<int32_t>(ch->cubes.max_nb_cub);
+    ch->cubes.cub_gen = alloc_zeroed<int32_t>(ch->cubes.max_nb_cub);
+    ch->codes.recipe = alloc_array<int32_t>(nb_var);
+    ch->trail.saved_derived_lit = alloc_array<int32_t>(static_cast<size_t>(nb_var) + 2);
+    ch->trail.saved_derived_lit[0] = NONE;
+    ch->trail.left_choi_lit = alloc_array<int32_t>(static_cast<size_t>(nb_var) + 2);
+    ch->codes.lit_activity = alloc_zeroed<int32_t>(nb_lit);
+    ch->codes.var_activity = alloc_zeroed<int32_t>(static_cast<size_t>(nb_var) + 1);
+    ch->codes.ac = alloc_zeroed<int32_t>(nb_lit);
+    ch->codes.lit_n = alloc_zeroed<int32_t>(nb_lit);
+    ch->codes.lit_ind = alloc_array<int32_t>(nb_lit);
+    std::fill(ch->codes.lit_ind, ch->codes.lit_ind + nb_lit, NOT_TRUE);
+    ch->trail.der_lit_lev_0 = alloc_array<int32_t>(static_cast<size_t>(nb_var) + 2000);
+    ch->trail.nb_der_lit_lev_0 = 0;
+    ch->trail.queu = alloc_array<int32_t>(static_cast<size_t>(nb_lit) + 201);
 
     ch->nb_cub = c + 1;
     ch->last_cub = c;
@@ -268,89 +269,89 @@ void init_BO83(St_dnf* dnf, CHpGNO83* ch) {
     ch->nb_cub_reviewed = c + 1;
     ch->first_review_cub = c + 1;
     ch->border_input_cub = c + 1;
-    nb_choice_two = 0;
-    nb_choice_st = 0;
+    ch->choice.nb_choice_two = 0;
+    ch->choice.nb_choice_st = 0;
     init_my_log_gluO85(ch);
-    max_cub_gen = 0;
+    ch->cubes.max_cub_gen = 0;
 }
 
 int reset_db_O83(int32_t backtrack_limit, CHpGNO83* ch) {
     const int32_t nb_cub = ch->nb_cub;
     const int32_t nb_lit = ch->nb_lit;
-    int64_t u = cub_rec[nb_cub].off;
-    bk_limit = rounded_bk_limit(backtrack_limit);
-    if (bk_limit <= 69999)
-        max_base_inc = static_cast<int32_t>(block_size_boder + bk_limit + 50);
-    else if (bk_limit <= 19999999)
-        max_base_inc = static_cast<int32_t>(bk_limit / 8 + 70000);
+    int64_t u = ch->cubes.cub_rec[nb_cub].off;
+    ch->run.bk_limit = rounded_bk_limit(ch, backtrack_limit);
+    if (ch->run.bk_limit <= 69999)
+        ch->cubes.max_base_inc = static_cast<int32_t>(ch->cubes.block_size_boder + ch->run.bk_limit + 50);
+    else if (ch->run.bk_limit <= 19999999)
+        ch->cubes.max_base_inc = static_cast<int32_t>(ch->run.bk_limit / 8 + 70000);
     else
-        max_base_inc = 2600000;
-    try_if_easy = 0;
-    max_nb_cub = nb_cub + max_base_inc;
+        ch->cubes.max_base_inc = 2600000;
+    ch->run.try_if_easy = 0;
+    ch->cubes.max_nb_cub = nb_cub + ch->cubes.max_base_inc;
 
-    int64_t store = cube_store_size(ch->strategy, 300, u);
+    int64_t store = cube_store_size(ch, ch->strategy, 300, u);
     auto* new_set = alloc_array<int32_t>(static_cast<size_t>(store));
-    auto* new_rec = alloc_array<CubRec>(static_cast<size_t>(max_nb_cub) + 1);
-    std::memcpy(new_set, cub_set, static_cast<size_t>(u) * sizeof(int32_t));
-    std::memcpy(new_rec, cub_rec, (static_cast<size_t>(nb_cub) + 1) * sizeof(CubRec));
-    std::free(cub_set);
-    std::free(cub_rec);
-    cub_set = new_set;
-    cub_rec = new_rec;
-    max_cub_data_pnt = cub_set + store - 1;
+    auto* new_rec = alloc_array<CubRec>(static_cast<size_t>(ch->cubes.max_nb_cub) + 1);
+    std::memcpy(new_set, ch->cubes.cub_set, static_cast<size_t>(u) * sizeof(int32_t));
+    std::memcpy(new_rec, ch->cubes.cub_rec, (static_cast<size_t>(nb_cub) + 1) * sizeof(CubRec));
+    std::free(ch->cubes.cub_set);
+    std::free(ch->cubes.cub_rec);
+    ch->cubes.cub_set = new_set;
+    ch->cubes.cub_rec = new_rec;
+    ch->cubes.max_cub_data_pnt = ch->cubes.cub_set + store - 1;
 
     // Each list keeps its capacity, but always has room for the cubes it
     // guards plus one spare slot, even if an interrupted review left a cube
     // out of its list.
     auto* need = alloc_zeroed<int32_t>(nb_lit);
     for (int32_t i = 1; i < nb_cub; ++i) {
-        const CubRec& r = cub_rec[i];
+        const CubRec& r = ch->cubes.cub_rec[i];
         if (r.len >= 1) ++need[r.guard0];
         if (r.len >= 2) ++need[r.guard1];
     }
     int64_t capacities = 0;
     for (int32_t L = 0; L < nb_lit; ++L) {
-        int32_t old_cap = guard_in_end[L] - guard_in_begin[L] + 1;
+        int32_t old_cap = ch->guards.guard_in_end[L] - ch->guards.guard_in_begin[L] + 1;
         need[L] = std::max(old_cap, need[L] ? need[L] + 1 : 0);
         capacities += need[L];
     }
-    int32_t arena = arena_size(std::max(8 * int64_t{nb_lit} + u + (ch->strategy + 11) * int64_t{max_base_inc},
+    int32_t arena = arena_size(std::max(8 * int64_t{nb_lit} + u + (ch->strategy + 11) * int64_t{ch->cubes.max_base_inc},
                                         capacities));
-    std::free(guard_in_field);
-    guard_in_field = alloc_array<int32_t>(arena);
-    pnt_guard_in_field_end = arena - 1;
+    std::free(ch->guards.guard_in_field);
+    ch->guards.guard_in_field = alloc_array<int32_t>(arena);
+    ch->guards.pnt_guard_in_field_end = arena - 1;
     int32_t p = -1;
     for (int32_t L = 0; L < nb_lit; ++L) {
-        guard_in_current[L] = p;
-        guard_in_begin[L] = p + 1;
+        ch->guards.guard_in_current[L] = p;
+        ch->guards.guard_in_begin[L] = p + 1;
         p += need[L];
-        guard_in_end[L] = p;
+        ch->guards.guard_in_end[L] = p;
     }
-    pnt_guard_in_field_current = p;
+    ch->guards.pnt_guard_in_field_current = p;
     std::free(need);
 
-    auto* new_act = alloc_array<int32_t>(max_nb_cub);
-    auto* new_gen = alloc_array<int32_t>(max_nb_cub);
+    auto* new_act = alloc_array<int32_t>(ch->cubes.max_nb_cub);
+    auto* new_gen = alloc_array<int32_t>(ch->cubes.max_nb_cub);
     for (int32_t i = 1; i < nb_cub; ++i) {
-        const CubRec& r = cub_rec[i];
-        if (r.len >= 1) add_guard(r.guard0, i);
-        if (r.len >= 2) add_guard(r.guard1, i);
-        new_act[i] = cub_act[i];
-        new_gen[i] = cub_gen[i];
+        const CubRec& r = ch->cubes.cub_rec[i];
+        if (r.len >= 1) add_guard(ch, r.guard0, i);
+        if (r.len >= 2) add_guard(ch, r.guard1, i);
+        new_act[i] = ch->cubes.cub_act[i];
+        new_gen[i] = ch->cubes.cub_gen[i];
     }
-    std::free(cub_act);
-    std::free(cub_gen);
-    cub_act = new_act;
-    cub_gen = new_gen;
+    std::free(ch->cubes.cub_act);
+    std::free(ch->cubes.cub_gen);
+    ch->cubes.cub_act = new_act;
+    ch->cubes.cub_gen = new_gen;
     return 1;
 }
 
 void init_my_log_gluO85(CHpGNO83* ch) {
     const int32_t K = ch->last_cl_class;
-    const int32_t M = max_glu;
+    const int32_t M = ch->choice.max_glu;
     if (K == 0) {
-        my_log_glu[0] = 1;
-        my_log_glu[1] = 1;
+        ch->choice.my_log_glu[0] = 1;
+        ch->choice.my_log_glu[1] = 1;
     } else if (M <= 50) {
         int32_t c, w;
         if (M > K) {
@@ -360,36 +361,36 @@ void init_my_log_gluO85(CHpGNO83* ch) {
             c = M <= 17 ? M / 2 : 1;
             w = 1;
         }
-        max_glu = std::min(M, 256);
+        ch->choice.max_glu = std::min(M, 256);
         int32_t b = 1;
-        for (int32_t i = 0; i <= max_glu; ++i) {
+        for (int32_t i = 0; i <= ch->choice.max_glu; ++i) {
             if (i == b) {
                 ++c;
                 b = i + w;
             }
-            my_log_glu[i] = c;
+            ch->choice.my_log_glu[i] = c;
         }
     } else if (M <= 139) {
-        for (int32_t i = 0; i <= M; ++i) my_log_glu[i] = ch->nb_zero_glu > 99 ? i + 1 : 2 * i + 1;
+        for (int32_t i = 0; i <= M; ++i) ch->choice.my_log_glu[i] = ch->nb_zero_glu > 99 ? i + 1 : 2 * i + 1;
     } else if (M <= 539) {
-        for (int32_t i = 0; i <= M; ++i) my_log_glu[i] = (3 * i) / 2 + 1;
+        for (int32_t i = 0; i <= M; ++i) ch->choice.my_log_glu[i] = (3 * i) / 2 + 1;
     } else {
-        max_glu = std::min(M, 4095);
-        for (int32_t i = 0; i <= max_glu; ++i) my_log_glu[i] = i + 1;
+        ch->choice.max_glu = std::min(M, 4095);
+        for (int32_t i = 0; i <= ch->choice.max_glu; ++i) ch->choice.my_log_glu[i] = i + 1;
     }
 }
 
-void free_memO83() {
-    int32_t** arrays[] = {&queu,         &der_lit_lev_0, &lit_ind,        &lit_n,         &ac,
-                          &var_activity, &lit_activity,  &left_choi_lit,  &saved_derived_lit,
-                          &recipe,       &cub_gen,       &cub_act,        &two_in_begin,  &two_in_field,
-                          &cub_set,      &guard_in_end,  &guard_in_current, &guard_in_begin,
-                          &guard_in_field, &derived_lit};
+void free_memO83(CHpGNO83 *ch) {
+    int32_t** arrays[] = {&ch->trail.queu,         &ch->trail.der_lit_lev_0, &ch->codes.lit_ind,        &ch->codes.lit_n,         &ch->codes.ac,
+                          &ch->codes.var_activity, &ch->codes.lit_activity,  &ch->trail.left_choi_lit,  &ch->trail.saved_derived_lit,
+                          &ch->codes.recipe,       &ch->cubes.cub_gen,       &ch->cubes.cub_act,        &ch->twos.two_in_begin,  &ch->twos.two_in_field,
+                          &ch->cubes.cub_set,      &ch->guards.guard_in_end,  &ch->guards.guard_in_current, &ch->guards.guard_in_begin,
+                          &ch->guards.guard_in_field, &ch->trail.derived_lit};
     for (int32_t** a : arrays) {
         std::free(*a);
         *a = nullptr;
     }
-    std::free(cub_rec);
-    cub_rec = nullptr;
-    report_release();
+    std::free(ch->cubes.cub_rec);
+    ch->cubes.cub_rec = nullptr;
+    report_release(ch);
 }

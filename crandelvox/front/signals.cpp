@@ -1,6 +1,8 @@
 // Interruption: the handlers only record the signal; the search polls it
 // where it unwinds, so the run ends through the same path as a limit.
-#include "crandelvox.h"
+#include "signals.h"
+
+#include "store.h"
 
 #include <csignal>
 

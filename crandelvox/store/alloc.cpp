@@ -4,11 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-void AfxMessageBox(const char *text) {
-    std::fprintf(stderr, "%s\n", text);
-    std::exit(1);
-}
-
 void no_memory_exit() {
     std::fputs("no memory", stderr);
     std::exit(1);

@@ -78,12 +78,12 @@ inline void put_literal(int32_t code) {
 
 } // namespace
 
-void proof_open(const char *path, int32_t binary) {
+bool proof_open(const char *path, int32_t binary) {
     proof_fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (proof_fd < 0) {
         std::fprintf(stderr, "crandelvox: cannot open the proof file %s: %s\n", path,
                      std::strerror(errno));
-        std::exit(1);
+        return false;
     }
     proof_path = path;
     proof_binary = binary == 1;
@@ -91,9 +91,10 @@ void proof_open(const char *path, int32_t binary) {
     used = 0;
     proof_failed = false;
     proof_on = true;
+    return true;
 }
 
-void proof_write(bool deletion, const int32_t *b, const int32_t *e, bool (*skip)(int32_t)) {
+void proof_write(bool deletion, const int32_t *b, const int32_t *e, const int32_t *skip_true) {
     reserve_literal();
     if (proof_binary)
         buffer[used++] = deletion ? 'd' : 'a';
@@ -102,7 +103,7 @@ void proof_write(bool deletion, const int32_t *b, const int32_t *e, bool (*skip)
         buffer[used++] = ' ';
     }
     for (const int32_t *p = b; p < e; ++p) {
-        if (skip && skip(*p)) continue;
+        if (skip_true && skip_true[*p] >= 0) continue;
         reserve_literal();
         put_literal(*p);
     }

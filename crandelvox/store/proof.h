@@ -9,13 +9,13 @@
 
 extern bool proof_on;
 
-// Opens the file (text DRAT, or binary DRAT when `binary` is 1); a file that
-// cannot be opened ends the program with a message and status 1.
-void proof_open(const char *path, int32_t binary);
-// One clause: the input literals of the codes [b, e), skipping the codes for
-// which skip(code) holds.
+// Opens the file (text DRAT, or binary DRAT when `binary` is 1) and turns
+// proof_on on. False, with a message printed, when it cannot be opened.
+bool proof_open(const char *path, int32_t binary);
+// One clause: the input literals of the codes [b, e). With a level array
+// (the search's lit_ind), the codes true in it are left out.
 void proof_write(bool deletion, const int32_t *b, const int32_t *e,
-                 bool (*skip)(int32_t) = nullptr);
+                 const int32_t *skip_true = nullptr);
 // Writes what is buffered and closes the file; false when any write failed
 // (the message was printed when it did).
 bool proof_close();

@@ -1,13 +1,58 @@
+// GLOSSARY. The design's names are kept so the code maps to the design; in
+// plain words their stems are:
+//   cub, cube      a conjunction of codes: the negation of an input clause
+//   cl             an input clause; St_dnf, dnf: the formula as read
+//   base, db       the database of cubes; OnBase: the run on it
+//   code, lit      a literal as a number (see "codes" below)
+//   nb_            "number of"; pnt: a position (index); max_/min_: bounds
+//   lev            a decision level; cur_lev the present one
+//   ind            (lit_ind) the level a code became true at
+//   der, derived   codes made true (the trail); der_lit_lev_0 those of level 0
+//   queu           the propagation queue
+//   guard          one of the first two codes of a cube, which it is listed under
+//   two            two-literal clauses, kept apart from the cubes
+//   Substitution, subst   making codes true and following what they force
+//   Taut           the search for a proof that the DNF is a tautology
+//   sbros          a restart (the word means "reset")
+//   recove         take back (codes made true); resert: rescale (activities)
+//   recipe         the cube being derived from a conflict; dominator: its
+//                  first-UIP code, which becomes true when it is asserted
+//   lefttr         (incl_lefttr) storing the learned cube; change_tr replaces
+//                  it by the cube of the decisions
+//   choi, choice   a decision; left_choi_lit the decision code of a level;
+//                  br: branch; ncl_br the cube branched in
+//   ves            weight: how much a code would force (get_lit_ves), or a
+//                  nearly unit cube (is_ves2_and_neud: two free guards, the
+//                  rest true)
+//   ud / neud      a cube whose clause is satisfied (dead) / not satisfied
+//   est            an estimate (get_cub_est: a cube's score)
+//   act, activity  how often a code, variable or cube took part in conflicts
+//   gen            a cube's derivation depth; max_cub_gen the deepest
+//   gl, glu        the level a variable has in the cvar_level section;
+//                  my_log_glu the weight of such a level
+//   rang           a length threshold for deleting learned cubes (saved_rang_*)
+//   boder          border: block_size_boder, learned cubes per search run
+//   ac, keyac      per-code stamps and the current stamp; set_accum resets them
+//   bk             backtracks; bk_limit their limit
+//   raspok         reading the input file
+//   infor          the report text
+//   Uponeub        sorting ascending; Uponevoz: sorting descending
+//   review         deleting and compacting cubes between runs
+// The suffixes O83, O85, BO83, BO85, B3, B3L, V83, _rs, _m, _m1, _sh1,
+// _opt1, _opt2 and the name CHpGNO83 are labels without meaning.
+//
 // The data the search runs on, below both the front end and the engine:
-// literal codes, the search context (CHpGNO83) and the file-level arrays
-// that every routine shares by name, with the few routines on them that
-// both sides need.
+// literal codes and the search context CHpGNO83, a record that owns every
+// array and scalar of one search and is passed first to every routine that
+// touches them, with the few routines on it that both sides need.
 //
 // The solver works on the negated formula: each input clause is a cube of a
 // DNF, and the CNF is unsatisfiable exactly when that DNF is a tautology.
 // A code L is "true" in the search when lit_ind[L] >= 0, which means the
 // input literal with code L is false.
 #pragma once
+
+#include <cassert>
 
 #include <csignal>
 #include <cstddef>
@@ -16,6 +61,15 @@
 // ---------------------------------------------------------------- codes
 // Input literal v has code 2(v-1), -v has code 2(v-1)+1.
 constexpr int32_t NONE = -1; // no literal; ends two-literal lists
+// lit_ind of a code that is not true (any level is >= 0).
+constexpr int32_t NOT_TRUE = -2;
+
+// What the search has decided (the values of CHpGNO83::result).
+enum SearchResult : int32_t {
+    RESULT_MODEL = 0,     // a model of the CNF was found
+    RESULT_TAUTOLOGY = 1, // the DNF is a tautology: the CNF is unsatisfiable
+    RESULT_UNDECIDED = 2,
+};
 
 inline int32_t lit_code(int32_t input_lit) {
     return input_lit > 0 ? 2 * (input_lit - 1) : 2 * (-input_lit - 1) + 1;
@@ -27,9 +81,140 @@ inline int32_t code_var(int32_t code) {
     return code >> 1;
 }
 
+// ---------------------------------------------------------------- cube store
+// One record per cube: where its codes lie and its first two codes, the
+// guards. Propagation decides most visits of a cube from this record alone
+// (16 bytes, never split across cache lines) and reads the codes only to
+// look for a new guard, so the record is kept exact wherever a cube's first
+// two codes change. A one-code cube has guard1 = guard0: the other guard
+// of its only code is the code itself.
+struct CubRec {
+    int32_t off; // its codes are cub_set[off] .. cub_set[off + len - 1]
+    int32_t len;
+    int32_t guard0; // the codes at positions 0 and 1
+    int32_t guard1;
+};
+
+// Cube i (1 <= i < nb_cub) is cub_rec[i]; cub_rec[nb_cub].off is where the
+// next cube's codes go. Index 0 is never a cube.
+struct CubeStore {
+    int32_t *cub_set = nullptr;
+    CubRec *cub_rec = nullptr;           // max_nb_cub + 1 entries
+    int32_t *max_cub_data_pnt = nullptr; // last usable entry of cub_set
+    int32_t max_nb_cub = 0;
+    int32_t max_base_inc = 0;
+    int32_t *cub_act = nullptr; // per cube: times it took part in an analysis
+    int32_t *cub_gen = nullptr; // per cube: depth of its derivation, 0 for input cubes
+    int32_t max_cub_gen = 0;
+    int32_t min_saved_rang = 0;
+    int32_t block_size_boder = 0;
+};
+
+// ---------------------------------------------------------------- guard lists
+// Positions are indices into guard_in_field. The list of code L is
+// guard_in_begin[L] .. guard_in_current[L] inclusive (empty when current is
+// begin - 1) and may grow up to guard_in_end[L] inclusive.
+struct GuardLists {
+    int32_t *guard_in_field = nullptr;
+    int32_t pnt_guard_in_field_current = -1; // last reserved entry, -1 when none
+    int32_t pnt_guard_in_field_end = -1;     // last entry of the arena
+    int32_t *guard_in_begin = nullptr;
+    int32_t *guard_in_current = nullptr;
+    int32_t *guard_in_end = nullptr;
+};
+
+// ---------------------------------------------------------------- two-literal lists
+// The list of code L is two_in_field[two_in_begin[L] .. two_in_begin[L+1]),
+// possibly ended earlier by NONE. Positions are indices.
+struct TwoLists {
+    int32_t *two_in_field = nullptr; // 2 * nb_two + 1 entries
+    int32_t *two_in_begin = nullptr; // nb_lit + 1 entries
+};
+
+// ---------------------------------------------------------------- literal codes and activity
+struct CodeState {
+    // Per code (nb_lit each).
+    int32_t *lit_ind = nullptr;      // level the code became true at, NOT_TRUE while not true
+    int32_t *lit_n = nullptr;        // reason: > 0 cube index, <= 0 minus the forcing code
+    int32_t *ac = nullptr;           // stamps, current when equal to keyac
+    int32_t *lit_activity = nullptr; // learned cubes that held the code
+    int32_t keyac = 1;
+    // Per variable.
+    int32_t *var_activity = nullptr; // nb_var + 1: activity; after a model 0 true, 1 false, 2 free
+    int32_t *var_gl = nullptr;       // level array in force under strategies 1 and 3 (not owning)
+    // The analysis: the cube being derived, and the code of the learned cube
+    // that became true at the conflict level. A conflict on a two-literal
+    // clause gives its two codes in guard_0 and guard_1 instead of a cube.
+    int32_t *recipe = nullptr; // nb_var entries
+    int32_t recipe_size = 0;
+    int32_t dominator = 0;
+    int32_t guard_0 = 0;
+    int32_t guard_1 = 0;
+};
+
+// ---------------------------------------------------------------- trail and queue
+struct Trail {
+    int32_t *derived_lit = nullptr;   // 2 * (nb_var + 1): codes true at levels >= 1
+    int32_t index_der = -1;           // top entry, -1 when empty
+    int32_t *der_lit_lev_0 = nullptr; // nb_var + 2000: codes true at level 0
+    int32_t nb_der_lit_lev_0 = 0;
+    int32_t *saved_derived_lit = nullptr; // nb_var + 2, by level
+    int32_t *left_choi_lit = nullptr;     // nb_var + 2, decision code of each level
+    int32_t *queu = nullptr;              // nb_lit + 201: propagation queue
+    int32_t top_queu_pnt = 0;             // index one past the last queued code
+};
+
+// ---------------------------------------------------------------- choice support
+// Stack positions are indices; -1 is "one before entry 0".
+struct ChoiceSupport {
+    int32_t var_choi_stack[64] = {};
+    int32_t ves_choi_stack[64] = {};
+    int32_t size_choi_stack = 0; // 32, 48 or 64
+    int32_t pnt_var_choi_stack = -1;
+    int32_t low_pnt_var_choi_stack = 0;
+    int32_t border_var_choi_stack = 0;
+    int32_t pnt_ves_choi_stack = -1;
+    int32_t my_log_glu[4096] = {}; // scaled level -> weight
+    int32_t max_glu = 0;           // largest level value
+    int64_t nb_choice_st = 0;
+    int64_t nb_choice_two = 0;
+    int32_t ncl_br = 0; // the cube the strategy-0 choice branched in
+    // Where the static choice resumes its scan: every variable below it was
+    // assigned when it last chose.
+    int32_t stat_first_free = 0;
+};
+
+// ---------------------------------------------------------------- run control
+struct RunControl {
+    // Set by the driver before each search call.
+    int32_t min_lev = -1;
+    int32_t nb_test_conf = 0;
+    int64_t bk_limit = 0; // a multiple of block_size_boder; 64-bit as limits reach 2^31
+    int32_t try_if_easy = 0;
+    int32_t no_memory = 0;
+    int32_t time_limit = 0;
+    int32_t is_time_limit = 0;
+    int32_t delta_bk_for_clock_reset = 0;
+    int64_t border_bk_for_clock_reset = 0;
+    double duration = 0;
+    uint32_t prev_check_point = 0;
+    uint32_t current_check_point = 0;
+};
+
+// ---------------------------------------------------------------- report
+// Composed while the run goes on, printed in one piece at the end.
+struct ReportText {
+    char *infor = nullptr; // grows as needed
+    size_t pnt_info = 0;   // where the next text goes (offset into infor)
+    size_t infor_size = 0; // capacity of infor
+    size_t stats_at = 0;   // where the statistics lines begin in infor
+};
+
 // ---------------------------------------------------------------- search context
-// The search context, passed first to every search routine. The five
-// counters that can pass 2^31 on long runs are 64-bit.
+// The search context, passed first to every search routine: the run's
+// counters and, by section, every array and scalar of one search. The run
+// driver owns it; set-up fills it in. The five counters that can pass 2^31
+// on long runs are 64-bit.
 struct CHpGNO83 {
     int32_t nb_var;
     int32_t nb_lit;  // 2 * nb_var
@@ -38,7 +223,7 @@ struct CHpGNO83 {
     int32_t max_lev;
     int32_t nb_cub_reviewed;
     int32_t last_cl_class;
-    int32_t result; // 2 undecided, 0 model found, 1 tautology proved
+    int32_t result; // a SearchResult
     int32_t strategy;
     int32_t is_rand;
     int32_t review_request;
@@ -64,140 +249,81 @@ struct CHpGNO83 {
     int32_t last_cub;
     int32_t nb_two;
     int32_t nb_zero_glu;
+
+    CubeStore cubes;
+    GuardLists guards;
+    TwoLists twos;
+    CodeState codes;
+    Trail trail;
+    ChoiceSupport choice;
+    RunControl run;
+    ReportText report;
 };
 
-// ---------------------------------------------------------------- cube store
-// One record per cube: where its codes lie and its first two codes, the
-// guards. Propagation decides most visits of a cube from this record alone
-// (16 bytes, never split across cache lines) and reads the codes only to
-// look for a new guard, so the record is kept exact wherever a cube's first
-// two codes change. A one-code cube has guard1 = guard0: the other guard
-// of its only code is the code itself.
-struct CubRec {
-    int32_t off; // its codes are cub_set[off] .. cub_set[off + len - 1]
-    int32_t len;
-    int32_t guard0; // the codes at positions 0 and 1
-    int32_t guard1;
-};
+// The number of the signal that asked the run to stop (SIGINT, SIGTERM,
+// SIGXCPU), 0 while none came. The one file-level variable: a signal
+// handler can reach no record. The search polls it where it unwinds for a
+// restart; the driver then ends the run as a limit would.
+extern volatile std::sig_atomic_t stop_signal;
 
-// Cube i (1 <= i < nb_cub) is cub_rec[i]; cub_rec[nb_cub].off is where the
-// next cube's codes go. Index 0 is never a cube.
-extern int32_t *cub_set;
-extern CubRec *cub_rec;           // max_nb_cub + 1 entries
-extern int32_t *max_cub_data_pnt; // last usable entry of cub_set
-extern int32_t max_nb_cub;
-extern int32_t max_base_inc;
-extern int32_t *cub_act;
-extern int32_t *cub_gen;
-extern int32_t max_cub_gen;
-extern int32_t min_saved_rang;
-extern int32_t block_size_boder;
-
-inline int32_t *cube_begin(int32_t c) {
-    return cub_set + cub_rec[c].off;
+inline int32_t *cube_begin(const CHpGNO83 *ch, int32_t c) {
+    return ch->cubes.cub_set + ch->cubes.cub_rec[c].off;
 }
-inline int32_t *cube_end(int32_t c) {
-    return cub_set + cub_rec[c].off + cub_rec[c].len;
+inline int32_t *cube_end(const CHpGNO83 *ch, int32_t c) {
+    const CubRec &r = ch->cubes.cub_rec[c];
+    return ch->cubes.cub_set + r.off + r.len;
 }
 // Makes cube c the codes from b (in cub_set) to e, guards included.
-inline void set_cube(int32_t c, const int32_t *b, const int32_t *e) {
-    CubRec &r = cub_rec[c];
-    r.off = static_cast<int32_t>(b - cub_set);
+inline void set_cube(CHpGNO83 *ch, int32_t c, const int32_t *b, const int32_t *e) {
+    // A cube lies inside the store and past the cube index 0.
+    assert(c >= 1 && c < ch->cubes.max_nb_cub && b <= e && e <= ch->cubes.max_cub_data_pnt + 1);
+    CubRec &r = ch->cubes.cub_rec[c];
+    r.off = static_cast<int32_t>(b - ch->cubes.cub_set);
     r.len = static_cast<int32_t>(e - b);
     r.guard0 = r.len > 0 ? b[0] : NONE;
     r.guard1 = r.len > 1 ? b[1] : r.guard0;
 }
 // Marks e (in cub_set) as the end of the store, where cube c begins.
-inline void set_store_end(int32_t c, const int32_t *e) {
-    cub_rec[c] = CubRec{static_cast<int32_t>(e - cub_set), 0, NONE, NONE};
+inline void set_store_end(CHpGNO83 *ch, int32_t c, const int32_t *e) {
+    ch->cubes.cub_rec[c] = CubRec{static_cast<int32_t>(e - ch->cubes.cub_set), 0, NONE, NONE};
 }
 
-// ---------------------------------------------------------------- guard lists
-// Positions are indices into guard_in_field. The list of code L is
-// guard_in_begin[L] .. guard_in_current[L] inclusive (empty when current is
-// begin - 1) and may grow up to guard_in_end[L] inclusive.
-extern int32_t *guard_in_field;
-extern int32_t pnt_guard_in_field_current; // last reserved entry, -1 when none
-extern int32_t pnt_guard_in_field_end;     // last entry of the arena
-extern int32_t *guard_in_begin;
-extern int32_t *guard_in_current;
-extern int32_t *guard_in_end;
-
-// ---------------------------------------------------------------- two-literal lists
-// The list of code L is two_in_field[two_in_begin[L] .. two_in_begin[L+1]),
-// possibly ended earlier by NONE. Positions are indices.
-extern int32_t *two_in_field; // 2 * nb_two + 1 entries
-extern int32_t *two_in_begin; // nb_lit + 1 entries
-
-// ---------------------------------------------------------------- per code (nb_lit each)
-extern int32_t *lit_ind;      // level the code became true at, -2 while not true
-extern int32_t *lit_n;        // reason: > 0 cube index, <= 0 minus the forcing code
-extern int32_t *ac;           // stamps, current when equal to keyac
-extern int32_t *lit_activity; // learned cubes that held the code
-extern int32_t keyac;
-
-// ---------------------------------------------------------------- per variable
-extern int32_t *var_activity; // nb_var + 1: activity; after a model 0 true, 1 false, 2 free
-extern int32_t *recipe;       // nb_var: the cube being derived
-extern int32_t recipe_size;
-extern int32_t *var_gl; // level array in force under strategies 1 and 3 (not owning)
-
-// ---------------------------------------------------------------- trail and levels
-extern int32_t *derived_lit;   // 2 * (nb_var + 1): codes true at levels >= 1
-extern int32_t index_der;      // top entry, -1 when empty
-extern int32_t *der_lit_lev_0; // nb_var + 2000: codes true at level 0
-extern int32_t nb_der_lit_lev_0;
-extern int32_t *saved_derived_lit; // nb_var + 2, by level
-extern int32_t *left_choi_lit;     // nb_var + 2, decision code of each level
-extern int32_t *queu;              // nb_lit + 201: propagation queue
-extern int32_t top_queu_pnt;       // index one past the last queued code
-
-// ---------------------------------------------------------------- decision support
-// Stack positions are indices; -1 is "one before entry 0".
-extern int32_t var_choi_stack[64];
-extern int32_t ves_choi_stack[64];
-extern int32_t size_choi_stack; // 32, 48 or 64
-extern int32_t pnt_var_choi_stack;
-extern int32_t low_pnt_var_choi_stack;
-extern int32_t border_var_choi_stack;
-extern int32_t pnt_ves_choi_stack;
-extern int32_t my_log_glu[4096]; // scaled level -> weight
-extern int32_t max_glu;          // largest level value
-extern int64_t nb_choice_st;
-extern int64_t nb_choice_two;
-
-// Engine scalars the driver sets before each search call.
-extern int32_t min_lev;
-extern int32_t nb_test_conf;
-
-// ---------------------------------------------------------------- run control and report
-extern int64_t bk_limit; // a multiple of block_size_boder; 64-bit as limits reach 2^31
-extern int32_t try_if_easy;
-extern int32_t no_memory;
-extern int32_t time_limit;
-extern int32_t is_time_limit;
-extern int32_t delta_bk_for_clock_reset;
-extern int64_t border_bk_for_clock_reset;
-extern double duration;
-extern uint32_t prev_check_point;
-extern uint32_t current_check_point;
-// The number of the signal that asked the run to stop (SIGINT, SIGTERM,
-// SIGXCPU), 0 while none came. The search polls it where it unwinds for a
-// restart; the driver then ends the run as a limit would.
-extern volatile std::sig_atomic_t stop_signal;
-extern char *infor;     // report buffer, grows as needed
-extern size_t pnt_info; // where the next text goes (offset into infor)
+// A code is true when its input literal is false; a variable is free while
+// neither of its codes is true.
+inline bool is_true(const CHpGNO83 *ch, int32_t l) {
+    return ch->codes.lit_ind[l] >= 0;
+}
+inline bool var_free(const CHpGNO83 *ch, int32_t v) {
+    return ch->codes.lit_ind[2 * v] < 0 && ch->codes.lit_ind[2 * v + 1] < 0;
+}
+inline bool code_free(const CHpGNO83 *ch, int32_t l) {
+    return var_free(ch, l >> 1);
+}
+// A cube whose guard has its complement true is dead; the record tells
+// without reading the codes.
+inline bool guard_dead(const CHpGNO83 *ch, int32_t c) {
+    const CubRec &r = ch->cubes.cub_rec[c];
+    return is_true(ch, r.guard0 ^ 1) || is_true(ch, r.guard1 ^ 1);
+}
 
 // ---------------------------------------------------------------- routines on the data
 // Stamp reset when the stamps run out: keyac = 1 and every ac entry 0.
 void set_accumO83(CHpGNO83 *ch);
 // Weight of a (scaled) variable level from my_log_glu; 4095 past the table.
-int my_log_gluO85(int level);
+int my_log_gluO85(const CHpGNO83 *ch, int level);
+
+// Takes a fresh stamp for a propagation round or an analysis; when the
+// stamps run out, ac is cleared and they start again at 1.
+inline void new_stamp(CHpGNO83 *ch) {
+    if (ch->codes.keyac == 0x7FFFFFFE)
+        set_accumO83(ch);
+    else
+        ++ch->codes.keyac;
+}
 
 // ---------------------------------------------------------------- allocation and fatal exits
-// Fatal exits: AfxMessageBox writes "text\n" on stderr; no_memory_exit writes
-// "no memory" without a newline. Both exit with status 1.
-[[noreturn]] void AfxMessageBox(const char* text);
+// The one fatal exit left: a failed allocation writes "no memory" without a
+// newline on stderr and ends the process with status 1.
 [[noreturn]] void no_memory_exit();
 // malloc that ends the run with "no memory" on failure; never returns null.
 void* alloc_or_exit(size_t bytes);

@@ -13,33 +13,33 @@ using Codes = std::vector<int32_t>;
 int32_t Decision(EngineDb &db) {
     db.ch.cur_lev = 1;
     EXPECT_EQ(is_branch_litO85(&db.ch), 1);
-    return left_choi_lit[1];
+    return db.ch.trail.left_choi_lit[1];
 }
 
 TEST(CrandelvoxBranch, NoFreeVariableReportsTheModel) {
     for (int32_t strategy = 0; strategy <= 4; ++strategy) {
         SCOPED_TRACE(strategy);
         EngineDb db(3, {{1, 2, 3}}, strategy);
-        SetTrue(0, 1); // x1 false
-        SetTrue(3, 1); // x2 true
-        SetTrue(4, 1); // x3 false
+        db.SetTrue(0, 1); // x1 false
+        db.SetTrue(3, 1); // x2 true
+        db.SetTrue(4, 1); // x3 false
         db.ch.cur_lev = 2;
         EXPECT_EQ(is_branch_litO85(&db.ch), 0);
         EXPECT_EQ(db.ch.result, 0);
         EXPECT_EQ(db.ch.back_lev, -1);
-        EXPECT_EQ((Codes{var_activity[0], var_activity[1], var_activity[2]}), (Codes{1, 0, 1}));
+        EXPECT_EQ((Codes{db.ch.codes.var_activity[0], db.ch.codes.var_activity[1], db.ch.codes.var_activity[2]}), (Codes{1, 0, 1}));
     }
 }
 
 TEST(CrandelvoxBranch, StaticChoiceTakesLowestFreeVariable) {
     EngineDb db(4, {{1, 2, 3}}, 2);
-    SetTrue(1, 1);
-    SetTrue(2, 1);
+    db.SetTrue(1, 1);
+    db.SetTrue(2, 1);
     EXPECT_EQ(Decision(db), 4);
     // An unwind that frees variable 0 sends the scan back to the first variable.
-    SetTrue(4, 1);
-    lit_ind[1] = -2;
-    reset_choices();
+    db.SetTrue(4, 1);
+    db.ch.codes.lit_ind[1] = -2;
+    reset_choices(&db.ch);
     EXPECT_EQ(Decision(db), 0);
 }
 
@@ -51,10 +51,10 @@ TEST(CrandelvoxBranch, FallBackAndStampParityTieBreak) {
         for (int32_t stamp : {3, 4}) {
             SCOPED_TRACE(testing::Message() << "strategy " << strategy << " stamp " << stamp);
             EngineDb db(3, {{1, 2, 3}}, strategy);
-            keyac = stamp;
+            db.ch.codes.keyac = stamp;
             EXPECT_EQ(Decision(db), stamp == 3 ? 5 : 4);
-            EXPECT_EQ(nb_choice_two, 1);
-            EXPECT_EQ(nb_choice_st, 0);
+            EXPECT_EQ(db.ch.choice.nb_choice_two, 1);
+            EXPECT_EQ(db.ch.choice.nb_choice_st, 0);
         }
     }
 }
@@ -69,11 +69,11 @@ TEST(CrandelvoxBranch, LearnedCubePolarityByLiteralActivity) {
         SCOPED_TRACE(t.code_act);
         EngineDb db(4, {{1, 2, 3}}, 4);
         db.AddLearnedCube({0, 2, 4});
-        var_activity[1] = 5;
-        lit_activity[2] = t.code_act;
-        lit_activity[3] = t.compl_act;
+        db.ch.codes.var_activity[1] = 5;
+        db.ch.codes.lit_activity[2] = t.code_act;
+        db.ch.codes.lit_activity[3] = t.compl_act;
         EXPECT_EQ(Decision(db), t.expected);
-        EXPECT_EQ(nb_choice_st, 1);
+        EXPECT_EQ(db.ch.choice.nb_choice_st, 1);
     }
 }
 
@@ -85,15 +85,15 @@ TEST(CrandelvoxBranch, DeadLearnedCubeServesOnlyStrategyOne) {
         SCOPED_TRACE(strategy);
         EngineDb db(4, {{1, 2, 3}}, strategy);
         db.AddLearnedCube({0, 2, 4});
-        SetTrue(1, 1); // the cube is dead; codes 2 and 4 stay free
-        var_activity[2] = 7;
-        lit_activity[4] = 9;
+        db.SetTrue(1, 1); // the cube is dead; codes 2 and 4 stay free
+        db.ch.codes.var_activity[2] = 7;
+        db.ch.codes.lit_activity[4] = 9;
         const int32_t d = Decision(db);
         if (strategy == 1) {
             EXPECT_EQ(d, 4);
-            EXPECT_EQ(nb_choice_st, 1);
+            EXPECT_EQ(db.ch.choice.nb_choice_st, 1);
         } else {
-            EXPECT_EQ(nb_choice_two, 1);
+            EXPECT_EQ(db.ch.choice.nb_choice_two, 1);
             EXPECT_LT(db.ch.last_cub, db.ch.border_input_cub);
         }
     }
@@ -107,11 +107,11 @@ TEST(CrandelvoxBranch, EqualScoresPreferDeeperThenNewerCube) {
         EngineDb db(6, {{1, 2, 3}}, 0);
         const int32_t older = db.AddLearnedCube({0, 2, 4});
         db.AddLearnedCube({6, 8, 10});
-        cub_gen[older] = older_gen;
-        var_activity[0] = 2;
-        var_activity[3] = 1;
+        db.ch.cubes.cub_gen[older] = older_gen;
+        db.ch.codes.var_activity[0] = 2;
+        db.ch.codes.var_activity[3] = 1;
         EXPECT_EQ(Decision(db), older_gen > 1 ? 0 : 6);
-        EXPECT_EQ(ncl_br, older_gen > 1 ? older : older + 1);
+        EXPECT_EQ(db.ch.choice.ncl_br, older_gen > 1 ? older : older + 1);
     }
 }
 
@@ -120,24 +120,24 @@ TEST(CrandelvoxBranch, EqualScoresPreferDeeperThenNewerCube) {
 // get in; the final stack holds the 17 most active.
 TEST(CrandelvoxBranch, ChoiceStackKeepsMostActiveVariables) {
     EngineDb db(40, {{1, 2, 3}}, 3);
-    ASSERT_EQ(size_choi_stack, 32);
+    ASSERT_EQ(db.ch.choice.size_choi_stack, 32);
     for (int32_t v = 0; v < 40; ++v)
-        var_activity[v] = 40 - v;
+        db.ch.codes.var_activity[v] = 40 - v;
     db.ch.max_var_act = 40;
     const int32_t first = Decision(db);
     EXPECT_EQ(first >> 1, 0);
-    ASSERT_EQ(pnt_var_choi_stack, 16);
+    ASSERT_EQ(db.ch.choice.pnt_var_choi_stack, 16);
     for (int32_t i = 0; i <= 16; ++i)
-        EXPECT_EQ(var_choi_stack[i], 2 * i + 1) << i;
+        EXPECT_EQ(db.ch.choice.var_choi_stack[i], 2 * i + 1) << i;
 
     // Without an unwind the next choice is offered from the stack.
-    SetTrue(first, 1);
-    SetTrue(3, 1); // variable 1 is taken already: passed over
+    db.SetTrue(first, 1);
+    db.SetTrue(3, 1); // variable 1 is taken already: passed over
     db.ch.cur_lev = 2;
     ASSERT_EQ(is_branch_litO85(&db.ch), 1);
-    EXPECT_EQ(left_choi_lit[2] >> 1, 2);
-    EXPECT_EQ(low_pnt_var_choi_stack, 3);
-    EXPECT_EQ(pnt_var_choi_stack, 16);
+    EXPECT_EQ(db.ch.trail.left_choi_lit[2] >> 1, 2);
+    EXPECT_EQ(db.ch.choice.low_pnt_var_choi_stack, 3);
+    EXPECT_EQ(db.ch.choice.pnt_var_choi_stack, 16);
 }
 
 TEST(CrandelvoxBranch, LookAheadWeightStopsAboveHundred) {
@@ -154,9 +154,9 @@ TEST(CrandelvoxBranch, LookAheadWeightStopsAboveHundred) {
 // which would make the nearly unit (-x4 x6 -x5) count as well.
 TEST(CrandelvoxBranch, LookAheadWeightCountsWhatSettingForces) {
     EngineDb db(6, {{1, 2}, {-2, 3}, {1, 4, -5}, {-4, 6, -5}});
-    SetTrue(9, 1); // x5 true
+    db.SetTrue(9, 1); // x5 true
     EXPECT_EQ(get_lit_ves_O85(0, &db.ch), 4);
-    SetTrue(11, 1); // x6 true: the second cube is no longer nearly unit
+    db.SetTrue(11, 1); // x6 true: the second cube is no longer nearly unit
     EXPECT_EQ(get_lit_ves_O85(0, &db.ch), 3);
 }
 

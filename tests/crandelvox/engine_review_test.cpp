@@ -21,15 +21,15 @@ Codes LongCube(int32_t first_var, int32_t length) {
 }
 
 // Every cube is in the lists of exactly its first two codes, and nothing else is.
-void ExpectGuardsMatchStore(const CHpGNO83 &ch) {
-    std::vector<Codes> expected(static_cast<size_t>(ch.nb_lit));
-    for (int32_t i = 1; i < ch.nb_cub; ++i) {
-        const Codes cube = CubeCodes(i);
+void ExpectGuardsMatchStore(const EngineDb &db) {
+    std::vector<Codes> expected(static_cast<size_t>(db.ch.nb_lit));
+    for (int32_t i = 1; i < db.ch.nb_cub; ++i) {
+        const Codes cube = db.CubeCodes(i);
         expected[static_cast<size_t>(cube[0])].push_back(i);
         if (cube.size() > 1) expected[static_cast<size_t>(cube[1])].push_back(i);
     }
-    for (int32_t l = 0; l < ch.nb_lit; ++l) {
-        Codes actual = GuardEntries(l);
+    for (int32_t l = 0; l < db.ch.nb_lit; ++l) {
+        Codes actual = db.GuardEntries(l);
         std::sort(actual.begin(), actual.end());
         EXPECT_EQ(actual, expected[static_cast<size_t>(l)]) << "code " << l;
     }
@@ -43,7 +43,7 @@ void PrepareReview(EngineDb &db) {
 TEST(CrandelvoxReview, NothingLearnedChangesNothing) {
     EngineDb db(6, {{1, 2, 3}, {4, 5, 6}});
     db.ch.saved_rang_all = 43;
-    const Codes lists_before = GuardEntries(0);
+    const Codes lists_before = db.GuardEntries(0);
     for (void (*review)(CHpGNO83 *) : {base_reviewBO83_opt2, base_reviewBO85_opt1}) {
         PrepareReview(db);
         review(&db.ch);
@@ -52,8 +52,8 @@ TEST(CrandelvoxReview, NothingLearnedChangesNothing) {
         EXPECT_EQ(db.ch.saved_rang_old, 8);
         EXPECT_EQ(db.ch.nb_all_cub, 3);
         EXPECT_EQ(db.ch.review_request, 0);
-        EXPECT_EQ(CubeCodes(2), (Codes{6, 8, 10}));
-        EXPECT_EQ(GuardEntries(0), lists_before);
+        EXPECT_EQ(db.CubeCodes(2), (Codes{6, 8, 10}));
+        EXPECT_EQ(db.GuardEntries(0), lists_before);
     }
 }
 
@@ -72,19 +72,19 @@ TEST(CrandelvoxReview, LongRarelyUsedCubesGoButNotTheNewest) {
     base_reviewBO83_opt2(&db.ch);
 
     ASSERT_EQ(db.ch.nb_cub, 6);
-    EXPECT_EQ(CubeCodes(1), (Codes{0, 2, 4}));
-    EXPECT_EQ(CubeCodes(3), used);
-    EXPECT_EQ(CubeCodes(4), (Codes{1, 3, 5}));
-    EXPECT_EQ(CubeCodes(5), newest);
-    EXPECT_EQ(cub_act[3], 7);
-    EXPECT_EQ(cub_gen[3], 1);
+    EXPECT_EQ(db.CubeCodes(1), (Codes{0, 2, 4}));
+    EXPECT_EQ(db.CubeCodes(3), used);
+    EXPECT_EQ(db.CubeCodes(4), (Codes{1, 3, 5}));
+    EXPECT_EQ(db.CubeCodes(5), newest);
+    EXPECT_EQ(db.ch.cubes.cub_act[3], 7);
+    EXPECT_EQ(db.ch.cubes.cub_gen[3], 1);
     EXPECT_EQ(db.ch.saved_rang_all, 43);
     EXPECT_EQ(db.ch.nb_all_cub, 3 + 4);
     EXPECT_EQ(db.ch.nb_cub_reviewed, 6);
     EXPECT_EQ(db.ch.nb_new_cub, 0);
     EXPECT_EQ(db.ch.last_cub, 5);
     EXPECT_EQ(db.ch.border_input_cub, 3);
-    ExpectGuardsMatchStore(db.ch);
+    ExpectGuardsMatchStore(db);
 }
 
 // Rule 2 deletes long cubes of the oldest sixteenth whose activity is below
@@ -99,8 +99,8 @@ TEST(CrandelvoxReview, ActivityFloorGrowsWithNodes) {
         PrepareReview(db);
         base_reviewBO83_opt2(&db.ch);
         EXPECT_EQ(db.ch.nb_cub, nodes < 1024 ? 18 : 17);
-        EXPECT_EQ(CubeCodes(2), LongCube(nodes < 1024 ? 0 : 1, 10));
-        ExpectGuardsMatchStore(db.ch);
+        EXPECT_EQ(db.CubeCodes(2), LongCube(nodes < 1024 ? 0 : 1, 10));
+        ExpectGuardsMatchStore(db);
     }
 }
 
@@ -113,7 +113,7 @@ TEST(CrandelvoxReview, ThresholdsMoveByOne) {
     for (const Case &t : cases) {
         SCOPED_TRACE(testing::Message() << t.old_in << " " << t.all_in);
         EngineDb db(70, {{1, 2, 3}});
-        ASSERT_EQ(min_saved_rang, 4);
+        ASSERT_EQ(db.ch.cubes.min_saved_rang, 4);
         for (int32_t i = 0; i < 64; ++i)
             db.AddLearnedCube(LongCube(i, 3), 100);
         db.ch.saved_rang_old = t.old_in;
@@ -132,36 +132,36 @@ TEST(CrandelvoxReview, ThresholdsMoveByOne) {
 TEST(CrandelvoxReview, LevelZeroCodesLeaveTheFormula) {
     EngineDb db(6, {{1, 2, 3}, {-1, 4, 5}, {4, 5, -6}, {1, 6}, {5, 6}, {5, 3}});
     db.AddLearnedCube({3, 7, 9});
-    SetTrue(0, 0);
-    der_lit_lev_0[nb_der_lit_lev_0++] = 0;
-    SetTrue(11, 0); // x6 true, as (x1 x6) forces
-    der_lit_lev_0[nb_der_lit_lev_0++] = 11;
+    db.SetTrue(0, 0);
+    db.ch.trail.der_lit_lev_0[db.ch.trail.nb_der_lit_lev_0++] = 0;
+    db.SetTrue(11, 0); // x6 true, as (x1 x6) forces
+    db.ch.trail.der_lit_lev_0[db.ch.trail.nb_der_lit_lev_0++] = 11;
     PrepareReview(db);
     base_reviewBO85_opt1(&db.ch);
 
     ASSERT_EQ(db.ch.nb_cub, 4);
-    EXPECT_EQ(CubeCodes(1), (Codes{2, 4}));
-    EXPECT_EQ(CubeCodes(2), (Codes{6, 8}));
-    EXPECT_EQ(CubeCodes(3), (Codes{3, 7, 9}));
+    EXPECT_EQ(db.CubeCodes(1), (Codes{2, 4}));
+    EXPECT_EQ(db.CubeCodes(2), (Codes{6, 8}));
+    EXPECT_EQ(db.CubeCodes(3), (Codes{3, 7, 9}));
     EXPECT_EQ(db.ch.border_input_cub, 3);
-    EXPECT_EQ(nb_der_lit_lev_0, 0);
-    EXPECT_EQ(lit_ind[0], 0);
+    EXPECT_EQ(db.ch.trail.nb_der_lit_lev_0, 0);
+    EXPECT_EQ(db.ch.codes.lit_ind[0], 0);
     for (int32_t l : {0, 1, 10, 11})
-        EXPECT_EQ(guard_in_end[l], guard_in_begin[l] - 1) << l;
-    ExpectGuardsMatchStore(db.ch);
+        EXPECT_EQ(db.ch.guards.guard_in_end[l], db.ch.guards.guard_in_begin[l] - 1) << l;
+    ExpectGuardsMatchStore(db);
     // Two-literal lists: those of fixed codes are empty, entries that are no longer free are gone.
     for (int32_t l : {0, 10})
-        EXPECT_EQ(two_in_field[two_in_begin[l]], NONE) << l;
-    EXPECT_EQ(two_in_field[two_in_begin[8]], 5); // x3 is still free
-    EXPECT_EQ(two_in_field[two_in_begin[8] + 1], NONE);
+        EXPECT_EQ(db.ch.twos.two_in_field[db.ch.twos.two_in_begin[l]], NONE) << l;
+    EXPECT_EQ(db.ch.twos.two_in_field[db.ch.twos.two_in_begin[8]], 5); // x3 is still free
+    EXPECT_EQ(db.ch.twos.two_in_field[db.ch.twos.two_in_begin[8] + 1], NONE);
 }
 
 TEST(CrandelvoxReview, FullCubeAtLevelZeroProvesTautology) {
     EngineDb db(5, {{1, 2, 3}, {3, 4, 5}});
     db.AddLearnedCube({6, 8, 1});
     for (int32_t code : {0, 2, 4}) {
-        SetTrue(code, 0);
-        der_lit_lev_0[nb_der_lit_lev_0++] = code;
+        db.SetTrue(code, 0);
+        db.ch.trail.der_lit_lev_0[db.ch.trail.nb_der_lit_lev_0++] = code;
     }
     PrepareReview(db);
     base_reviewBO85_opt1(&db.ch);
@@ -178,24 +178,24 @@ TEST(CrandelvoxReview, ArenaExhaustedLeavesConsistentStore) {
     db.AddLearnedCube({6, 12, 14});
     db.AddLearnedCube({16, 18, 20});
     // Code 6 gets one slot only and the re-laid arena has no room to grow it.
-    guard_in_end[6] = guard_in_begin[6];
+    db.ch.guards.guard_in_end[6] = db.ch.guards.guard_in_begin[6];
     int32_t room = 0;
     for (int32_t l = 0; l < db.ch.nb_lit; ++l)
-        room += guard_in_end[l] - guard_in_begin[l] + 1;
-    pnt_guard_in_field_end = room + 1;
+        room += db.ch.guards.guard_in_end[l] - db.ch.guards.guard_in_begin[l] + 1;
+    db.ch.guards.pnt_guard_in_field_end = room + 1;
     PrepareReview(db);
     base_reviewBO83_opt2(&db.ch);
 
-    EXPECT_EQ(no_memory, 1);
+    EXPECT_EQ(db.ch.run.no_memory, 1);
     ASSERT_EQ(db.ch.nb_cub, 5);
-    EXPECT_EQ(CubeCodes(2), (Codes{6, 8, 10}));
-    EXPECT_EQ(CubeCodes(4), (Codes{16, 18, 20}));
+    EXPECT_EQ(db.CubeCodes(2), (Codes{6, 8, 10}));
+    EXPECT_EQ(db.CubeCodes(4), (Codes{16, 18, 20}));
     for (int32_t l = 0; l < db.ch.nb_lit; ++l)
-        EXPECT_LE(guard_in_current[l], guard_in_end[l]) << l;
-    EXPECT_LE(pnt_guard_in_field_current, pnt_guard_in_field_end);
+        EXPECT_LE(db.ch.guards.guard_in_current[l], db.ch.guards.guard_in_end[l]) << l;
+    EXPECT_LE(db.ch.guards.pnt_guard_in_field_current, db.ch.guards.pnt_guard_in_field_end);
 
     reset_db_O83(1000, &db.ch);
-    ExpectGuardsMatchStore(db.ch);
+    ExpectGuardsMatchStore(db);
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "crandelvox.h"
+#include "cmdline.h"
 #include "run_crandelvox.h"
 
 namespace {

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "crandelvox.h"
+#include "driver.h"
+#include "setup.h"
+#include "verify.h"
 #include "run_crandelvox.h"
 
 namespace {
@@ -222,7 +224,6 @@ TEST(CrandelvoxDriver, ModelCheck) {
     dnf.nb_cl = 3;
     dnf.backtrack_limit = 1000;
     CHpGNO83 ch;
-    try_if_easy = 0;
     init_CHpO83(3, 3, &ch);
     init_BO83(&dnf, &ch);
     struct ModelCase {
@@ -237,10 +238,10 @@ TEST(CrandelvoxDriver, ModelCheck) {
     };
     for (const ModelCase &c : cases) {
         for (int v = 0; v < 3; ++v)
-            var_activity[v] = c.values[v];
+            ch.codes.var_activity[v] = c.values[v];
         EXPECT_EQ(IsCorrectO85_rs(&ch), c.expected) << c.values[0] << c.values[1] << c.values[2];
     }
-    free_memO83();
+    free_memO83(&ch);
 }
 
 } // namespace

@@ -14,7 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "crandelvox.h"
+#include "reader.h"
+#include "store.h"
 #include "run_crandelvox.h"
 
 namespace {

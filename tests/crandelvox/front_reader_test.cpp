@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "crandelvox.h"
+#include "reader.h"
+#include "store.h"
 #include "run_crandelvox.h"
 
 namespace {
@@ -94,7 +95,7 @@ TEST(CrandelvoxReader, LevelSection) {
     EXPECT_EQ(r.dnf.nb_var_level, 7);
     EXPECT_EQ(r.levels, (std::vector<int32_t>{0, 3, 9, 0, 2, 4, 1}));
     EXPECT_EQ(r.dnf.nb_zero_level, 2);
-    EXPECT_EQ(max_glu, 9);
+    EXPECT_EQ(r.dnf.max_level, 9);
 
     // A negative value reads as 0, a comment line is skipped; the two values
     // left out are 0 but are no zero levels of the file.
@@ -102,7 +103,7 @@ TEST(CrandelvoxReader, LevelSection) {
     ASSERT_FALSE(r.failed);
     EXPECT_EQ(r.levels, (std::vector<int32_t>{4, 0, 7, 0, 0}));
     EXPECT_EQ(r.dnf.nb_zero_level, 1);
-    EXPECT_EQ(max_glu, 7);
+    EXPECT_EQ(r.dnf.max_level, 7);
 }
 
 // A bare "cvar_level" line gives every variable level 0 without making them

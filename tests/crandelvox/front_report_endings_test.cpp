@@ -5,6 +5,7 @@
 
 #include "engine_fixture.h"
 #include "report.h"
+#include "verify.h"
 
 namespace {
 
@@ -25,10 +26,10 @@ TEST(CrandelvoxReportEndings, ResourcesExceeded) {
     EngineDb db(12, Pigeons4Holes3());
     // The allowance of the largest backtrack limits, and no room for a
     // single learned cube: the first conflict cube cannot be stored.
-    max_base_inc = 2600000;
-    max_nb_cub = db.ch.nb_cub + 1;
+    db.ch.cubes.max_base_inc = 2600000;
+    db.ch.cubes.max_nb_cub = db.ch.nb_cub + 1;
     TautBO85_rs(&db.ch);
-    ASSERT_EQ(no_memory, 1);
+    ASSERT_EQ(db.ch.run.no_memory, 1);
     ASSERT_EQ(db.ch.result, 2);
     testing::internal::CaptureStdout();
     int status = report_verdict(&db.ch, 0);
@@ -39,7 +40,7 @@ TEST(CrandelvoxReportEndings, ResourcesExceeded) {
                                "   when using the specified strategy.\n\n"
                                "   If you are really interested in solving this formula\n";
     EXPECT_NE(out.find(ending), std::string::npos) << out;
-    no_memory = 0;
+    db.ch.run.no_memory = 0;
 }
 
 TEST(CrandelvoxReportEndings, VerificationFailure) {
@@ -50,7 +51,7 @@ TEST(CrandelvoxReportEndings, VerificationFailure) {
     ASSERT_EQ(IsCorrectO85_rs(&db.ch), 1);
     // Every variable false falsifies the first clause.
     for (int v = 0; v < 3; ++v)
-        var_activity[v] = 1;
+        db.ch.codes.var_activity[v] = 1;
     testing::internal::CaptureStdout();
     int status = report_verdict(&db.ch, 0);
     std::string out = testing::internal::GetCapturedStdout();

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "crandelvox.h"
+#include "setup.h"
 
 namespace {
 
@@ -38,62 +38,64 @@ struct Database {
           int32_t strategy = 0, int32_t announced_clauses = -1) {
         MakeFormula(dnf, nb_var, clauses);
         dnf.backtrack_limit = backtrack_limit;
-        try_if_easy = easy;
         init_CHpO83(nb_var, announced_clauses < 0 ? dnf.nb_cl : announced_clauses, &ch);
+        ch.run.try_if_easy = easy;
         ch.strategy = strategy;
         init_BO83(&dnf, &ch);
     }
-    ~Database() { free_memO83(); }
-};
+    ~Database() { free_memO83(&ch); }
 
-std::vector<int32_t> Cube(int32_t i) { return {cube_begin(i), cube_end(i)}; }
-std::vector<int32_t> GuardList(int32_t L) {
-    return {guard_in_field + guard_in_begin[L], guard_in_field + guard_in_current[L] + 1};
-}
-std::vector<int32_t> TwoList(int32_t L) {
-    return {two_in_field + two_in_begin[L], two_in_field + two_in_begin[L + 1]};
-}
+    std::vector<int32_t> Cube(int32_t i) const { return {cube_begin(&ch, i), cube_end(&ch, i)}; }
+    std::vector<int32_t> GuardList(int32_t L) const {
+        const GuardLists& g = ch.guards;
+        return {g.guard_in_field + g.guard_in_begin[L], g.guard_in_field + g.guard_in_current[L] + 1};
+    }
+    std::vector<int32_t> TwoList(int32_t L) const {
+        const TwoLists& t = ch.twos;
+        return {t.two_in_field + t.two_in_begin[L], t.two_in_field + t.two_in_begin[L + 1]};
+    }
+};
 
 TEST(CrandelvoxSetUp, OnlyTwoLiteralClausesGiveNoCubes) {
     Database s(2, {{1, 2}, {-1, 2}, {1, -2}});
     EXPECT_EQ(s.ch.nb_cub, 1);
     EXPECT_EQ(s.ch.nb_two, 3);
-    EXPECT_EQ(cub_rec[0].off, 0);
-    EXPECT_EQ(cub_rec[1].off, 0);
-    EXPECT_EQ(TwoList(0), (std::vector<int32_t>{3, 2}));
-    EXPECT_EQ(TwoList(1), (std::vector<int32_t>{3}));
-    EXPECT_EQ(TwoList(2), (std::vector<int32_t>{1, 0}));
-    EXPECT_EQ(TwoList(3), (std::vector<int32_t>{1}));
+    EXPECT_EQ(s.ch.cubes.cub_rec[0].off, 0);
+    EXPECT_EQ(s.ch.cubes.cub_rec[1].off, 0);
+    EXPECT_EQ(s.TwoList(0), (std::vector<int32_t>{3, 2}));
+    EXPECT_EQ(s.TwoList(1), (std::vector<int32_t>{3}));
+    EXPECT_EQ(s.TwoList(2), (std::vector<int32_t>{1, 0}));
+    EXPECT_EQ(s.TwoList(3), (std::vector<int32_t>{1}));
 }
 
 TEST(CrandelvoxSetUp, CubesGuardsAndSearchArrays) {
     Database s(4, {{1}, {1, 2, 3}, {-1, 2}, {-2, -3, 4}});
     ASSERT_EQ(s.ch.nb_cub, 4);
-    EXPECT_EQ(Cube(1), (std::vector<int32_t>{0}));
-    EXPECT_EQ(Cube(2), (std::vector<int32_t>{0, 2, 4}));
-    EXPECT_EQ(Cube(3), (std::vector<int32_t>{3, 5, 6}));
+    EXPECT_EQ(s.Cube(1), (std::vector<int32_t>{0}));
+    EXPECT_EQ(s.Cube(2), (std::vector<int32_t>{0, 2, 4}));
+    EXPECT_EQ(s.Cube(3), (std::vector<int32_t>{3, 5, 6}));
     // A one-literal cube is only in its literal's list; longer ones in their first two codes' lists.
-    EXPECT_EQ(GuardList(0), (std::vector<int32_t>{1, 2}));
-    EXPECT_EQ(GuardList(2), (std::vector<int32_t>{2}));
-    EXPECT_EQ(GuardList(3), (std::vector<int32_t>{3}));
-    EXPECT_EQ(GuardList(5), (std::vector<int32_t>{3}));
-    for (int32_t L : {1, 4, 6, 7}) EXPECT_TRUE(GuardList(L).empty()) << L;
+    EXPECT_EQ(s.GuardList(0), (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(s.GuardList(2), (std::vector<int32_t>{2}));
+    EXPECT_EQ(s.GuardList(3), (std::vector<int32_t>{3}));
+    EXPECT_EQ(s.GuardList(5), (std::vector<int32_t>{3}));
+    for (int32_t L : {1, 4, 6, 7}) EXPECT_TRUE(s.GuardList(L).empty()) << L;
     // Each list has room for every long-clause occurrence of its code plus one.
     const int32_t occ[8] = {2, 0, 1, 1, 1, 1, 1, 0};
-    for (int32_t L = 0; L < 8; ++L) EXPECT_EQ(guard_in_end[L] - guard_in_begin[L], occ[L]) << L;
-    EXPECT_EQ(TwoList(1), (std::vector<int32_t>{3}));
-    EXPECT_EQ(TwoList(2), (std::vector<int32_t>{0}));
+    for (int32_t L = 0; L < 8; ++L) EXPECT_EQ(s.ch.guards.guard_in_end[L] - s.ch.guards.guard_in_begin[L], occ[L]) << L;
+    EXPECT_EQ(s.TwoList(1), (std::vector<int32_t>{3}));
+    EXPECT_EQ(s.TwoList(2), (std::vector<int32_t>{0}));
     EXPECT_EQ(s.ch.nb_two, 1);
 
     EXPECT_EQ(s.ch.last_cub, 3);
     EXPECT_EQ(s.ch.border_input_cub, 4);
     EXPECT_EQ(s.ch.first_learned_init, 4);
     EXPECT_EQ(s.ch.result, 2);
-    EXPECT_EQ(min_saved_rang, 4);
-    EXPECT_EQ(max_nb_cub, max_base_inc + 4 - 1);
-    for (int32_t L = 0; L < 8; ++L) EXPECT_EQ(lit_ind[L], -2);
-    EXPECT_EQ(saved_derived_lit[0], NONE);
-    EXPECT_EQ(index_der, -1);
+    EXPECT_EQ(s.ch.cubes.min_saved_rang, 4);
+    EXPECT_EQ(s.ch.cubes.max_nb_cub, s.ch.cubes.max_base_inc + 4 - 1);
+    for (int32_t L = 0; L < 8; ++L) EXPECT_EQ(s.ch.codes.lit_ind[L], -2);
+    EXPECT_EQ(s.ch.trail.saved_derived_lit[0], NONE);
+    EXPECT_EQ(s.ch.trail.index_der, -1);
     EXPECT_EQ(s.dnf.lits, nullptr);
     EXPECT_EQ(s.dnf.cl_begin, nullptr);
 }
@@ -102,8 +104,8 @@ TEST(CrandelvoxSetUp, EmptyClauseDecidesAndStaysOutOfTheStore) {
     Database s(3, {{1, 2, 3}, {}, {-1}});
     EXPECT_EQ(s.ch.result, 1);
     ASSERT_EQ(s.ch.nb_cub, 3);
-    EXPECT_EQ(Cube(1), (std::vector<int32_t>{0, 2, 4}));
-    EXPECT_EQ(Cube(2), (std::vector<int32_t>{1}));
+    EXPECT_EQ(s.Cube(1), (std::vector<int32_t>{0, 2, 4}));
+    EXPECT_EQ(s.Cube(2), (std::vector<int32_t>{1}));
 }
 
 struct LimitCase {
@@ -126,8 +128,8 @@ TEST(CrandelvoxSetUp, LimitsFromTheBacktrackLimit) {
     for (const LimitCase& c : kLimits) {
         SCOPED_TRACE(c.backtrack_limit);
         Database s(3, {{1, 2, 3}}, c.backtrack_limit, c.easy, 0, c.announced_clauses);
-        EXPECT_EQ(bk_limit, c.bk_limit);
-        EXPECT_EQ(max_base_inc, c.max_base_inc);
+        EXPECT_EQ(s.ch.run.bk_limit, c.bk_limit);
+        EXPECT_EQ(s.ch.cubes.max_base_inc, c.max_base_inc);
     }
 }
 
@@ -148,15 +150,15 @@ TEST(CrandelvoxSetUp, ContextSizesFromTheFormula) {
         SCOPED_TRACE(testing::Message() << c.n << " " << c.m);
         CHpGNO83 ch;
         init_CHpO83(c.n, c.m, &ch);
-        EXPECT_EQ(delta_bk_for_clock_reset, c.interval);
-        EXPECT_EQ(border_bk_for_clock_reset, c.interval);
-        EXPECT_EQ(size_choi_stack, c.stack);
-        EXPECT_EQ(border_var_choi_stack, c.stack - 1);
-        EXPECT_EQ(block_size_boder, c.block);
+        EXPECT_EQ(ch.run.delta_bk_for_clock_reset, c.interval);
+        EXPECT_EQ(ch.run.border_bk_for_clock_reset, c.interval);
+        EXPECT_EQ(ch.choice.size_choi_stack, c.stack);
+        EXPECT_EQ(ch.choice.border_var_choi_stack, c.stack - 1);
+        EXPECT_EQ(ch.cubes.block_size_boder, c.block);
         EXPECT_EQ(ch.max_nb_der_lit_lev_0, c.max_level0);
         EXPECT_EQ(ch.nb_cub, c.m + 1);
         EXPECT_EQ(ch.result, 2);
-        free_memO83();
+        free_memO83(&ch);
     }
 }
 
@@ -175,17 +177,17 @@ TEST(CrandelvoxSetUp, StrategyOverrides) {
         Database s(100, random3, 1000, 0, 1);
         EXPECT_EQ(s.ch.strategy, 3);
         EXPECT_EQ(s.ch.is_rand, 1);
-        EXPECT_EQ(block_size_boder, 1000);
+        EXPECT_EQ(s.ch.cubes.block_size_boder, 1000);
         EXPECT_EQ(s.ch.saved_rang_old, 4);
         EXPECT_EQ(s.ch.saved_rang_all, 7);
-        EXPECT_EQ(bk_limit, 2000);
+        EXPECT_EQ(s.ch.run.bk_limit, 2000);
     }
     // Ratio 5 for 3-CNF is not the random shape.
     Clauses ratio5(500, std::vector<int32_t>{1, -2, 3});
     Database s(100, ratio5, 1000, 0, 1);
     EXPECT_EQ(s.ch.strategy, 1);
     EXPECT_EQ(s.ch.is_rand, 0);
-    EXPECT_EQ(block_size_boder, 550);
+    EXPECT_EQ(s.ch.cubes.block_size_boder, 550);
 }
 
 struct LevelCase {
@@ -209,65 +211,70 @@ TEST(CrandelvoxSetUp, LevelTable) {
         CHpGNO83 ch{};
         ch.last_cl_class = c.K;
         ch.nb_zero_glu = c.nb_zero_glu;
-        max_glu = c.M;
+        ch.choice.max_glu = c.M;
         init_my_log_gluO85(&ch);
-        for (size_t i = 0; i < c.first.size(); ++i) EXPECT_EQ(my_log_glu[i], c.first[i]) << i;
-        EXPECT_EQ(max_glu, c.max_glu_after);
+        for (size_t i = 0; i < c.first.size(); ++i) EXPECT_EQ(ch.choice.my_log_glu[i], c.first[i]) << i;
+        EXPECT_EQ(ch.choice.max_glu, c.max_glu_after);
     }
-    EXPECT_EQ(my_log_gluO85(4094), 4095);
-    EXPECT_EQ(my_log_gluO85(5000), 4095);
+    // The full table ends with 4095, and every level past it weighs the same.
+    CHpGNO83 ch{};
+    ch.last_cl_class = 1;
+    ch.choice.max_glu = 5000;
+    init_my_log_gluO85(&ch);
+    EXPECT_EQ(my_log_gluO85(&ch, 4094), 4095);
+    EXPECT_EQ(my_log_gluO85(&ch, 5000), 4095);
 }
 
 // Appends a learned cube as the search would, without entering it into guard lists.
 void AppendCube(CHpGNO83& ch, const std::vector<int32_t>& codes, int32_t act, int32_t gen) {
-    int32_t* const b = cube_begin(ch.nb_cub);
+    int32_t* const b = cube_begin(&ch, ch.nb_cub);
     int32_t* w = b;
     for (int32_t L : codes) *w++ = L;
-    cub_act[ch.nb_cub] = act;
-    cub_gen[ch.nb_cub] = gen;
-    set_cube(ch.nb_cub, b, w);
-    set_store_end(++ch.nb_cub, w);
+    ch.cubes.cub_act[ch.nb_cub] = act;
+    ch.cubes.cub_gen[ch.nb_cub] = gen;
+    set_cube(&ch, ch.nb_cub, b, w);
+    set_store_end(&ch, ++ch.nb_cub, w);
 }
 
 TEST(CrandelvoxSetUp, RebuildKeepsCubesAndRelaysGuards) {
     Database s(4, {{1}, {1, 2, 3}, {-1, 2}, {-2, -3, 4}}, 100000, 1);
-    ASSERT_EQ(bk_limit, 3300);
+    ASSERT_EQ(s.ch.run.bk_limit, 3300);
     std::vector<int32_t> capacity(8);
-    for (int32_t L = 0; L < 8; ++L) capacity[L] = guard_in_end[L] - guard_in_begin[L] + 1;
+    for (int32_t L = 0; L < 8; ++L) capacity[L] = s.ch.guards.guard_in_end[L] - s.ch.guards.guard_in_begin[L] + 1;
     // Two learned cubes guarded by code 7, whose list has room for one entry:
     // as after a review that could not grow the list.
     AppendCube(s.ch, {7, 1}, 5, 2);
     AppendCube(s.ch, {7, 3, 4}, 9, 3);
-    cub_act[2] = 4;
+    s.ch.cubes.cub_act[2] = 4;
 
     EXPECT_EQ(reset_db_O83(100000, &s.ch), 1);
-    EXPECT_EQ(try_if_easy, 0);
-    EXPECT_EQ(bk_limit, 100100);
-    EXPECT_EQ(max_base_inc, 100100 / 8 + 70000);
-    EXPECT_EQ(max_nb_cub, s.ch.nb_cub + max_base_inc);
+    EXPECT_EQ(s.ch.run.try_if_easy, 0);
+    EXPECT_EQ(s.ch.run.bk_limit, 100100);
+    EXPECT_EQ(s.ch.cubes.max_base_inc, 100100 / 8 + 70000);
+    EXPECT_EQ(s.ch.cubes.max_nb_cub, s.ch.nb_cub + s.ch.cubes.max_base_inc);
     ASSERT_EQ(s.ch.nb_cub, 6);
-    EXPECT_EQ(cub_rec[0].off, 0);
-    EXPECT_EQ(Cube(2), (std::vector<int32_t>{0, 2, 4}));
-    EXPECT_EQ(Cube(4), (std::vector<int32_t>{7, 1}));
-    EXPECT_EQ(Cube(5), (std::vector<int32_t>{7, 3, 4}));
-    EXPECT_EQ(cub_act[2], 4);
-    EXPECT_EQ(cub_act[5], 9);
-    EXPECT_EQ(cub_gen[4], 2);
-    EXPECT_EQ(GuardList(0), (std::vector<int32_t>{1, 2}));
-    EXPECT_EQ(GuardList(1), (std::vector<int32_t>{4}));
-    EXPECT_EQ(GuardList(3), (std::vector<int32_t>{3, 5}));
-    EXPECT_EQ(GuardList(7), (std::vector<int32_t>{4, 5}));
+    EXPECT_EQ(s.ch.cubes.cub_rec[0].off, 0);
+    EXPECT_EQ(s.Cube(2), (std::vector<int32_t>{0, 2, 4}));
+    EXPECT_EQ(s.Cube(4), (std::vector<int32_t>{7, 1}));
+    EXPECT_EQ(s.Cube(5), (std::vector<int32_t>{7, 3, 4}));
+    EXPECT_EQ(s.ch.cubes.cub_act[2], 4);
+    EXPECT_EQ(s.ch.cubes.cub_act[5], 9);
+    EXPECT_EQ(s.ch.cubes.cub_gen[4], 2);
+    EXPECT_EQ(s.GuardList(0), (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(s.GuardList(1), (std::vector<int32_t>{4}));
+    EXPECT_EQ(s.GuardList(3), (std::vector<int32_t>{3, 5}));
+    EXPECT_EQ(s.GuardList(7), (std::vector<int32_t>{4, 5}));
     for (int32_t L = 0; L < 8; ++L) {
-        int32_t now = guard_in_end[L] - guard_in_begin[L] + 1;
-        int32_t held = guard_in_current[L] - guard_in_begin[L] + 1;
+        int32_t now = s.ch.guards.guard_in_end[L] - s.ch.guards.guard_in_begin[L] + 1;
+        int32_t held = s.ch.guards.guard_in_current[L] - s.ch.guards.guard_in_begin[L] + 1;
         EXPECT_GE(now, capacity[L]) << L;
         EXPECT_GT(now, held) << L;  // a spare slot in every list that holds cubes
         if (L > 0) {
-            EXPECT_EQ(guard_in_begin[L], guard_in_end[L - 1] + 1) << L;
+            EXPECT_EQ(s.ch.guards.guard_in_begin[L], s.ch.guards.guard_in_end[L - 1] + 1) << L;
         }
     }
-    EXPECT_LE(guard_in_end[7], pnt_guard_in_field_current);
-    EXPECT_LE(pnt_guard_in_field_current, pnt_guard_in_field_end);
+    EXPECT_LE(s.ch.guards.guard_in_end[7], s.ch.guards.pnt_guard_in_field_current);
+    EXPECT_LE(s.ch.guards.pnt_guard_in_field_current, s.ch.guards.pnt_guard_in_field_end);
 }
 
 } // namespace

@@ -138,7 +138,7 @@ CheckResult inconsistent(Verdict v, std::string why) {
 bool read_answer(std::string_view output, OutputFormat format, Verdict* verdict,
                  std::vector<int>* model, std::string* problem) {
   ParsedAnswer a;
-  if (format == OutputFormat::Velmora) parse_velmora(output, &a);
+  if (format == OutputFormat::Velmora) parse_competition(output, &a);
   else parse_crandelvox(output, &a);
   *verdict = a.verdict;
   model->clear();

@@ -25,8 +25,9 @@ WaitEnd wait_for(Child *c, double deadline, double graceSeconds, int *signal) {
             wait = deadline - now_seconds();
             if (wait <= 0) break;
         }
-        timespec ts{static_cast<time_t>(wait),
-                    static_cast<long>((wait - static_cast<double>(static_cast<time_t>(wait))) * 1e9)};
+        timespec ts{
+            static_cast<time_t>(wait),
+            static_cast<long>((wait - static_cast<double>(static_cast<time_t>(wait))) * 1e9)};
         siginfo_t info{};
         int sig = sigtimedwait(&race_signals(), &info, &ts);
         if (sig == SIGINT || sig == SIGTERM || sig == SIGHUP) {
@@ -65,7 +66,8 @@ std::string failure_text(const Child &c, const char *what) {
 // UNSATISFIABLE one under --proof by checking satprep's proof.
 void judge_decision(const CnfFormula &original, const Child &c, const RaceSettings &s,
                     const PrepFiles &files, PrepOutcome *out) {
-    if (!judge_solver_output(original, child_output(c), c.exitStatus, &out->answer, &out->problem)) {
+    if (!judge_solver_output(original, child_output(c), c.exitStatus, &out->answer,
+                             &out->problem)) {
         out->problem = "satprep's own answer was rejected: " + out->problem;
         return;
     }

@@ -130,8 +130,8 @@ bool extend_model(const CnfFormula &original, const std::string &satprep, const 
     FILE *to = std::fopen(answerFile.c_str(), "wb");
     const std::string text = answer_text(model);
     const bool written = to && std::fwrite(text.data(), 1, text.size(), to) == text.size();
-    if (to && std::fclose(to) != 0) *problem = "cannot write " + answerFile;
-    if (!written || !problem->empty()) {
+    const bool closed = to && std::fclose(to) == 0;
+    if (!written || !closed) {
         *problem = "cannot write " + answerFile;
         return false;
     }

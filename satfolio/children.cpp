@@ -1,5 +1,6 @@
 #include "children.h"
 
+#include <cerrno>
 #include <csignal>
 #include <ctime>
 #include <fcntl.h>
@@ -156,6 +157,13 @@ bool child_try_reap(Child *c) {
         return false;
     reap(c);
     return true;
+}
+
+void child_wait(Child *c) {
+    siginfo_t info{};
+    while (waitid(P_PID, static_cast<id_t>(c->pid), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+    }
+    reap(c);
 }
 
 void children_stop(std::vector<Child *> &running, double graceSeconds) {

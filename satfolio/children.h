@@ -40,6 +40,9 @@ bool child_fork(Child *c, const std::function<int(int outFd)> &work, std::string
 // its process group is killed first.
 bool child_try_reap(Child *c);
 
+// Waits until the child has ended, then reaps it as child_try_reap does.
+void child_wait(Child *c);
+
 // SIGTERM to every group, SIGKILL to those still there after `graceSeconds`,
 // and every child reaped.
 void children_stop(std::vector<Child *> &running, double graceSeconds);

@@ -1,5 +1,6 @@
 // satfolio: races configurations of velmora and crandelvox on one formula,
 // each as a child process, and prints the first answer that checks.
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -10,6 +11,7 @@
 
 #include "children.h"
 #include "portfolio.h"
+#include "prep.h"
 
 namespace {
 
@@ -33,10 +35,15 @@ proof checks.
   --proof           check the proof of an UNSATISFIABLE answer before trusting it
                     (velmora configurations whose proofs may fail are not raced)
   --grace SECONDS   time a stopped solver has between SIGTERM and SIGKILL (default 1)
+  --no-preprocess   race on the formula as given (implied by --mpi and --cube);
+                    by default satprep simplifies it first, the configurations
+                    race on its output, and a model is extended back and a
+                    proof mapped back before they are checked against FILE
   --velmora PATH    the velmora program (default: beside satfolio's build folder)
   --crandelvox PATH the crandelvox program (default: likewise)
-  --tmpdir DIR      where proofs are written, as files without a name
-                    (default: $TMPDIR or /tmp)
+  --satprep PATH    the satprep program (default: likewise)
+  --tmpdir DIR      where proofs and satprep's files are written (default:
+                    $TMPDIR or /tmp)
   --mpi             run as one rank of an MPI job; rank 0 reads FILE (under
                     mpirun with several ranks satfolio refuses to run without it)
   --cube            cut the formula into cubes and solve the parts as jobs, one
@@ -133,6 +140,8 @@ int parse_options(int argc, char **argv, PortfolioOptions *o, bool *done) {
             return 0;
         } else if (a == "--proof") {
             o->race.checkProofs = true;
+        } else if (a == "--no-preprocess") {
+            o->preprocess = false;
         } else if (a == "--mpi") {
             o->mpi = true;
         } else if (a == "-n") {
@@ -167,10 +176,12 @@ int parse_options(int argc, char **argv, PortfolioOptions *o, bool *done) {
                 o->named.push_back(k);
                 start = comma + 1;
             }
-        } else if (a == "--velmora" || a == "--crandelvox" || a == "--tmpdir") {
+        } else if (a == "--velmora" || a == "--crandelvox" || a == "--satprep" ||
+                   a == "--tmpdir") {
             if (!value(&v) || !*v) return fail(a + " takes a path");
             (a == "--velmora"      ? o->race.paths.velmora
              : a == "--crandelvox" ? o->race.paths.crandelvox
+             : a == "--satprep"    ? o->satprep
                                    : o->race.proofDir) = v;
         } else if (CubeOptionRead r = read_cube_option(argc, argv, &i, &o->cube, &error);
                    r != CubeOptionRead::NotCubeOption) {
@@ -190,6 +201,7 @@ int parse_options(int argc, char **argv, PortfolioOptions *o, bool *done) {
     if (o->race.solverLimitSeconds == 0) o->race.solverLimitSeconds = o->race.limitSeconds;
     if (o->race.paths.velmora.empty()) o->race.paths.velmora = default_program("velmora");
     if (o->race.paths.crandelvox.empty()) o->race.paths.crandelvox = default_program("crandelvox");
+    if (o->satprep.empty()) o->satprep = default_program("satprep");
     if (o->cube.jobs == 0) o->cube.jobs = o->mpi ? 1 : core_count();
     return 0;
 }
@@ -205,6 +217,86 @@ bool started_as_one_of_ranks() {
     return false;
 }
 
+// The report line of the race about to start.
+void report_race(const RaceSettings &s, int count) {
+    std::string limits;
+    if (s.limitSeconds > 0) limits += ", limit " + std::to_string(s.limitSeconds) + " s";
+    if (s.solverLimitSeconds != s.limitSeconds)
+        limits += ", each solver " + std::to_string(s.solverLimitSeconds) + " s of processor time";
+    report("", "racing " + config_names(s.configs) + limits +
+                   (s.checkProofs ? ", UNSAT proofs checked" : ""));
+    if (static_cast<int>(s.configs.size()) < count)
+        report("", "only " + std::to_string(s.configs.size()) + " configurations to race, not " +
+                       std::to_string(count));
+}
+
+// Runs satprep on the input, then the race on its output; every answer is
+// judged against `f`, the original. True with *status the exit status once an
+// answer (or none, at the time limit or a signal) is printed; false, with a
+// report line saying why, when satprep's output cannot be used and the
+// original must be raced instead. *files names what to remove afterwards.
+bool simplify_and_race(const CnfFormula &f, const PortfolioOptions &o, int count, double started,
+                       PrepFiles *files, int *status) {
+    const int limit = o.race.limitSeconds;
+    // The simplification gets a tenth of the time limit; its effort budgets
+    // usually end it much sooner.
+    PrepOutcome prep;
+    run_satprep(f, o.satprep, o.race, limit > 0 ? started + limit : 0,
+                limit > 0 ? std::max(1, limit / 10) : 0, files, &prep);
+    RaceOutcome out;
+    switch (prep.end) {
+    case PrepEnd::Failed:
+        report("", "satprep failed, racing the original formula: " + prep.problem);
+        return false;
+    case PrepEnd::Decided:
+        out.end = RaceEnd::Answer;
+        out.answer = std::move(prep.answer);
+        out.seconds = prep.seconds;
+        out.proofChecked = prep.proofChecked;
+        break;
+    case PrepEnd::Limit:
+    case PrepEnd::Signal:
+        out.end = prep.end == PrepEnd::Limit ? RaceEnd::Limit : RaceEnd::Signal;
+        out.signal = prep.signal;
+        break;
+    case PrepEnd::Simplified: {
+        CnfFormula simplified;
+        std::string text, error;
+        if (!read_input(files->out, &simplified, &text, &error)) {
+            report("", "satprep's output is unreadable, racing the original formula: " + error);
+            return false;
+        }
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      "satprep left %d variables and %d clauses of %d and %d, in %.2f s",
+                      simplified.varsNum, clause_count(simplified), f.varsNum, clause_count(f),
+                      prep.seconds);
+        report("", line);
+        RaceSettings s = o.race;
+        s.childFile = files->out;
+        if (limit > 0) s.limitSeconds = std::max(1, limit - static_cast<int>(prep.seconds));
+        if (s.checkProofs) s.mapping = {&f, o.satprep, files->map, files->proof, files->dir};
+        report_race(s, count);
+        run_race(simplified, s, nullptr, 0, &out);
+        out.seconds += prep.seconds;
+        if (out.end == RaceEnd::Answer && out.answer.verdict == Verdict::Sat) {
+            SolverAnswer extended;
+            if (!extend_model(f, o.satprep, *files, out.answer, &extended, &error)) {
+                report("", "the winner's model does not extend to the original formula, racing "
+                           "the original: " + error);
+                return false;
+            }
+            out.answer = std::move(extended);
+        }
+        break;
+    }
+    }
+    out.cpuSeconds += prep.cpuSeconds;
+    ++out.processes;
+    *status = finish(out, o.race, now_seconds() - started, ", on satprep's output");
+    return true;
+}
+
 int run_local(PortfolioOptions &o) {
     std::string text, error;
     CnfFormula f;
@@ -218,19 +310,16 @@ int run_local(PortfolioOptions &o) {
 
     const int count = o.count > 0 ? o.count : core_count();
     o.race.configs = pick_configs(o, count, 0, 1);
-    std::string limits;
-    if (o.race.limitSeconds > 0) limits += ", limit " + std::to_string(o.race.limitSeconds) + " s";
-    if (o.race.solverLimitSeconds != o.race.limitSeconds)
-        limits +=
-            ", each solver " + std::to_string(o.race.solverLimitSeconds) + " s of processor time";
-    report("", "racing " + config_names(o.race.configs) + limits +
-                   (o.race.checkProofs ? ", UNSAT proofs checked" : ""));
-    if (static_cast<int>(o.race.configs.size()) < count)
-        report("", "only " + std::to_string(o.race.configs.size()) +
-                       " configurations to race, not " + std::to_string(count));
-
-    RaceOutcome out;
     const double started = now_seconds();
+    if (o.preprocess) {
+        PrepFiles files;
+        int status = 0;
+        const bool done = simplify_and_race(f, o, count, started, &files, &status);
+        remove_prep_files(&files);
+        if (done) return status;
+    }
+    report_race(o.race, count);
+    RaceOutcome out;
     run_race(f, o.race, nullptr, 0, &out);
     return finish(out, o.race, now_seconds() - started, "");
 }

@@ -58,10 +58,15 @@ int finish(const RaceOutcome &out, const RaceSettings &s, double wallSeconds,
     std::snprintf(cost, sizeof cost, "cpu %.2f s in %d processes, wall %.2f s", out.cpuSeconds,
                   out.processes, wallSeconds);
     if (out.end == RaceEnd::Answer) {
-        const SolverConfig &c = solver_configs()[static_cast<size_t>(out.winner)];
         char line[256];
-        std::snprintf(line, sizeof line, "winner %s (%s)%s after %.2f s", c.name,
-                      config_options_text(c).c_str(), where.c_str(), out.seconds);
+        if (out.winner < 0) {
+            std::snprintf(line, sizeof line, "winner satprep, the simplification alone, after %.2f s",
+                          out.seconds);
+        } else {
+            const SolverConfig &c = solver_configs()[static_cast<size_t>(out.winner)];
+            std::snprintf(line, sizeof line, "winner %s (%s)%s after %.2f s", c.name,
+                          config_options_text(c).c_str(), where.c_str(), out.seconds);
+        }
         std::string text = line;
         if (out.answer.verdict == Verdict::Unsat)
             text += out.proofChecked ? ", proof verified" : ", proof not checked (no --proof)";

@@ -16,6 +16,8 @@ struct PortfolioOptions {
     RaceSettings race;
     bool mpi = false;
     CubeOptions cube;
+    bool preprocess = true; // local races run on satprep's output (--no-preprocess: not)
+    std::string satprep;    // the satprep program
 };
 
 // Reads the formula from the file or, for "-", standard input, decompressed
@@ -35,6 +37,7 @@ bool input_memfd(const std::string &text, std::string *childFile, std::string *e
 std::vector<int> pick_configs(const PortfolioOptions &o, int count, int first, int step);
 
 // Prints the report lines, the s line and the v lines; returns the exit status.
+// A winner of -1 is satprep, which decided the formula alone.
 int finish(const RaceOutcome &out, const RaceSettings &s, double wallSeconds,
            const std::string &where);
 

@@ -12,6 +12,7 @@
 
 #include "children.h"
 #include "drat_check.h"
+#include "prep.h"
 #include "report.h"
 
 namespace {
@@ -52,11 +53,23 @@ int open_proof_file(const std::string &dir, std::string *error) {
     return fd;
 }
 
-// Checks the proof in the file `proofFd` against the formula; runs in a
-// forked child, so that the race keeps listening to the other solvers and to
-// signals. Writes the checker's summary to `outFd`; 0 when the proof checks.
-int check_proof_file(const CnfFormula &f, int proofFd, int outFd) {
+// Checks the proof in the file `proofFd` against the formula, or, with a
+// mapping, satprep's proof and the mapped one against the original; runs in
+// a forked child, so that the race keeps listening to the other solvers and
+// to signals. Writes the checker's summary to `outFd`; 0 when the proof checks.
+int check_proof_file(const CnfFormula &f, const ProofMapping &mapping, int proofFd, int outFd) {
     std::string line;
+    if (mapping.original) {
+        std::string combined, error;
+        if (!combined_proof(mapping, proofFd, &combined, &error)) {
+            line = error + "\n";
+            return write(outFd, line.data(), line.size()) < 0 ? 2 : 1;
+        }
+        DratResult r = check_drat(*mapping.original, combined, DratMode::Backward);
+        line = drat_summary(r) + " (with satprep's proof, against the original)\n";
+        if (write(outFd, line.data(), line.size()) < 0) return 2;
+        return r.verified ? 0 : 1;
+    }
     struct stat st {};
     if (fstat(proofFd, &st) != 0) {
         line = std::string("cannot read the proof (") + std::strerror(errno) + ")\n";
@@ -120,10 +133,14 @@ void start_proof_check(Race *r, Entrant *solver) {
     e.proofFd = solver->proofFd; // the check closes it
     solver->proofFd = -1;
     const CnfFormula &f = r->f;
+    const ProofMapping &mapping = r->s.mapping;
     const int proofFd = e.proofFd;
     std::string error;
     if (!child_fork(
-            &e.child, [&f, proofFd](int outFd) { return check_proof_file(f, proofFd, outFd); },
+            &e.child,
+            [&f, &mapping, proofFd](int outFd) {
+                return check_proof_file(f, mapping, proofFd, outFd);
+            },
             &error)) {
         report(r->s.label,
                std::string("proof of ") + config_name(e.config) + " not checked: " + error);

@@ -9,6 +9,14 @@
 #include "answer.h"
 #include "configs.h"
 
+// Set when the race runs on satprep's output: a solver's proof is mapped
+// back to the original numbering and checked, after satprep's own proof,
+// against `original` instead of the formula raced.
+struct ProofMapping {
+    const CnfFormula *original = nullptr; // none: proofs are checked as they are
+    std::string satprep, map, prepProof, dir;
+};
+
 struct RaceSettings {
     std::vector<int> configs; // indexes into solver_configs(), in start order
     SolverPaths paths;
@@ -19,6 +27,7 @@ struct RaceSettings {
     bool checkProofs = false;
     std::string proofDir;
     std::string label; // starts every report line (the rank under MPI)
+    ProofMapping mapping;
 };
 
 enum class RaceEnd { Answer, Exhausted, Limit, Signal, Stopped };

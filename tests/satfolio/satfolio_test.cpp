@@ -226,7 +226,8 @@ TEST(Satfolio, UsageAndInputErrorsExitWithOne) {
         {"/nonexistent.cnf"},
         {bad},
         {truncated},
-        {kSatFile, "--velmora", "/nonexistent", "--crandelvox", "/nonexistent"},
+        {kSatFile, "--no-preprocess", "--velmora", "/nonexistent", "--crandelvox", "/nonexistent"},
+        {kSatFile, "--satprep"},
         {kSatFile, "--cube", "--configs", "velmora,crandelvox-s0"},
         {kSatFile, "--cube", "--cube-depth", "31"},
         {kSatFile, "--cube", "--part-budget", "x"},
@@ -309,25 +310,42 @@ TEST(Satfolio, RefusesSeveralRanksWithoutMpi) {
 }
 
 // A fake that ends first with no trustworthy answer is reported, and the real
-// solver (started late) still wins with a checked answer.
+// solver (started late) still wins with a checked answer. The small files are
+// decided by satprep alone, so those races run on the formula as given; the
+// pigeonhole file is raced on satprep's output too, where a bogus proof must
+// fail once mapped back and a real one must check against the original.
 TEST_F(FakeSolvers, AFakeThatCrashesOrLiesIsIgnoredAndReported) {
     struct Case {
         const char *fake;
         const char *file;
         Verdict expected;
         const char *why; // in the report line
+        bool preprocess;
     };
     const Case cases[] = {
-        {"crash.sh", kSatFile.c_str(), Verdict::Sat, "killed by signal 11"},
-        {"garbage.sh", kSatFile.c_str(), Verdict::Sat, "crandelvox-s0 ignored: value line before"},
-        {"wrong-model.sh", kSatFile.c_str(), Verdict::Sat, "model falsifies clause"},
-        {"bad-proof.sh", kSatFile.c_str(), Verdict::Sat, "proof of crandelvox-s0 rejected"},
-        {"bad-proof.sh", kPigeonFile.c_str(), Verdict::Unsat, "proof of crandelvox-s0 rejected"},
+        {"crash.sh", kSatFile.c_str(), Verdict::Sat, "killed by signal 11", false},
+        {"garbage.sh", kSatFile.c_str(), Verdict::Sat, "crandelvox-s0 ignored: value line before",
+         false},
+        {"wrong-model.sh", kSatFile.c_str(), Verdict::Sat, "model falsifies clause", false},
+        {"bad-proof.sh", kSatFile.c_str(), Verdict::Sat, "proof of crandelvox-s0 rejected", false},
+        {"bad-proof.sh", kPigeonFile.c_str(), Verdict::Unsat, "proof of crandelvox-s0 rejected",
+         false},
+        {"bad-proof.sh", kPigeonFile.c_str(), Verdict::Unsat, "proof of crandelvox-s0 rejected",
+         true},
     };
     for (const Case &c : cases) {
-        RunOutcome r = satfolio({c.file, "-n", "2", "--proof", "--velmora", kFakes + "late.sh",
-                                 "--crandelvox", kFakes + c.fake});
-        SCOPED_TRACE(c.fake);
+        std::vector<std::string> args = {c.file,        "-n",   "2", "--proof", "--velmora",
+                                         kFakes + "late.sh", "--crandelvox", kFakes + c.fake};
+        if (!c.preprocess) args.push_back("--no-preprocess");
+        RunOutcome r = satfolio(args);
+        SCOPED_TRACE(std::string(c.fake) + (c.preprocess ? ", simplified first" : ""));
+        if (c.preprocess) {
+            EXPECT_NE(r.out.find("c satprep left "), std::string::npos) << r.out;
+            EXPECT_NE(r.out.find("on satprep's output"), std::string::npos) << r.out;
+        }
+        if (c.expected == Verdict::Unsat) {
+            EXPECT_NE(r.out.find("proof verified"), std::string::npos) << r.out;
+        }
         expect_answer(c.file, r, c.expected);
         EXPECT_NE(r.out.find(c.why), std::string::npos) << r.out;
         EXPECT_NE(r.out.find("c winner velmora"), std::string::npos) << r.out;
@@ -335,8 +353,8 @@ TEST_F(FakeSolvers, AFakeThatCrashesOrLiesIsIgnoredAndReported) {
 }
 
 TEST_F(FakeSolvers, WithoutAnAnswerTheVerdictIsUnknown) {
-    RunOutcome r = satfolio({kSatFile, "-n", "2", "--velmora", kFakes + "garbage.sh",
-                             "--crandelvox", kFakes + "crash.sh"});
+    RunOutcome r = satfolio({kSatFile, "-n", "2", "--no-preprocess", "--velmora",
+                             kFakes + "garbage.sh", "--crandelvox", kFakes + "crash.sh"});
     EXPECT_EQ(r.exitStatus, 0) << r.out;
     EXPECT_NE(r.out.find("s UNKNOWN\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("velmora ignored"), std::string::npos) << r.out;
@@ -345,15 +363,17 @@ TEST_F(FakeSolvers, WithoutAnAnswerTheVerdictIsUnknown) {
 
 TEST_F(FakeSolvers, EveryChildIsGoneAfterAWin) {
     setenv("REAL_SOLVER", CRANDELVOX_BIN, 1);
-    RunOutcome r = satfolio({kSatFile, "-n", "2", "--grace", "0.3", "--velmora",
-                             kFakes + "stubborn.sh", "--crandelvox", kFakes + "late.sh"});
+    RunOutcome r = satfolio({kSatFile, "-n", "2", "--no-preprocess", "--grace", "0.3",
+                             "--velmora", kFakes + "stubborn.sh", "--crandelvox",
+                             kFakes + "late.sh"});
     expect_answer(kSatFile, r, Verdict::Sat);
     expect_all_gone(3);
 }
 
 TEST_F(FakeSolvers, EveryChildIsGoneAfterTheTimeLimit) {
-    RunOutcome r = satfolio({kSatFile, "-n", "2", "-t", "1", "--grace", "0.3", "--velmora",
-                             kFakes + "stubborn.sh", "--crandelvox", kFakes + "stubborn.sh"});
+    RunOutcome r = satfolio({kSatFile, "-n", "2", "--no-preprocess", "-t", "1", "--grace", "0.3",
+                             "--velmora", kFakes + "stubborn.sh", "--crandelvox",
+                             kFakes + "stubborn.sh"});
     EXPECT_EQ(r.exitStatus, 0) << r.out;
     EXPECT_NE(r.out.find("time limit of 1 s reached"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("s UNKNOWN\n"), std::string::npos) << r.out;
@@ -368,7 +388,8 @@ TEST_F(FakeSolvers, EveryChildIsGoneAfterSigintOrSigterm) {
         if (pid == 0) {
             int fd = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(fd, 1);
-            execl(SATFOLIO_BIN, SATFOLIO_BIN, kSatFile.c_str(), "-n", "2", "--grace", "0.3",
+            execl(SATFOLIO_BIN, SATFOLIO_BIN, kSatFile.c_str(), "-n", "2", "--no-preprocess",
+                  "--grace", "0.3",
                   "--velmora", (kFakes + "stubborn.sh").c_str(), "--crandelvox",
                   (kFakes + "stubborn.sh").c_str(), static_cast<char *>(nullptr));
             _exit(127);
@@ -433,7 +454,8 @@ long long bytes_held_in(pid_t pid, const std::string &dir) {
 
 // satfolio killed outright while its solvers write their proofs: the proof
 // files have no name in the temporary folder, so nothing stays there, and
-// every solver dies with satfolio.
+// every solver dies with satfolio. (satprep's files have names, so the race
+// runs on the formula as given.)
 TEST(Satfolio, KilledOutrightLeavesNoProofFileAndNoChild) {
     GeneratedCnf g;
     std::string error;
@@ -446,8 +468,8 @@ TEST(Satfolio, KilledOutrightLeavesNoProofFileAndNoChild) {
     if (pid == 0) {
         int fd = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(fd, 1);
-        execl(SATFOLIO_BIN, SATFOLIO_BIN, file.c_str(), "-n", "2", "--proof", "--tmpdir",
-              dir.c_str(), static_cast<char *>(nullptr));
+        execl(SATFOLIO_BIN, SATFOLIO_BIN, file.c_str(), "-n", "2", "--proof", "--no-preprocess",
+              "--tmpdir", dir.c_str(), static_cast<char *>(nullptr));
         _exit(127);
     }
     ASSERT_GT(pid, 0);
@@ -775,6 +797,99 @@ TEST_F(FakeSolvers, CubeMpiRunWithThreeRanks) {
     std::remove(proof.c_str());
     setenv("ASAN_OPTIONS", asan.c_str(), 1);
 #endif
+}
+
+// ---- satfolio simplifying first ----
+
+// The names left in `dir`.
+std::vector<std::string> names_in(const std::string &dir) {
+    std::vector<std::string> names;
+    DIR *d = opendir(dir.c_str());
+    while (dirent *e = d ? readdir(d) : nullptr)
+        if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+            names.push_back(e->d_name);
+    if (d) closedir(d);
+    return names;
+}
+
+// Structured files satprep shrinks but does not decide, raced by each
+// program on its output: a model is extended and checked against the
+// original (here again), a refutation counts only with satprep's proof and the
+// mapped one verified against the original; satprep's files are removed.
+TEST(SatfolioPrep, RacesOnTheSimplifiedFormulaWithAnswersCheckedAgainstTheOriginal) {
+    struct Case {
+        const char *family;
+        int size;
+        Verdict expected;
+    };
+    const Case cases[] = {{"factor-semi", 16, Verdict::Sat},
+                          {"factor-prime", 16, Verdict::Unsat},
+                          {"multmiter", 5, Verdict::Unsat},
+                          {"parity-even", 30, Verdict::Sat}};
+    const std::string tmp = testing::TempDir() + "satfolio-prep-" + std::to_string(getpid());
+    ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
+    for (const Case &c : cases)
+        for (const char *config : {"velmora", "crandelvox-s0"}) {
+            GeneratedCnf g;
+            const std::string file = family_file(c.family, c.size, 1, &g);
+            SCOPED_TRACE(std::string(c.family) + " with " + config);
+            RunOutcome r =
+                satfolio({file, "--proof", "--configs", config, "--tmpdir", tmp, "-t", "100"});
+            expect_answer(file, r, c.expected);
+            EXPECT_NE(r.out.find("c satprep left "), std::string::npos) << r.out;
+            EXPECT_NE(r.out.find("c winner " + std::string(config) + " ("), std::string::npos)
+                << r.out;
+            EXPECT_NE(r.out.find(c.expected == Verdict::Sat ? "on satprep's output after"
+                                                            : "proof verified"),
+                      std::string::npos)
+                << r.out;
+            std::remove(file.c_str());
+        }
+    EXPECT_TRUE(names_in(tmp).empty()) << names_in(tmp).size() << " files left in " << tmp;
+    rmdir(tmp.c_str());
+}
+
+// Adder miters satprep decides alone: its model is checked against the
+// original, its refutation only once its own proof checks; a bogus proof of
+// satprep's is rejected and the original is raced instead. A satprep that
+// cannot run or crashes leaves the race on the original, with a line saying
+// so; --no-preprocess does not run it at all.
+TEST(SatfolioPrep, SatprepDecidingFailingOrSkipped) {
+    setenv("REAL_SATPREP", SATPREP_BIN, 1);
+    struct Case {
+        const char *family;
+        Verdict expected;
+        std::vector<std::string> options;
+        const char *line; // in the c lines
+    };
+    const Case cases[] = {
+        {"addmiter", Verdict::Unsat, {"--proof"}, "winner satprep, the simplification alone"},
+        {"addmiter-bug", Verdict::Sat, {}, "winner satprep, the simplification alone"},
+        {"addmiter", Verdict::Unsat, {"--proof", "--satprep", kFakes + "bad-prep-proof.sh"},
+         "satprep failed, racing the original formula: satprep's proof was rejected"},
+        {"addmiter-bug", Verdict::Sat, {"--satprep", kFakes + "crash.sh"},
+         "satprep failed, racing the original formula: satprep ended with killed by signal 11"},
+        {"addmiter", Verdict::Unsat, {"--satprep", "/nonexistent/satprep"},
+         "satprep failed, racing the original formula: cannot run /nonexistent/satprep"},
+    };
+    for (const Case &c : cases) {
+        GeneratedCnf g;
+        const std::string file = family_file(c.family, 8, 1, &g);
+        std::vector<std::string> args = {file, "-n", "2"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        SCOPED_TRACE(std::string(c.family) + " " + c.line);
+        RunOutcome r = satfolio(args);
+        expect_answer(file, r, c.expected);
+        EXPECT_NE(r.out.find(c.line), std::string::npos) << r.out;
+        if (c.expected == Verdict::Unsat && !c.options.empty() && c.options[0] == "--proof") {
+            EXPECT_NE(r.out.find("proof verified"), std::string::npos) << r.out;
+        }
+        RunOutcome plain = satfolio({file, "-n", "2", "--no-preprocess"});
+        expect_answer(file, plain, c.expected);
+        EXPECT_EQ(plain.out.find("satprep"), std::string::npos) << plain.out;
+        std::remove(file.c_str());
+    }
+    unsetenv("REAL_SATPREP");
 }
 
 } // namespace

@@ -1,0 +1,52 @@
+// satfolio's simplification step: satprep, run as a child program on the
+// input; a model of its output is extended back and a proof over its output
+// mapped back with satprep again, and every answer is then judged against the
+// original formula.
+#pragma once
+
+#include <string>
+
+#include "answer.h"
+#include "race.h"
+
+// satprep's files for one run, in a folder of its own under --tmpdir.
+struct PrepFiles {
+    std::string dir; // empty until made
+    std::string out, map, proof;
+};
+
+enum class PrepEnd { Simplified, Decided, Failed, Limit, Signal };
+
+struct PrepOutcome {
+    PrepEnd end = PrepEnd::Failed;
+    SolverAnswer answer;       // with Decided, judged against the original
+    bool proofChecked = false; // with Decided UNSATISFIABLE under --proof
+    std::string problem;       // with Failed: why satprep's result is not used
+    int signal = 0;            // with Signal
+    double seconds = 0, cpuSeconds = 0;
+};
+
+// Makes the folder in s.proofDir and runs `satprep s.childFile -o OUT --map
+// MAP [--proof PROOF --binary-proof] [--time-limit timeLimit]` (the proof
+// under s.checkProofs; no limit when timeLimit is 0), waiting for it until
+// the wall-clock `deadline` (0: none) or SIGINT, SIGTERM, SIGHUP. A decision
+// of satprep's own is judged against `original` (a model by the answer
+// checker, an UNSATISFIABLE by checking PROOF under s.checkProofs); one that
+// fails, a crash, an error exit or unreadable output end as Failed. *files
+// names what was made; remove_prep_files removes it whatever the end.
+void run_satprep(const CnfFormula &original, const std::string &satprep, const RaceSettings &s,
+                 double deadline, int timeLimit, PrepFiles *files, PrepOutcome *out);
+
+// Turns `model` of the simplified formula into a model of `original` with
+// `satprep --extend MAP` and judges it against `original`. False with
+// *problem set when satprep fails or the result does not check.
+bool extend_model(const CnfFormula &original, const std::string &satprep, const PrepFiles &files,
+                  const SolverAnswer &model, SolverAnswer *extended, std::string *problem);
+
+// Runs in a proof check child: maps the solver's proof in the file open at
+// `proofFd` (close-on-exec) with `satprep --map-proof`, and puts satprep's
+// own proof followed by the mapped one into *proof. False with *error set
+// when satprep fails or a file cannot be read.
+bool combined_proof(const ProofMapping &m, int proofFd, std::string *proof, std::string *error);
+
+void remove_prep_files(PrepFiles *files);

@@ -54,8 +54,12 @@ TEST(SatprepEdgeCases, TableOfFormulas) {
             PrepRun r;
             std::string fault = round_trip(parse(c.cnf), binary, &r);
             EXPECT_EQ(fault, "") << c.name;
-            if (c.decided != Verdict::Unknown) EXPECT_EQ(r.verdict, c.decided) << c.name;
-            if (c.stat) EXPECT_GT(r.stats.*c.stat, 0) << c.name;
+            if (c.decided != Verdict::Unknown) {
+                EXPECT_EQ(r.verdict, c.decided) << c.name;
+            }
+            if (c.stat) {
+                EXPECT_GT(r.stats.*c.stat, 0) << c.name;
+            }
         }
     }
 }

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -85,6 +87,20 @@ double now_seconds() {
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
+
+int open_unnamed_file(const std::string &dir, bool closeOnExec, std::string *error) {
+    const int cloexec = closeOnExec ? O_CLOEXEC : 0;
+    int fd = open(dir.c_str(), O_TMPFILE | O_RDWR | cloexec, 0600);
+    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        std::string name = dir + "/satfolio-XXXXXX";
+        fd = mkostemp(name.data(), cloexec);
+        if (fd >= 0) unlink(name.c_str());
+    }
+    if (fd < 0) *error = "no file in " + dir + " (" + std::strerror(errno) + ")";
+    return fd;
+}
+
+std::string fd_path(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 bool child_exec(Child *c, const std::vector<std::string> &argv, int keepFd, std::string *error) {
     if (!open_outputs(c, error)) return false;

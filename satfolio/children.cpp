@@ -102,7 +102,8 @@ int open_unnamed_file(const std::string &dir, bool closeOnExec, std::string *err
 
 std::string fd_path(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
-bool child_exec(Child *c, const std::vector<std::string> &argv, int keepFd, std::string *error) {
+bool child_exec(Child *c, const std::vector<std::string> &argv, const std::vector<int> &keepFds,
+                std::string *error) {
     if (!open_outputs(c, error)) return false;
     std::vector<char *> args;
     for (const std::string &a : argv)
@@ -119,7 +120,8 @@ bool child_exec(Child *c, const std::vector<std::string> &argv, int keepFd, std:
     pid_t pid = fork();
     if (pid == 0) {
         prepare_child(parent, c->outFd, c->errFd);
-        if (keepFd >= 0) fcntl(keepFd, F_SETFD, 0);
+        for (int fd : keepFds)
+            if (fd >= 0) fcntl(fd, F_SETFD, 0);
         execv(args[0], args.data());
         char failed = 1;
         ssize_t ignored = write(execPipe[1], &failed, 1);

@@ -39,10 +39,11 @@ int open_unnamed_file(const std::string &dir, bool closeOnExec, std::string *err
 std::string fd_path(int fd);
 
 // Starts argv[0] (a path, no search, no shell) with standard input from
-// /dev/null. `keepFd`, when not -1, is a close-on-exec descriptor the child
-// alone inherits (at the same number). False with `error` set when it cannot
+// /dev/null. `keepFds` are close-on-exec descriptors this child alone
+// inherits (at the same numbers); -1 among them is passed over. False with `error` set when it cannot
 // be started.
-bool child_exec(Child *c, const std::vector<std::string> &argv, int keepFd, std::string *error);
+bool child_exec(Child *c, const std::vector<std::string> &argv, const std::vector<int> &keepFds,
+                std::string *error);
 
 // Runs `work` in a forked copy of this process, its result written to the
 // child's standard output; the exit status is `work`'s return value.

@@ -108,7 +108,7 @@ void run_satprep(const CnfFormula &original, const std::string &satprep, const R
     }
     if (timeLimit > 0) argv.insert(argv.end(), {"--time-limit", std::to_string(timeLimit)});
     Child c;
-    if (!child_exec(&c, argv, -1, &out->problem)) return;
+    if (!child_exec(&c, argv, {}, &out->problem)) return;
     const WaitEnd end = wait_for(&c, deadline, s.graceSeconds, &out->signal);
     out->seconds = now_seconds() - started;
     out->cpuSeconds = c.cpuSeconds;
@@ -136,7 +136,7 @@ bool extend_model(const CnfFormula &original, const std::string &satprep, const 
         return false;
     }
     Child c;
-    if (!child_exec(&c, {satprep, "--extend", files.map, answerFile}, -1, problem)) return false;
+    if (!child_exec(&c, {satprep, "--extend", files.map, answerFile}, {}, problem)) return false;
     child_wait(&c);
     bool ok = c.exitStatus == 10;
     if (!ok)
@@ -157,7 +157,7 @@ bool combined_proof(const ProofMapping &m, int proofFd, std::string *proof, std:
     if (!child_exec(&c,
                     {m.satprep, "--map-proof", m.map, "/proc/self/fd/" + std::to_string(proofFd),
                      "-o", mapped},
-                    proofFd, error)) {
+                    {proofFd}, error)) {
         close(mappedFd);
         return false;
     }

@@ -103,7 +103,7 @@ void start_solver(Race *r, int config) {
     std::vector<std::string> argv =
         config_argv(solver_configs()[static_cast<size_t>(config)], r->s.paths, r->s.childFile,
                     r->s.solverLimitSeconds, proofPath);
-    if (!child_exec(&e.child, argv, e.proofFd, &error)) {
+    if (!child_exec(&e.child, argv, {e.proofFd}, &error)) {
         report(r->s.label, std::string(config_name(config)) + " not started: " + error);
         close_proof(&e);
         return;

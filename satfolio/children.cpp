@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -86,7 +88,22 @@ double now_seconds() {
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-bool child_exec(Child *c, const std::vector<std::string> &argv, int keepFd, std::string *error) {
+int open_unnamed_file(const std::string &dir, bool closeOnExec, std::string *error) {
+    const int cloexec = closeOnExec ? O_CLOEXEC : 0;
+    int fd = open(dir.c_str(), O_TMPFILE | O_RDWR | cloexec, 0600);
+    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        std::string name = dir + "/satfolio-XXXXXX";
+        fd = mkostemp(name.data(), cloexec);
+        if (fd >= 0) unlink(name.c_str());
+    }
+    if (fd < 0) *error = "no file in " + dir + " (" + std::strerror(errno) + ")";
+    return fd;
+}
+
+std::string fd_path(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+bool child_exec(Child *c, const std::vector<std::string> &argv, const std::vector<int> &keepFds,
+                std::string *error) {
     if (!open_outputs(c, error)) return false;
     std::vector<char *> args;
     for (const std::string &a : argv)
@@ -103,7 +120,8 @@ bool child_exec(Child *c, const std::vector<std::string> &argv, int keepFd, std:
     pid_t pid = fork();
     if (pid == 0) {
         prepare_child(parent, c->outFd, c->errFd);
-        if (keepFd >= 0) fcntl(keepFd, F_SETFD, 0);
+        for (int fd : keepFds)
+            if (fd >= 0) fcntl(fd, F_SETFD, 0);
         execv(args[0], args.data());
         char failed = 1;
         ssize_t ignored = write(execPipe[1], &failed, 1);

@@ -26,11 +26,24 @@ const sigset_t &race_signals();
 
 double now_seconds();
 
+// An unnamed file in `dir`, so that nothing can stay behind whatever ends
+// satfolio, SIGKILL included: the kernel frees it with the last descriptor.
+// Where the file system cannot make unnamed files, a named one is removed the
+// moment it is made. Programs reach it through fd_path. With `closeOnExec` a
+// child inherits it only when child_exec keeps it for that child; without,
+// every child does. -1 with *error set when no file can be made.
+int open_unnamed_file(const std::string &dir, bool closeOnExec, std::string *error);
+
+// "/proc/self/fd/N": the name of descriptor `fd` here and in every child that
+// inherits it.
+std::string fd_path(int fd);
+
 // Starts argv[0] (a path, no search, no shell) with standard input from
-// /dev/null. `keepFd`, when not -1, is a close-on-exec descriptor the child
-// alone inherits (at the same number). False with `error` set when it cannot
+// /dev/null. `keepFds` are close-on-exec descriptors this child alone
+// inherits (at the same numbers); -1 among them is passed over. False with `error` set when it cannot
 // be started.
-bool child_exec(Child *c, const std::vector<std::string> &argv, int keepFd, std::string *error);
+bool child_exec(Child *c, const std::vector<std::string> &argv, const std::vector<int> &keepFds,
+                std::string *error);
 
 // Runs `work` in a forked copy of this process, its result written to the
 // child's standard output; the exit status is `work`'s return value.

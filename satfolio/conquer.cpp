@@ -125,45 +125,62 @@ CubeOptionRead read_cube_option(int argc, char **argv, int *i, CubeOptions *o,
 bool runner_open(PartRunner *r, const CnfFormula &f, const std::string &tmpdir,
                  std::string *error) {
     r->f = &f;
-    std::string pattern = tmpdir + "/satfolio-cube-XXXXXX";
-    if (!mkdtemp(pattern.data())) {
-        *error = "cannot make a folder under " + tmpdir;
-        return false;
-    }
-    r->dir = pattern;
+    r->dir = tmpdir;
+    r->combinedFd = open_unnamed_file(tmpdir, true, error);
+    if (r->combinedFd < 0) return false;
     const std::string cnf = format_cnf(f);
     r->body = cnf.substr(cnf.find('\n') + 1);
     return true;
 }
 
 void runner_close(PartRunner *r) {
-    if (r->dir.empty()) return;
-    // The parts' files are gone with their jobs; the combined proof may be left.
-    unlink((r->dir + "/combined.drat").c_str());
-    rmdir(r->dir.c_str());
-    r->dir.clear();
+    if (r->combinedFd >= 0) close(r->combinedFd);
+    r->combinedFd = -1;
 }
+
+namespace {
+
+// Closes a part's files, which frees them.
+void part_files_close(PartJob *job) {
+    for (int *fd : {&job->fileFd, &job->proofFd})
+        if (*fd >= 0) {
+            close(*fd);
+            *fd = -1;
+        }
+}
+
+} // namespace
 
 bool part_start(PartRunner *r, int node, const std::vector<int> &cube, double budget,
                 PartJob *job, std::string *error) {
     job->node = node;
     job->budget = budget;
-    job->file = r->dir + "/part-" + std::to_string(node) + ".cnf";
+    job->fileFd = open_unnamed_file(r->dir, true, error);
+    if (job->fileFd < 0) return false;
+    job->file = fd_path(job->fileFd);
     std::string text = "p cnf " + std::to_string(r->f->varsNum) + " " +
                        std::to_string(clause_count(*r->f) + static_cast<int>(cube.size())) + "\n";
     text += r->body;
     for (int lit : cube)
         text += std::to_string(lit) + " 0\n";
     if (!write_file(job->file, text)) {
-        *error = "cannot write " + job->file;
+        *error = "cannot write a part's formula in " + r->dir;
+        part_files_close(job);
         return false;
     }
-    if (r->proofs) job->proofPath = r->dir + "/part-" + std::to_string(node) + ".drat";
+    if (r->proofs) {
+        job->proofFd = open_unnamed_file(r->dir, true, error);
+        if (job->proofFd < 0) {
+            part_files_close(job);
+            return false;
+        }
+        job->proofPath = fd_path(job->proofFd);
+    }
     std::vector<std::string> argv =
         config_argv(solver_configs()[static_cast<size_t>(r->config)], r->paths, job->file,
                     r->solverLimitSeconds, job->proofPath);
-    if (child_exec(&job->child, argv, -1, error)) return true;
-    unlink(job->file.c_str());
+    if (child_exec(&job->child, argv, {job->fileFd, job->proofFd}, error)) return true;
+    part_files_close(job);
     return false;
 }
 
@@ -188,8 +205,7 @@ PartResult part_result(PartRunner *r, PartJob *job) {
     }
     if (res.verdict == Verdict::Unsat && r->proofs) res.proof = read_file(job->proofPath);
     child_close(&job->child);
-    unlink(job->file.c_str());
-    if (!job->proofPath.empty()) unlink(job->proofPath.c_str());
+    part_files_close(job);
     return res;
 }
 
@@ -547,7 +563,7 @@ int run_conquer(PortfolioOptions &o) {
         return 1;
     }
     const std::string proofPath =
-        o.cube.proofOut.empty() ? runner.dir + "/combined.drat" : o.cube.proofOut;
+        o.cube.proofOut.empty() ? fd_path(runner.combinedFd) : o.cube.proofOut;
     if (c.keepProof && !(c.proof.out = std::fopen(proofPath.c_str(), "wb"))) {
         std::fprintf(stderr, "satfolio: cannot write %s\n", proofPath.c_str());
         runner_close(&runner);

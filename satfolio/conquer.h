@@ -66,6 +66,9 @@ struct PartJob {
     Child child;
     int node = -1;
     double budget = 0; // 0: none
+    // The part's formula and proof: unnamed files (nothing stays behind
+    // whatever ends satfolio) the solver alone inherits, named by fd_path.
+    int fileFd = -1, proofFd = -1;
     std::string file, proofPath;
     bool overBudget = false;
 };
@@ -79,7 +82,8 @@ struct PartRunner {
     int config = 0;
     int solverLimitSeconds = 0;
     bool proofs = false;
-    std::string dir; // made for this run, removed at the end
+    std::string dir;       // where the unnamed files are made (--tmpdir)
+    int combinedFd = -1;   // the combined proof, when it is not kept elsewhere
     double graceSeconds = 1;
 };
 

@@ -167,7 +167,7 @@ int run_root(PortfolioOptions &o, const CnfFormula &f, PartRunner *runner, int r
     default_depth(&c.options, o.cube.jobs + ranks - 1);
     c.keepProof = runner->proofs;
     const std::string proofPath =
-        o.cube.proofOut.empty() ? runner->dir + "/combined.drat" : o.cube.proofOut;
+        o.cube.proofOut.empty() ? fd_path(runner->combinedFd) : o.cube.proofOut;
     if (c.keepProof && !(c.proof.out = std::fopen(proofPath.c_str(), "wb"))) {
         std::fprintf(stderr, "satfolio: cannot write %s\n", proofPath.c_str());
         MPI_Abort(MPI_COMM_WORLD, 1);

@@ -129,6 +129,17 @@ bool assume(Cuber *k, int lit) {
     return propagate(k);
 }
 
+// The unassigned literals of clause `id`, or -1 when one of its literals is true.
+int open_literals(const Cuber &k, uint32_t id) {
+    int free = 0;
+    for (uint32_t j = k.starts[id]; j < k.starts[id + 1]; ++j) {
+        const int v = value_of(k, k.lits[j]);
+        if (v > 0) return -1;
+        free += v == 0;
+    }
+    return free;
+}
+
 // A clause left with n free literals weighs more the shorter it is: new
 // binary clauses are what makes the next propagation strong.
 double reduced_weight(int freeLits) {
@@ -145,14 +156,8 @@ double shrink_since(Cuber *k, size_t from) {
         for (uint32_t id : k->occurs[index_of(-k->trail[t])]) {
             if (k->seen[id] == k->tryStamp) continue;
             k->seen[id] = k->tryStamp;
-            int free = 0;
-            bool satisfied = false;
-            for (uint32_t j = k->starts[id]; j < k->starts[id + 1] && !satisfied; ++j) {
-                int v = value_of(*k, k->lits[j]);
-                satisfied = v > 0;
-                free += v == 0;
-            }
-            if (!satisfied) sum += reduced_weight(free);
+            const int free = open_literals(*k, id);
+            if (free >= 0) sum += reduced_weight(free);
         }
     return sum;
 }
@@ -164,14 +169,8 @@ std::vector<int> candidates(Cuber *k, int count) {
     std::fill(pos.begin(), pos.end(), 0);
     std::fill(neg.begin(), neg.end(), 0);
     for (size_t id = 0; id + 1 < k->starts.size(); ++id) {
-        int free = 0;
-        bool satisfied = false;
-        for (uint32_t j = k->starts[id]; j < k->starts[id + 1] && !satisfied; ++j) {
-            int v = value_of(*k, k->lits[j]);
-            satisfied = v > 0;
-            free += v == 0;
-        }
-        if (satisfied) continue;
+        const int free = open_literals(*k, static_cast<uint32_t>(id));
+        if (free < 0) continue;
         const double w = reduced_weight(std::min(free, 5)) + 0.001;
         for (uint32_t j = k->starts[id]; j < k->starts[id + 1]; ++j) {
             int lit = k->lits[j];

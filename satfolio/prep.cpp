@@ -93,22 +93,22 @@ void run_satprep(const CnfFormula &original, const std::string &satprep, const R
                  double deadline, int timeLimit, PrepFiles *files, PrepOutcome *out) {
     *out = PrepOutcome{};
     const double started = now_seconds();
-    std::string dir = s.proofDir + "/satfolio-prep-XXXXXX";
-    if (!mkdtemp(dir.data())) {
-        out->problem = "no folder in " + s.proofDir + " (" + std::strerror(errno) + ")";
-        return;
+    files->dir = s.proofDir;
+    for (int *fd : {&files->outFd, &files->mapFd, &files->proofFd}) {
+        if (fd == &files->proofFd && !s.checkProofs) break;
+        *fd = open_unnamed_file(files->dir, false, &out->problem);
+        if (*fd < 0) return;
     }
-    files->dir = dir;
-    files->out = dir + "/simplified.cnf";
-    files->map = dir + "/simplified.map";
+    files->out = fd_path(files->outFd);
+    files->map = fd_path(files->mapFd);
     std::vector<std::string> argv = {satprep, s.childFile, "-o", files->out, "--map", files->map};
     if (s.checkProofs) {
-        files->proof = dir + "/simplify.drat";
+        files->proof = fd_path(files->proofFd);
         argv.insert(argv.end(), {"--proof", files->proof, "--binary-proof"});
     }
     if (timeLimit > 0) argv.insert(argv.end(), {"--time-limit", std::to_string(timeLimit)});
     Child c;
-    if (!child_exec(&c, argv, -1, &out->problem)) return;
+    if (!child_exec(&c, argv, {}, &out->problem)) return;
     const WaitEnd end = wait_for(&c, deadline, s.graceSeconds, &out->signal);
     out->seconds = now_seconds() - started;
     out->cpuSeconds = c.cpuSeconds;
@@ -126,17 +126,17 @@ void run_satprep(const CnfFormula &original, const std::string &satprep, const R
 
 bool extend_model(const CnfFormula &original, const std::string &satprep, const PrepFiles &files,
                   const SolverAnswer &model, SolverAnswer *extended, std::string *problem) {
-    const std::string answerFile = files.dir + "/answer.out";
-    FILE *to = std::fopen(answerFile.c_str(), "wb");
+    const int answerFd = open_unnamed_file(files.dir, false, problem);
+    if (answerFd < 0) return false;
+    const std::string answerFile = fd_path(answerFd);
     const std::string text = answer_text(model);
-    const bool written = to && std::fwrite(text.data(), 1, text.size(), to) == text.size();
-    const bool closed = to && std::fclose(to) == 0;
-    if (!written || !closed) {
-        *problem = "cannot write " + answerFile;
+    if (write(answerFd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+        *problem = "cannot write the winner's model for satprep";
+        close(answerFd);
         return false;
     }
     Child c;
-    if (!child_exec(&c, {satprep, "--extend", files.map, answerFile}, -1, problem)) return false;
+    if (!child_exec(&c, {satprep, "--extend", files.map, answerFile}, {}, problem)) return false;
     child_wait(&c);
     bool ok = c.exitStatus == 10;
     if (!ok)
@@ -144,35 +144,39 @@ bool extend_model(const CnfFormula &original, const std::string &satprep, const 
     else if (!judge_solver_output(original, child_output(c), c.exitStatus, extended, problem))
         ok = false, *problem = "the extended model was rejected: " + *problem;
     child_close(&c);
-    unlink(answerFile.c_str());
+    close(answerFd);
     return ok;
 }
 
 bool combined_proof(const ProofMapping &m, int proofFd, std::string *proof, std::string *error) {
-    // One mapped file per check: two checks may run at once.
-    const std::string mapped = m.dir + "/mapped-" + std::to_string(getpid()) + ".drat";
+    // Unnamed like the rest: a check killed midway leaves no partial proof.
+    const int mappedFd = open_unnamed_file(m.dir, false, error);
+    if (mappedFd < 0) return false;
+    const std::string mapped = fd_path(mappedFd);
     Child c;
     if (!child_exec(&c,
                     {m.satprep, "--map-proof", m.map, "/proc/self/fd/" + std::to_string(proofFd),
                      "-o", mapped},
-                    proofFd, error))
+                    {proofFd}, error)) {
+        close(mappedFd);
         return false;
+    }
     child_wait(&c);
     bool ok = c.exitStatus == 0;
     if (!ok) *error = failure_text(c, "satprep --map-proof ended with");
     child_close(&c);
     if (ok && !(read_whole(m.prepProof, proof) && read_whole(mapped, proof))) {
-        *error = "cannot read " + m.prepProof + " or " + mapped;
+        *error = "cannot read satprep's proof or the mapped one";
         ok = false;
     }
-    unlink(mapped.c_str());
+    close(mappedFd);
     return ok;
 }
 
 void remove_prep_files(PrepFiles *files) {
-    if (files->dir.empty()) return;
-    for (const char *name : {"simplified.cnf", "simplified.map", "simplify.drat", "answer.out"})
-        unlink((files->dir + "/" + name).c_str());
-    rmdir(files->dir.c_str());
-    files->dir.clear();
+    for (int *fd : {&files->outFd, &files->mapFd, &files->proofFd})
+        if (*fd >= 0) {
+            close(*fd);
+            *fd = -1;
+        }
 }

@@ -9,10 +9,13 @@
 #include "answer.h"
 #include "race.h"
 
-// satprep's files for one run, in a folder of its own under --tmpdir.
+// satprep's files for one run: unnamed files in --tmpdir, so that nothing
+// stays behind whatever ends satfolio, reached by every child through their
+// /proc/self/fd names (they are inherited).
 struct PrepFiles {
-    std::string dir; // empty until made
-    std::string out, map, proof;
+    std::string dir;                      // where they are made (--tmpdir)
+    int outFd = -1, mapFd = -1, proofFd = -1; // -1: not made
+    std::string out, map, proof;          // their names
 };
 
 enum class PrepEnd { Simplified, Decided, Failed, Limit, Signal };
@@ -26,14 +29,14 @@ struct PrepOutcome {
     double seconds = 0, cpuSeconds = 0;
 };
 
-// Makes the folder in s.proofDir and runs `satprep s.childFile -o OUT --map
+// Makes the files in s.proofDir and runs `satprep s.childFile -o OUT --map
 // MAP [--proof PROOF --binary-proof] [--time-limit timeLimit]` (the proof
 // under s.checkProofs; no limit when timeLimit is 0), waiting for it until
 // the wall-clock `deadline` (0: none) or SIGINT, SIGTERM, SIGHUP. A decision
 // of satprep's own is judged against `original` (a model by the answer
 // checker, an UNSATISFIABLE by checking PROOF under s.checkProofs); one that
 // fails, a crash, an error exit or unreadable output end as Failed. *files
-// names what was made; remove_prep_files removes it whatever the end.
+// holds what was made; remove_prep_files closes it whatever the end.
 void run_satprep(const CnfFormula &original, const std::string &satprep, const RaceSettings &s,
                  double deadline, int timeLimit, PrepFiles *files, PrepOutcome *out);
 
@@ -49,4 +52,5 @@ bool extend_model(const CnfFormula &original, const std::string &satprep, const 
 // when satprep fails or a file cannot be read.
 bool combined_proof(const ProofMapping &m, int proofFd, std::string *proof, std::string *error);
 
+// Closes satprep's files, which frees them.
 void remove_prep_files(PrepFiles *files);

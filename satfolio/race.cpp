@@ -36,22 +36,6 @@ const char *config_name(int config) {
     return solver_configs()[static_cast<size_t>(config)].name;
 }
 
-// An unnamed file in `dir` for a solver's proof, so that nothing can stay
-// behind whatever ends satfolio, SIGKILL included: the kernel frees it with
-// the last descriptor. Where the file system cannot make unnamed files, a
-// named one is removed the moment it is made. Close-on-exec; the solver
-// inherits it alone (child_exec) and writes through /proc/self/fd/N. -1 with
-// *error set when no file can be made.
-int open_proof_file(const std::string &dir, std::string *error) {
-    int fd = open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
-        std::string name = dir + "/satfolio-proof-XXXXXX";
-        fd = mkostemp(name.data(), O_CLOEXEC);
-        if (fd >= 0) unlink(name.c_str());
-    }
-    if (fd < 0) *error = "no proof file in " + dir + " (" + std::strerror(errno) + ")";
-    return fd;
-}
 
 // Checks the proof in the file `proofFd` against the formula, or, with a
 // mapping, satprep's proof and the mapped one against the original; runs in
@@ -107,17 +91,19 @@ void start_solver(Race *r, int config) {
     e.config = config;
     std::string error, proofPath;
     if (r->s.checkProofs) {
-        e.proofFd = open_proof_file(r->s.proofDir, &error);
+        // Unnamed, so that no partial proof stays behind whatever ends
+        // satfolio; the solver alone inherits it.
+        e.proofFd = open_unnamed_file(r->s.proofDir, true, &error);
         if (e.proofFd < 0) {
             report(r->s.label, std::string(config_name(config)) + " not started: " + error);
             return;
         }
-        proofPath = "/proc/self/fd/" + std::to_string(e.proofFd);
+        proofPath = fd_path(e.proofFd);
     }
     std::vector<std::string> argv =
         config_argv(solver_configs()[static_cast<size_t>(config)], r->s.paths, r->s.childFile,
                     r->s.solverLimitSeconds, proofPath);
-    if (!child_exec(&e.child, argv, e.proofFd, &error)) {
+    if (!child_exec(&e.child, argv, {e.proofFd}, &error)) {
         report(r->s.label, std::string(config_name(config)) + " not started: " + error);
         close_proof(&e);
         return;

@@ -452,10 +452,10 @@ long long bytes_held_in(pid_t pid, const std::string &dir) {
     return bytes;
 }
 
-// satfolio killed outright while its solvers write their proofs: the proof
-// files have no name in the temporary folder, so nothing stays there, and
-// every solver dies with satfolio. (satprep's files have names, so the race
-// runs on the formula as given.)
+// satfolio killed outright while its solvers write their proofs (on
+// satprep's output): the proof files and satprep's have no name in the
+// temporary folder, so nothing stays there, and every solver dies with
+// satfolio.
 TEST(Satfolio, KilledOutrightLeavesNoProofFileAndNoChild) {
     GeneratedCnf g;
     std::string error;
@@ -468,8 +468,7 @@ TEST(Satfolio, KilledOutrightLeavesNoProofFileAndNoChild) {
     if (pid == 0) {
         int fd = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(fd, 1);
-        execl(SATFOLIO_BIN, SATFOLIO_BIN, file.c_str(), "-n", "2", "--proof", "--no-preprocess",
-              "--tmpdir", dir.c_str(), static_cast<char *>(nullptr));
+        execl(SATFOLIO_BIN, SATFOLIO_BIN, file.c_str(), "-n", "2", "--proof", "--tmpdir", dir.c_str(), static_cast<char *>(nullptr));
         _exit(127);
     }
     ASSERT_GT(pid, 0);

@@ -211,9 +211,9 @@ TEST(Satfolio, LevelSectionIsNotReadAsClauses) {
 }
 
 TEST(Satfolio, UsageAndInputErrorsExitWithOne) {
-    const std::string bad = testing::TempDir() + "satfolio-bad.cnf";
+    const std::string bad = testing::TempDir() + "satfolio-bad-" + std::to_string(getpid()) + ".cnf";
     std::ofstream(bad) << "p cnf 2 1\n1 3 0\n";
-    const std::string truncated = testing::TempDir() + "satfolio-truncated.cnf.gz";
+    const std::string truncated = testing::TempDir() + "satfolio-truncated-" + std::to_string(getpid()) + ".cnf.gz";
     const std::string packed = gzip("p cnf 2 1\n1 2 0\n");
     std::ofstream(truncated, std::ios::binary) << packed.substr(0, packed.size() - 6);
     const std::vector<std::vector<std::string>> cases = {
@@ -383,7 +383,7 @@ TEST_F(FakeSolvers, EveryChildIsGoneAfterTheTimeLimit) {
 TEST_F(FakeSolvers, EveryChildIsGoneAfterSigintOrSigterm) {
     for (int sig : {SIGINT, SIGTERM}) {
         std::remove(pidFile_.c_str());
-        const std::string outFile = testing::TempDir() + "satfolio-sig-out";
+        const std::string outFile = testing::TempDir() + "satfolio-sig-out-" + std::to_string(getpid());
         pid_t pid = fork();
         if (pid == 0) {
             int fd = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -545,12 +545,13 @@ TEST_F(FakeSolvers, MpiRunWithTwoRanks) {
 
 // ---- satfolio --cube ----
 
-// A generated formula written to a file of the test's own.
+// A generated formula written to a file of the test's own (named by the
+// process, so that the tests of two builds running at once keep apart).
 std::string family_file(const std::string &family, int size, uint64_t seed, GeneratedCnf *g) {
     std::string error;
     EXPECT_TRUE(generate_family(family, size, seed, g, &error)) << error;
     const std::string path = testing::TempDir() + "cube-" + family + "-" + std::to_string(size) +
-                             "-" + std::to_string(seed) + ".cnf";
+                             "-" + std::to_string(seed) + "-" + std::to_string(getpid()) + ".cnf";
     std::ofstream(path) << format_cnf(g->formula);
     return path;
 }
@@ -589,7 +590,7 @@ TEST(SatfolioCube, VerdictsModelsAndCombinedProofsOverGeneratedFamilies) {
         {"plant3", 120, Verdict::Sat},       {"color", 40, Verdict::Sat},
         {"multmiter", 3, Verdict::Unsat},
     };
-    const std::string proof = testing::TempDir() + "cube-proof.drat";
+    const std::string proof = testing::TempDir() + "cube-proof-" + std::to_string(getpid()) + ".drat";
     int row = 0;
     for (const Case &c : cases) {
         GeneratedCnf g;
@@ -608,7 +609,7 @@ TEST(SatfolioCube, VerdictsModelsAndCombinedProofsOverGeneratedFamilies) {
 
 // Small random formulas of either answer: the verdict is brute force's.
 TEST(SatfolioCube, VerdictsAgreeWithBruteForce) {
-    const std::string proof = testing::TempDir() + "cube-proof-small.drat";
+    const std::string proof = testing::TempDir() + "cube-proof-small-" + std::to_string(getpid()) + ".drat";
     for (uint64_t seed = 1; seed <= 8; ++seed) {
         GeneratedCnf g;
         const std::string file = family_file("rand3", 20, seed, &g);
@@ -700,7 +701,7 @@ TEST_F(FakeSolvers, CubeAPartPastItsBudgetIsCutAgain) {
     for (const char *family : {"php", "php-fit"}) {
         GeneratedCnf g;
         const std::string file = family_file(family, 5, 1, &g);
-        const std::string proof = testing::TempDir() + "cube-resplit.drat";
+        const std::string proof = testing::TempDir() + "cube-resplit-" + std::to_string(getpid()) + ".drat";
         setenv("FAKE_CLAUSES", std::to_string(clause_count(g.formula)).c_str(), 1);
         RunOutcome r = satfolio({file, "--cube", "--proof", "--cube-depth", "0", "--part-budget",
                                  "1", "--grace", "0.3", "--proof-out", proof, "--velmora",
@@ -730,7 +731,7 @@ TEST_F(FakeSolvers, CubeTimeLimitAndSigintStopEveryPart) {
     expect_all_gone(4);
 
     std::remove(pidFile_.c_str());
-    const std::string outFile = testing::TempDir() + "cube-sig-out";
+    const std::string outFile = testing::TempDir() + "cube-sig-out-" + std::to_string(getpid());
     pid_t pid = fork();
     if (pid == 0) {
         int fd = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -776,7 +777,7 @@ TEST_F(FakeSolvers, CubeMpiRunWithThreeRanks) {
         argv.insert(argv.end(), args.begin(), args.end());
         return run_program(argv, 120);
     };
-    const std::string proof = testing::TempDir() + "cube-mpi.drat";
+    const std::string proof = testing::TempDir() + "cube-mpi-" + std::to_string(getpid()) + ".drat";
     for (const char *family : {"php", "php-fit"}) {
         GeneratedCnf g;
         const std::string file = family_file(family, 6, 1, &g);

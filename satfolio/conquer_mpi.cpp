@@ -81,19 +81,6 @@ std::vector<char> receive(int source, int tag, int *from) {
     return m;
 }
 
-bool waiting(int source, int tag) {
-    int flag = 0;
-    MPI_Iprobe(source, tag, MPI_COMM_WORLD, &flag, MPI_STATUS_IGNORE);
-    return flag != 0;
-}
-
-// Sleeps a poll interval, or less when a signal comes; the signal number or 0.
-int pause_for_signals() {
-    timespec ts{0, static_cast<long>(kPollSeconds * 1e9)};
-    siginfo_t info{};
-    int sig = sigtimedwait(&race_signals(), &info, &ts);
-    return sig == SIGINT || sig == SIGTERM || sig == SIGHUP ? sig : 0;
-}
 
 void send_bytes(const std::vector<char> &m, int to, int tag) {
     MPI_Send(m.data(), static_cast<int>(m.size()), MPI_BYTE, to, tag, MPI_COMM_WORLD);
@@ -111,9 +98,9 @@ int run_worker(PartRunner *runner) {
     PartResult result; // node -1: nothing done yet
     for (;;) {
         send_bytes(result_message(result), 0, kTagResult);
-        while (!waiting(0, kTagJob) && !waiting(0, kTagStop))
-            pause_for_signals();
-        if (waiting(0, kTagStop)) {
+        while (!message_waiting(0, kTagJob) && !message_waiting(0, kTagStop))
+            pause_for_signals(kPollSeconds);
+        if (message_waiting(0, kTagStop)) {
             take_stop();
             return 0;
         }
@@ -138,15 +125,15 @@ int run_worker(PartRunner *runner) {
                 result = std::move(ended[0]);
                 break;
             }
-            if (waiting(0, kTagStop)) {
+            if (message_waiting(0, kTagStop)) {
                 parts_stop(runner, jobs);
                 take_stop();
                 return 0;
             }
-            if (pause_for_signals() != 0) parts_stop(runner, jobs); // then wait for Stop
+            if (pause_for_signals(kPollSeconds) != 0) parts_stop(runner, jobs); // then wait for Stop
             if (jobs.empty()) {
-                while (!waiting(0, kTagStop))
-                    pause_for_signals();
+                while (!message_waiting(0, kTagStop))
+                    pause_for_signals(kPollSeconds);
                 take_stop();
                 return 0;
             }
@@ -191,7 +178,7 @@ int run_root(PortfolioOptions &o, const CnfFormula &f, PartRunner *runner, int r
     for (;;) {
         int node = 0, from = 0;
         double budget = 0;
-        while (waiting(MPI_ANY_SOURCE, kTagResult)) {
+        while (message_waiting(MPI_ANY_SOURCE, kTagResult)) {
             std::vector<char> m = receive(MPI_ANY_SOURCE, kTagResult, &from);
             workers[static_cast<size_t>(from)] = Worker{-1, 0, true};
             take(read_result(m, from));
@@ -241,7 +228,7 @@ int run_root(PortfolioOptions &o, const CnfFormula &f, PartRunner *runner, int r
             conquer_progress(c, busy, slowest, slowestSeconds);
             nextProgress = now + o.cube.progressSeconds;
         }
-        if (int sig = pause_for_signals(); sig != 0) {
+        if (int sig = pause_for_signals(kPollSeconds); sig != 0) {
             c.end = ConquerEnd::Signal;
             signal = sig;
             break;

@@ -49,21 +49,21 @@ std::vector<int> receive_result(int *from) {
     return m;
 }
 
+} // namespace
+
 bool message_waiting(int source, int tag) {
     int flag = 0;
     MPI_Iprobe(source, tag, MPI_COMM_WORLD, &flag, MPI_STATUS_IGNORE);
     return flag != 0;
 }
 
-// Sleeps a poll interval, or less when a signal comes; the signal number or 0.
-int pause_for_signals() {
-    timespec ts{0, static_cast<long>(kPollSeconds * 1e9)};
+int pause_for_signals(double seconds) {
+    const time_t whole = static_cast<time_t>(seconds);
+    timespec ts{whole, static_cast<long>((seconds - static_cast<double>(whole)) * 1e9)};
     siginfo_t info{};
     int sig = sigtimedwait(&race_signals(), &info, &ts);
     return sig == SIGINT || sig == SIGTERM || sig == SIGHUP ? sig : 0;
 }
-
-} // namespace
 
 // Rank 0 reads the input; every rank gets its plain text through broadcasts,
 // so the file need not be on a shared file system, and reads the formula
@@ -111,7 +111,7 @@ int run_other_rank(const CnfFormula &f, const RaceSettings &s) {
     std::vector<int> m = result_message(out);
     MPI_Send(m.data(), static_cast<int>(m.size()), MPI_INT, 0, kTagResult, MPI_COMM_WORLD);
     while (!stopped && !poll())
-        if (pause_for_signals() != 0) break; // mpirun is ending the job
+        if (pause_for_signals(kPollSeconds) != 0) break; // mpirun is ending the job
     return 0;
 }
 
@@ -170,7 +170,7 @@ int run_root(const CnfFormula &f, const RaceSettings &s, int ranks) {
                 out.end = RaceEnd::Limit;
                 break;
             }
-            if (int sig = pause_for_signals(); sig != 0) {
+            if (int sig = pause_for_signals(kPollSeconds); sig != 0) {
                 out.end = RaceEnd::Signal;
                 out.signal = sig;
                 break;

@@ -60,18 +60,23 @@ const std::vector<Row> kQuick = {
     {"factor-semi", {16, 20, 24}, {1}},
 };
 
-// Sizes and seeds picked by minisat's time on them: about 1 to 20 s each.
+// Sizes and seeds picked by minisat's processor time on them: about 1.5 to
+// 15 s each (seeds tried in order, 40 s limit; random and planted files at
+// these sizes range from 0.02 s to over 40 s by seed).
 const std::vector<Row> kMedium = {
-    {"rand3", {250}, {11, 12, 13}},
-    {"rand3", {260}, {11, 12}},
-    {"rand4", {100, 105}, {11}},
-    {"rand5", {55, 60, 65}, {11}},
-    {"plant4", {120}, {1}},
+    {"rand3", {250}, {9, 10, 12}},
+    {"rand3", {260}, {1, 5}},
+    {"rand4", {100}, {2}},
+    {"rand4", {105}, {2}},
+    {"rand5", {55, 60, 65}, {1}},
+    {"plant4", {120}, {4}},
     {"php", {9}, {0}},
     {"multmiter", {7}, {0}},
-    {"factor-prime", {28, 30}, {1}},
-    {"factor-semi", {30, 32}, {1}},
-    {"color", {600}, {1}},
+    {"factor-prime", {28}, {2}},
+    {"factor-prime", {30}, {1}},
+    {"factor-semi", {30}, {2}},
+    {"factor-semi", {32}, {1}},
+    {"color", {700}, {1}},
 };
 
 }  // namespace

@@ -11,6 +11,7 @@ struct SolverConfig {
     const char *name;
     SolverProgram program;
     std::vector<std::string> options; // beyond the file, the limit, the output form and the proof
+    bool original = false; // races the input as given while the others race satprep's output
 };
 
 struct SolverPaths {

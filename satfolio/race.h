@@ -11,10 +11,12 @@
 
 // Set when the race runs on satprep's output: a solver's proof is mapped
 // back to the original numbering and checked, after satprep's own proof,
-// against `original` instead of the formula raced.
+// against `original` instead of the formula raced. A configuration that races
+// the original (SolverConfig::original) reads `originalFile` instead, and its
+// answer and proof are checked against `original` as they are.
 struct ProofMapping {
     const CnfFormula *original = nullptr; // none: proofs are checked as they are
-    std::string satprep, map, prepProof, dir;
+    std::string originalFile, satprep, map, prepProof, dir;
 };
 
 struct RaceSettings {

@@ -11,7 +11,6 @@ struct SolverConfig {
     const char *name;
     SolverProgram program;
     std::vector<std::string> options; // beyond the file, the limit, the output form and the proof
-    bool original = false; // races the input as given while the others race satprep's output
 };
 
 struct SolverPaths {

@@ -250,7 +250,7 @@ bool simplify_and_race(const CnfFormula &f, const PortfolioOptions &o, int count
         if (!extend_winner(f, o, *step, &out)) return false;
         break;
     }
-    *status = finish(out, o.race, now_seconds() - started, raced_form(out));
+    *status = finish(out, o.race, now_seconds() - started, ", on satprep's output");
     return true;
 }
 

@@ -246,7 +246,7 @@ struct Root {
 };
 
 // Takes one rank's result; its answer is checked here again before it can
-// win, against the formula that configuration raced.
+// win, against the formula raced.
 void take_result(Root *r) {
     int from = 0;
     std::vector<int> m = receive_result(&from);
@@ -261,10 +261,8 @@ void take_result(Root *r) {
     SolverAnswer checked;
     std::string problem;
     const std::string label = "rank " + std::to_string(from) + ": ";
-    const bool original =
-        r->s.mapping.original && solver_configs()[static_cast<size_t>(m[kConfig])].original;
-    if (!judge_solver_output(original ? *r->s.mapping.original : r->f, answer_text(a),
-                             answer_exit_status(verdict), &checked, &problem)) {
+    if (!judge_solver_output(r->f, answer_text(a), answer_exit_status(verdict), &checked,
+                             &problem)) {
         report(label, "answer rejected: " + problem);
         return;
     }
@@ -348,7 +346,7 @@ int run_root(const CnfFormula &f, const PortfolioOptions &o, int ranks) {
     std::string where;
     root_race(&r, &out, &where);
     const bool extended = !simplified || extend_winner(f, o, step, &out);
-    if (simplified) where += raced_form(out);
+    if (simplified && out.end == RaceEnd::Answer) where += ", on satprep's output";
     root_stop(&r, ranks, extended ? kStopEnd : kStopRaceOriginal, &out);
     if (!extended) {
         const double cpu = out.cpuSeconds;

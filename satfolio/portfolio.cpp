@@ -42,14 +42,8 @@ bool input_memfd(const std::string &text, std::string *childFile, std::string *e
 }
 
 std::vector<int> pick_configs(const PortfolioOptions &o, int count, int first, int step) {
-    std::vector<int> named = o.named;
-    // Without simplifying, a configuration meant for the original would race
-    // the very formula its twin races.
-    if (named.empty() && !o.preprocess)
-        for (size_t k = 0; k < solver_configs().size(); ++k)
-            if (!solver_configs()[k].original) named.push_back(static_cast<int>(k));
     std::vector<int> skipped;
-    std::vector<int> picked = pick_configs(solver_configs(), named, count, first, step,
+    std::vector<int> picked = pick_configs(solver_configs(), o.named, count, first, step,
                                            o.race.checkProofs, &skipped);
     if (first == 0)
         for (int k : skipped) {
@@ -157,11 +151,10 @@ PrepNext simplify_first(const CnfFormula &f, const PortfolioOptions &o, double s
 void race_simplified(const CnfFormula &original, const PortfolioOptions &o,
                      const std::string &childFile, const PrepFiles &files, double prepSeconds,
                      RaceSettings *s) {
-    const std::string originalFile = s->childFile;
     s->childFile = childFile;
     if (o.race.limitSeconds > 0)
         s->limitSeconds = std::max(1, o.race.limitSeconds - static_cast<int>(prepSeconds));
-    s->mapping = ProofMapping{&original, originalFile, o.satprep, files.map, files.proof, files.dir};
+    s->mapping = ProofMapping{&original, o.satprep, files.map, files.proof, files.dir};
 }
 
 bool extend_winner(const CnfFormula &f, const PortfolioOptions &o, const PrepStep &step,
@@ -169,9 +162,7 @@ bool extend_winner(const CnfFormula &f, const PortfolioOptions &o, const PrepSte
     out->seconds += step.prep.seconds;
     out->cpuSeconds += step.prep.cpuSeconds;
     ++out->processes;
-    if (out->end != RaceEnd::Answer || out->answer.verdict != Verdict::Sat ||
-        solver_configs()[static_cast<size_t>(out->winner)].original)
-        return true;
+    if (out->end != RaceEnd::Answer || out->answer.verdict != Verdict::Sat) return true;
     SolverAnswer extended;
     std::string error;
     if (!extend_model(f, o.satprep, step.files, out->answer, &extended, &error)) {
@@ -181,11 +172,4 @@ bool extend_winner(const CnfFormula &f, const PortfolioOptions &o, const PrepSte
     }
     out->answer = std::move(extended);
     return true;
-}
-
-std::string raced_form(const RaceOutcome &out) {
-    if (out.end != RaceEnd::Answer || out.winner < 0) return "";
-    return solver_configs()[static_cast<size_t>(out.winner)].original
-               ? ", on the original formula"
-               : ", on satprep's output";
 }

@@ -34,8 +34,7 @@ bool input_memfd(const std::string &text, std::string *childFile, std::string *e
 // The configurations to race: the named ones, or the first `count` of the
 // list from position `first`, every `step`-th (the ranks of an MPI job take
 // turns); under --proof none whose proofs may fail to check, which get a
-// report line (from position 0 only, so that one rank says it); without
-// simplifying, none of the list meant for the original formula.
+// report line (from position 0 only, so that one rank says it).
 std::vector<int> pick_configs(const PortfolioOptions &o, int count, int first, int step);
 
 // Prints the report lines, the s line and the v lines; returns the exit status.
@@ -72,16 +71,11 @@ void race_simplified(const CnfFormula &original, const PortfolioOptions &o,
                      RaceSettings *s);
 
 // After a race on satprep's output that ended with `out`: the winner's model
-// is extended to `f`, the original, and checked against it (a configuration
-// that raced the original gave one already); satprep's time is added. False,
-// with a line saying why, when the model does not extend: the original must
-// be raced instead.
+// is extended to `f`, the original, and checked against it; satprep's time
+// is added. False, with a line saying why, when the model does not extend:
+// the original must be raced instead.
 bool extend_winner(const CnfFormula &f, const PortfolioOptions &o, const PrepStep &step,
                    RaceOutcome *out);
-
-// ", on satprep's output" or ", on the original formula": the form the
-// winner of a race on satprep's output raced; empty without a winner.
-std::string raced_form(const RaceOutcome &out);
 
 // Under MPI: rank 0 reads the input and every rank gets its plain text
 // through broadcasts (so the file need not be on a shared file system) and

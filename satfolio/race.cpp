@@ -37,12 +37,6 @@ const char *config_name(int config) {
 }
 
 
-// Whether configuration `config` reads the input as given while the race
-// runs on satprep's output.
-bool on_original(const RaceSettings &s, int config) {
-    return s.mapping.original && solver_configs()[static_cast<size_t>(config)].original;
-}
-
 // Checks the proof in the file `proofFd` against the formula, or, with a
 // mapping, satprep's proof and the mapped one against the original; runs in
 // a forked child, so that the race keeps listening to the other solvers and
@@ -106,9 +100,8 @@ void start_solver(Race *r, int config) {
         }
         proofPath = fd_path(e.proofFd);
     }
-    const std::string &file = on_original(r->s, config) ? r->s.mapping.originalFile : r->s.childFile;
     std::vector<std::string> argv =
-        config_argv(solver_configs()[static_cast<size_t>(config)], r->s.paths, file,
+        config_argv(solver_configs()[static_cast<size_t>(config)], r->s.paths, r->s.childFile,
                     r->s.solverLimitSeconds, proofPath);
     if (!child_exec(&e.child, argv, {e.proofFd}, &error)) {
         report(r->s.label, std::string(config_name(config)) + " not started: " + error);
@@ -125,11 +118,8 @@ void start_proof_check(Race *r, Entrant *solver) {
     e.checksProof = true;
     e.proofFd = solver->proofFd; // the check closes it
     solver->proofFd = -1;
-    // A proof of the original is checked against it as it is.
-    static const ProofMapping kNone;
-    const bool original = on_original(r->s, e.config);
-    const CnfFormula &f = original ? *r->s.mapping.original : r->f;
-    const ProofMapping &mapping = original ? kNone : r->s.mapping;
+    const CnfFormula &f = r->f;
+    const ProofMapping &mapping = r->s.mapping;
     const int proofFd = e.proofFd;
     std::string error;
     if (!child_fork(
@@ -163,8 +153,7 @@ void solver_ended(Race *r, Entrant *e) {
     const std::string output = child_output(e->child);
     SolverAnswer answer;
     std::string problem;
-    const CnfFormula &f = on_original(r->s, e->config) ? *r->s.mapping.original : r->f;
-    if (!judge_solver_output(f, output, e->child.exitStatus, &answer, &problem)) {
+    if (!judge_solver_output(r->f, output, e->child.exitStatus, &answer, &problem)) {
         std::string err = child_error_start(e->child);
         report(r->s.label,
                name + " ignored: " + problem + (err.empty() ? "" : " (stderr: " + err + ")"));

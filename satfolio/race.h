@@ -11,12 +11,10 @@
 
 // Set when the race runs on satprep's output: a solver's proof is mapped
 // back to the original numbering and checked, after satprep's own proof,
-// against `original` instead of the formula raced. A configuration that races
-// the original (SolverConfig::original) reads `originalFile` instead, and its
-// answer and proof are checked against `original` as they are.
+// against `original` instead of the formula raced.
 struct ProofMapping {
     const CnfFormula *original = nullptr; // none: proofs are checked as they are
-    std::string originalFile, satprep, map, prepProof, dir;
+    std::string satprep, map, prepProof, dir;
 };
 
 struct RaceSettings {

@@ -324,13 +324,13 @@ TEST_F(FakeSolvers, AFakeThatCrashesOrLiesIsIgnoredAndReported) {
     };
     const Case cases[] = {
         {"crash.sh", kSatFile.c_str(), Verdict::Sat, "killed by signal 11", false},
-        {"garbage.sh", kSatFile.c_str(), Verdict::Sat, "crandelvox-s0 ignored: value line before",
+        {"garbage.sh", kSatFile.c_str(), Verdict::Sat, "crandelvox-s2 ignored: value line before",
          false},
         {"wrong-model.sh", kSatFile.c_str(), Verdict::Sat, "model falsifies clause", false},
-        {"bad-proof.sh", kSatFile.c_str(), Verdict::Sat, "proof of crandelvox-s0 rejected", false},
-        {"bad-proof.sh", kPigeonFile.c_str(), Verdict::Unsat, "proof of crandelvox-s0 rejected",
+        {"bad-proof.sh", kSatFile.c_str(), Verdict::Sat, "proof of crandelvox-s2 rejected", false},
+        {"bad-proof.sh", kPigeonFile.c_str(), Verdict::Unsat, "proof of crandelvox-s2 rejected",
          false},
-        {"bad-proof.sh", kPigeonFile.c_str(), Verdict::Unsat, "proof of crandelvox-s0 rejected",
+        {"bad-proof.sh", kPigeonFile.c_str(), Verdict::Unsat, "proof of crandelvox-s2 rejected",
          true},
     };
     for (const Case &c : cases) {
@@ -358,7 +358,7 @@ TEST_F(FakeSolvers, WithoutAnAnswerTheVerdictIsUnknown) {
     EXPECT_EQ(r.exitStatus, 0) << r.out;
     EXPECT_NE(r.out.find("s UNKNOWN\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("velmora ignored"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("crandelvox-s0 ignored"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("crandelvox-s2 ignored"), std::string::npos) << r.out;
 }
 
 TEST_F(FakeSolvers, EveryChildIsGoneAfterAWin) {

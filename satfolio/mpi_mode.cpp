@@ -130,9 +130,8 @@ std::string prep_message(PrepNext next, const PrepStep &step, const std::string 
     return m;
 }
 
-// Rank 0: runs satprep and tells the other ranks how to go on (also when
-// there are none, so that the steps stay the same). Sets *s to race
-// step->simplified when that is next.
+// Rank 0: runs satprep and tells the other ranks how to go on; sets *s to
+// race step->simplified when that is next.
 PrepNext simplify_and_send(const CnfFormula &f, const PortfolioOptions &o, int ranks,
                            double started, PrepStep *step, RaceSettings *s, RaceOutcome *out) {
     PrepNext next = simplify_first(f, o, started, step, s, out);

@@ -44,8 +44,9 @@ proof checks.
   --satprep PATH    the satprep program (default: likewise)
   --tmpdir DIR      where proofs and satprep's files are written (default:
                     $TMPDIR or /tmp)
-  --mpi             run as one rank of an MPI job; rank 0 reads FILE (under
-                    mpirun with several ranks satfolio refuses to run without it)
+  --mpi             run as one rank of an MPI job; rank 0 reads FILE and
+                    simplifies it once for every rank (under mpirun with
+                    several ranks satfolio refuses to run without it)
   --cube            cut the formula into cubes and solve the parts as jobs, one
                     configuration per part (the first of --configs, default
                     the head of the list); --proof checks the one combined proof

@@ -7,7 +7,6 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "children.h"
 #include "cnf_input.h"
 
 bool read_input(const std::string &path, CnfFormula *f, std::string *text, std::string *error) {

@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
 """Orders satfolio's configurations from bench/satfolio-pick.sh results.
 
-velmora and crandelvox-s0 come first; then, one at a time, the configuration
-that lowers most the PAR-2 score (processor seconds, an unsolved run counting
-twice the limit) of the list so far, where each file counts the best time of
-any configuration in the list: what a race of the list would get if each
-configuration had a core of its own.
-usage: satfolio-pick.py LIMIT_OF_FIRST_CSV FIRST.csv [LIMIT SECOND.csv ...]
+velmora and crandelvox-s0 come first (--first A,B,... names others, or
+none); then, one at a time, the configuration that lowers most the PAR-2
+score (processor seconds, an unsolved run counting twice the limit) of the
+list so far, where each file counts the best time of any configuration in the
+list: what a race of the list would get if each configuration had a core of
+its own. A run of NAME@original (satfolio-pick.sh -r) is a candidate like any
+other: configuration NAME on the formula as given, beside the others on
+satprep's output.
+usage: satfolio-pick.py [--first A,B,...] LIMIT_OF_FIRST_CSV FIRST.csv [LIMIT SECOND.csv ...]
 """
 import csv
 import sys
@@ -46,6 +49,10 @@ def par2(times, chosen):
 
 def main():
     args = sys.argv[1:]
+    first = FIXED
+    if args and args[0] == "--first":
+        first = [c for c in args[1].split(",") if c]
+        args = args[2:]
     pairs = [(float(args[i]), args[i + 1]) for i in range(0, len(args), 2)]
     times, wrong = load(pairs)
     for key, config, verdict in wrong:
@@ -56,7 +63,7 @@ def main():
     for c in sorted(configs, key=lambda c: par2(times, [c])[0]):
         p, s = par2(times, [c])
         print(f"  {c:22s} PAR-2 {p:9.1f}  solved {s}")
-    chosen = [c for c in FIXED if c in configs]
+    chosen = [c for c in first if c in configs]
     print("list:")
     for i, c in enumerate(chosen):
         p, s = par2(times, chosen[: i + 1])

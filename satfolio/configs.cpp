@@ -5,9 +5,9 @@
 const std::vector<SolverConfig> &solver_configs() {
     static const std::vector<SolverConfig> list = {
         {"velmora", SolverProgram::Velmora, {}},
-        {"crandelvox-s0", SolverProgram::Crandelvox, {"s", "0"}},
         {"crandelvox-s2", SolverProgram::Crandelvox, {"s", "2"}},
         {"crandelvox-s4", SolverProgram::Crandelvox, {"s", "4"}},
+        {"crandelvox-s0", SolverProgram::Crandelvox, {"s", "0"}},
         {"velmora-prepush", SolverProgram::Velmora, {"-ifPrepush", "1"}},
         {"crandelvox-s1", SolverProgram::Crandelvox, {"s", "1"}},
         {"velmora-double",

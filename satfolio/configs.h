@@ -17,9 +17,10 @@ struct SolverPaths {
     std::string velmora, crandelvox;
 };
 
-// First velmora's default, then crandelvox's strategy 0, then the others in
-// the order bench/satfolio-pick.py chose them: each the one that lowered most
-// the list's best-of PAR-2 on the benchmark runs (README, satfolio section).
+// velmora's default first, then the others in the order
+// bench/satfolio-pick.py chose them: each the one that lowered most the list's
+// best-of PAR-2 on the benchmark runs, on satprep's output (README, satfolio
+// section; docs/design-decisions.md).
 const std::vector<SolverConfig> &solver_configs();
 
 // The index of the configuration of that name, or -1.

@@ -35,7 +35,7 @@ proof checks.
   --proof           check the proof of an UNSATISFIABLE answer before trusting it
                     (velmora configurations whose proofs may fail are not raced)
   --grace SECONDS   time a stopped solver has between SIGTERM and SIGKILL (default 1)
-  --no-preprocess   race on the formula as given (implied by --mpi and --cube);
+  --no-preprocess   race on the formula as given (implied by --cube);
                     by default satprep simplifies it first, the configurations
                     race on its output, and a model is extended back and a
                     proof mapped back before they are checked against FILE
@@ -44,8 +44,9 @@ proof checks.
   --satprep PATH    the satprep program (default: likewise)
   --tmpdir DIR      where proofs and satprep's files are written (default:
                     $TMPDIR or /tmp)
-  --mpi             run as one rank of an MPI job; rank 0 reads FILE (under
-                    mpirun with several ranks satfolio refuses to run without it)
+  --mpi             run as one rank of an MPI job; rank 0 reads FILE and
+                    simplifies it once for every rank (under mpirun with
+                    several ranks satfolio refuses to run without it)
   --cube            cut the formula into cubes and solve the parts as jobs, one
                     configuration per part (the first of --configs, default
                     the head of the list); --proof checks the one combined proof
@@ -234,65 +235,22 @@ void report_race(const RaceSettings &s, int count) {
 // judged against `f`, the original. True with *status the exit status once an
 // answer (or none, at the time limit or a signal) is printed; false, with a
 // report line saying why, when satprep's output cannot be used and the
-// original must be raced instead. *files names what to remove afterwards.
+// original must be raced instead.
 bool simplify_and_race(const CnfFormula &f, const PortfolioOptions &o, int count, double started,
-                       PrepFiles *files, int *status) {
-    const int limit = o.race.limitSeconds;
-    // The simplification gets a tenth of the time limit; its effort budgets
-    // usually end it much sooner.
-    PrepOutcome prep;
-    run_satprep(f, o.satprep, o.race, limit > 0 ? started + limit : 0,
-                limit > 0 ? std::max(1, limit / 10) : 0, files, &prep);
+                       PrepStep *step, int *status) {
+    RaceSettings s = o.race;
     RaceOutcome out;
-    switch (prep.end) {
-    case PrepEnd::Failed:
-        report("", "satprep failed, racing the original formula: " + prep.problem);
+    switch (simplify_first(f, o, started, step, &s, &out)) {
+    case PrepNext::RaceOriginal:
         return false;
-    case PrepEnd::Decided:
-        out.end = RaceEnd::Answer;
-        out.answer = std::move(prep.answer);
-        out.seconds = prep.seconds;
-        out.proofChecked = prep.proofChecked;
+    case PrepNext::Done:
         break;
-    case PrepEnd::Limit:
-    case PrepEnd::Signal:
-        out.end = prep.end == PrepEnd::Limit ? RaceEnd::Limit : RaceEnd::Signal;
-        out.signal = prep.signal;
-        break;
-    case PrepEnd::Simplified: {
-        CnfFormula simplified;
-        std::string text, error;
-        if (!read_input(files->out, &simplified, &text, &error)) {
-            report("", "satprep's output is unreadable, racing the original formula: " + error);
-            return false;
-        }
-        char line[160];
-        std::snprintf(line, sizeof line,
-                      "satprep left %d variables and %d clauses of %d and %d, in %.2f s",
-                      simplified.varsNum, clause_count(simplified), f.varsNum, clause_count(f),
-                      prep.seconds);
-        report("", line);
-        RaceSettings s = o.race;
-        s.childFile = files->out;
-        if (limit > 0) s.limitSeconds = std::max(1, limit - static_cast<int>(prep.seconds));
-        if (s.checkProofs) s.mapping = {&f, o.satprep, files->map, files->proof, files->dir};
+    case PrepNext::RaceSimplified:
         report_race(s, count);
-        run_race(simplified, s, nullptr, 0, &out);
-        out.seconds += prep.seconds;
-        if (out.end == RaceEnd::Answer && out.answer.verdict == Verdict::Sat) {
-            SolverAnswer extended;
-            if (!extend_model(f, o.satprep, *files, out.answer, &extended, &error)) {
-                report("", "the winner's model does not extend to the original formula, racing "
-                           "the original: " + error);
-                return false;
-            }
-            out.answer = std::move(extended);
-        }
+        run_race(step->simplified, s, nullptr, 0, &out);
+        if (!extend_winner(f, o, *step, &out)) return false;
         break;
     }
-    }
-    out.cpuSeconds += prep.cpuSeconds;
-    ++out.processes;
     *status = finish(out, o.race, now_seconds() - started, ", on satprep's output");
     return true;
 }
@@ -312,10 +270,10 @@ int run_local(PortfolioOptions &o) {
     o.race.configs = pick_configs(o, count, 0, 1);
     const double started = now_seconds();
     if (o.preprocess) {
-        PrepFiles files;
+        PrepStep step;
         int status = 0;
-        const bool done = simplify_and_race(f, o, count, started, &files, &status);
-        remove_prep_files(&files);
+        const bool done = simplify_and_race(f, o, count, started, &step, &status);
+        remove_prep_files(&step.files);
         if (done) return status;
     }
     report_race(o.race, count);

@@ -1,5 +1,6 @@
 #include "portfolio.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -99,4 +100,75 @@ int finish(const RaceOutcome &out, const RaceSettings &s, double wallSeconds,
     report("", cost);
     print_answer(SolverAnswer{});
     return 0;
+}
+
+PrepNext simplify_first(const CnfFormula &f, const PortfolioOptions &o, double started,
+                        PrepStep *step, RaceSettings *s, RaceOutcome *out) {
+    const int limit = o.race.limitSeconds;
+    // The simplification gets a tenth of the time limit; its effort budgets
+    // usually end it much sooner.
+    PrepOutcome &prep = step->prep;
+    run_satprep(f, o.satprep, o.race, limit > 0 ? started + limit : 0,
+                limit > 0 ? std::max(1, limit / 10) : 0, &step->files, &prep);
+    *out = RaceOutcome{};
+    out->cpuSeconds = prep.cpuSeconds;
+    out->processes = 1;
+    switch (prep.end) {
+    case PrepEnd::Failed:
+        report(o.race.label, "satprep failed, racing the original formula: " + prep.problem);
+        return PrepNext::RaceOriginal;
+    case PrepEnd::Decided:
+        out->end = RaceEnd::Answer;
+        out->answer = std::move(prep.answer);
+        out->seconds = prep.seconds;
+        out->proofChecked = prep.proofChecked;
+        return PrepNext::Done;
+    case PrepEnd::Limit:
+    case PrepEnd::Signal:
+        out->end = prep.end == PrepEnd::Limit ? RaceEnd::Limit : RaceEnd::Signal;
+        out->signal = prep.signal;
+        return PrepNext::Done;
+    case PrepEnd::Simplified:
+        break;
+    }
+    std::string error;
+    if (!read_input(step->files.out, &step->simplified, &step->text, &error)) {
+        report(o.race.label,
+               "satprep's output is unreadable, racing the original formula: " + error);
+        return PrepNext::RaceOriginal;
+    }
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "satprep left %d variables and %d clauses of %d and %d, in %.2f s",
+                  step->simplified.varsNum, clause_count(step->simplified), f.varsNum,
+                  clause_count(f), prep.seconds);
+    report(o.race.label, line);
+    race_simplified(f, o, step->files.out, step->files, prep.seconds, s);
+    return PrepNext::RaceSimplified;
+}
+
+void race_simplified(const CnfFormula &original, const PortfolioOptions &o,
+                     const std::string &childFile, const PrepFiles &files, double prepSeconds,
+                     RaceSettings *s) {
+    s->childFile = childFile;
+    if (o.race.limitSeconds > 0)
+        s->limitSeconds = std::max(1, o.race.limitSeconds - static_cast<int>(prepSeconds));
+    s->mapping = ProofMapping{&original, o.satprep, files.map, files.proof, files.dir};
+}
+
+bool extend_winner(const CnfFormula &f, const PortfolioOptions &o, const PrepStep &step,
+                   RaceOutcome *out) {
+    out->seconds += step.prep.seconds;
+    out->cpuSeconds += step.prep.cpuSeconds;
+    ++out->processes;
+    if (out->end != RaceEnd::Answer || out->answer.verdict != Verdict::Sat) return true;
+    SolverAnswer extended;
+    std::string error;
+    if (!extend_model(f, o.satprep, step.files, out->answer, &extended, &error)) {
+        report(o.race.label, "the winner's model does not extend to the original formula, "
+                             "racing the original: " + error);
+        return false;
+    }
+    out->answer = std::move(extended);
+    return true;
 }

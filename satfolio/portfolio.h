@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "conquer.h"
+#include "prep.h"
 #include "race.h"
 #include "report.h"
 
@@ -16,7 +17,7 @@ struct PortfolioOptions {
     RaceSettings race;
     bool mpi = false;
     CubeOptions cube;
-    bool preprocess = true; // local races run on satprep's output (--no-preprocess: not)
+    bool preprocess = true; // races run on satprep's output (--no-preprocess: not)
     std::string satprep;    // the satprep program
 };
 
@@ -40,6 +41,41 @@ std::vector<int> pick_configs(const PortfolioOptions &o, int count, int first, i
 // A winner of -1 is satprep, which decided the formula alone.
 int finish(const RaceOutcome &out, const RaceSettings &s, double wallSeconds,
            const std::string &where);
+
+// satprep's step before a race on its output (locally, or on rank 0 of an
+// MPI job).
+struct PrepStep {
+    PrepFiles files;
+    PrepOutcome prep;
+    CnfFormula simplified; // with PrepEnd::Simplified: satprep's output
+    std::string text;      // and its plain text
+};
+
+enum class PrepNext { RaceSimplified, RaceOriginal, Done };
+
+// Runs satprep on `f`, the input, within the options' time limit counted
+// from `started` (satprep itself gets a tenth of it). RaceSimplified: *s is
+// set to race step->simplified (its file, the proof mapping, the time left)
+// and a line reports the reduction. RaceOriginal: satprep failed or its
+// output is unreadable, a line says why. Done: *out holds the end (satprep's
+// own checked answer, the time limit or a signal) with satprep's processor
+// time. step->files is closed by remove_prep_files whatever the end.
+PrepNext simplify_first(const CnfFormula &f, const PortfolioOptions &o, double started,
+                        PrepStep *step, RaceSettings *s, RaceOutcome *out);
+
+// Sets `s` to race `simplified`, read from `childFile`, with proofs mapped
+// through `files` against `original`, within the time `prepSeconds` left of
+// the limit.
+void race_simplified(const CnfFormula &original, const PortfolioOptions &o,
+                     const std::string &childFile, const PrepFiles &files, double prepSeconds,
+                     RaceSettings *s);
+
+// After a race on satprep's output that ended with `out`: the winner's model
+// is extended to `f`, the original, and checked against it; satprep's time
+// is added. False, with a line saying why, when the model does not extend:
+// the original must be raced instead.
+bool extend_winner(const CnfFormula &f, const PortfolioOptions &o, const PrepStep &step,
+                   RaceOutcome *out);
 
 // Under MPI: rank 0 reads the input and every rank gets its plain text
 // through broadcasts (so the file need not be on a shared file system) and

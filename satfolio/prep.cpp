@@ -173,6 +173,34 @@ bool combined_proof(const ProofMapping &m, int proofFd, std::string *proof, std:
     return ok;
 }
 
+bool read_prep_files(const PrepFiles &files, std::string *map, std::string *proof) {
+    return read_whole(files.map, map) && (files.proofFd < 0 || read_whole(files.proof, proof));
+}
+
+bool make_prep_files(const std::string &dir, const std::string &map, const std::string &proof,
+                     bool withProof, PrepFiles *files, std::string *error) {
+    files->dir = dir;
+    for (int *fd : {&files->mapFd, &files->proofFd}) {
+        const bool isMap = fd == &files->mapFd;
+        if (!isMap && !withProof) break;
+        *fd = open_unnamed_file(dir, false, error);
+        if (*fd < 0) return false;
+        const std::string &text = isMap ? map : proof;
+        size_t done = 0;
+        while (done < text.size()) {
+            const ssize_t put = write(*fd, text.data() + done, text.size() - done);
+            if (put <= 0) {
+                *error = "cannot write satprep's " + std::string(isMap ? "map" : "proof") +
+                         " in " + dir;
+                return false;
+            }
+            done += static_cast<size_t>(put);
+        }
+        (isMap ? files->map : files->proof) = fd_path(*fd);
+    }
+    return true;
+}
+
 void remove_prep_files(PrepFiles *files) {
     for (int *fd : {&files->outFd, &files->mapFd, &files->proofFd})
         if (*fd >= 0) {

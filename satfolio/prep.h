@@ -52,5 +52,15 @@ bool extend_model(const CnfFormula &original, const std::string &satprep, const 
 // when satprep fails or a file cannot be read.
 bool combined_proof(const ProofMapping &m, int proofFd, std::string *proof, std::string *error);
 
+// Under MPI: rank 0 reads satprep's map and, when made, its proof to send
+// them to the other ranks. False when a file cannot be read.
+bool read_prep_files(const PrepFiles &files, std::string *map, std::string *proof);
+
+// Under MPI, on the other ranks: makes unnamed files in `dir` holding the map
+// and, when `withProof`, the proof rank 0 sent, for the proof checks there.
+// False with *error set when a file cannot be made or written.
+bool make_prep_files(const std::string &dir, const std::string &map, const std::string &proof,
+                     bool withProof, PrepFiles *files, std::string *error);
+
 // Closes satprep's files, which frees them.
 void remove_prep_files(PrepFiles *files);

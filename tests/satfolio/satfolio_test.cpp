@@ -324,13 +324,13 @@ TEST_F(FakeSolvers, AFakeThatCrashesOrLiesIsIgnoredAndReported) {
     };
     const Case cases[] = {
         {"crash.sh", kSatFile.c_str(), Verdict::Sat, "killed by signal 11", false},
-        {"garbage.sh", kSatFile.c_str(), Verdict::Sat, "crandelvox-s0 ignored: value line before",
+        {"garbage.sh", kSatFile.c_str(), Verdict::Sat, "crandelvox-s2 ignored: value line before",
          false},
         {"wrong-model.sh", kSatFile.c_str(), Verdict::Sat, "model falsifies clause", false},
-        {"bad-proof.sh", kSatFile.c_str(), Verdict::Sat, "proof of crandelvox-s0 rejected", false},
-        {"bad-proof.sh", kPigeonFile.c_str(), Verdict::Unsat, "proof of crandelvox-s0 rejected",
+        {"bad-proof.sh", kSatFile.c_str(), Verdict::Sat, "proof of crandelvox-s2 rejected", false},
+        {"bad-proof.sh", kPigeonFile.c_str(), Verdict::Unsat, "proof of crandelvox-s2 rejected",
          false},
-        {"bad-proof.sh", kPigeonFile.c_str(), Verdict::Unsat, "proof of crandelvox-s0 rejected",
+        {"bad-proof.sh", kPigeonFile.c_str(), Verdict::Unsat, "proof of crandelvox-s2 rejected",
          true},
     };
     for (const Case &c : cases) {
@@ -358,7 +358,7 @@ TEST_F(FakeSolvers, WithoutAnAnswerTheVerdictIsUnknown) {
     EXPECT_EQ(r.exitStatus, 0) << r.out;
     EXPECT_NE(r.out.find("s UNKNOWN\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("velmora ignored"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("crandelvox-s0 ignored"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("crandelvox-s2 ignored"), std::string::npos) << r.out;
 }
 
 TEST_F(FakeSolvers, EveryChildIsGoneAfterAWin) {
@@ -504,42 +504,58 @@ TEST(Satfolio, KilledOutrightLeavesNoProofFileAndNoChild) {
     std::remove(outFile.c_str());
 }
 
-// Two ranks, each with one configuration; in the last case rank 0's solver
-// never answers, so the answer comes from rank 1 and rank 0 must stop its child.
+#if defined(MPIRUN_BIN)
+// Lets mpirun run as root and with more ranks than cores. Open MPI leaves its
+// own start-up allocations unreleased (in its plug-ins, unloaded by then, so
+// they cannot be suppressed by name); satfolio's code is leak-checked by the
+// local runs, which share all of it but the MPI part. Returns ASAN_OPTIONS as
+// it was, for restore_asan.
+std::string allow_mpirun() {
+    setenv("OMPI_ALLOW_RUN_AS_ROOT", "1", 1);
+    setenv("OMPI_ALLOW_RUN_AS_ROOT_CONFIRM", "1", 1);
+    setenv("OMPI_MCA_rmaps_base_oversubscribe", "1", 1);
+    const std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
+    setenv("ASAN_OPTIONS", (asan + ":detect_leaks=0").c_str(), 1);
+    return asan;
+}
+
+void restore_asan(const std::string &asan) { setenv("ASAN_OPTIONS", asan.c_str(), 1); }
+
+// mpirun -np RANKS satfolio --mpi ARGS...
+RunOutcome mpirun(int ranks, const std::vector<std::string> &args) {
+    std::vector<std::string> argv = {MPIRUN_BIN,      "-np",        std::to_string(ranks),
+                                     "--oversubscribe", SATFOLIO_BIN, "--mpi"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run_program(argv, 120);
+}
+#endif
+
+// Two ranks, each with one configuration; in the last case (on the formula as
+// given) rank 0's solver never answers, so the answer comes from rank 1 and
+// rank 0 must stop its child.
 TEST_F(FakeSolvers, MpiRunWithTwoRanks) {
 #if !defined(MPIRUN_BIN)
     GTEST_SKIP() << "OpenMPI not found at build time: the MPI mode is not tested";
 #else
-    setenv("OMPI_ALLOW_RUN_AS_ROOT", "1", 1);
-    setenv("OMPI_ALLOW_RUN_AS_ROOT_CONFIRM", "1", 1);
-    setenv("OMPI_MCA_rmaps_base_oversubscribe", "1", 1);
-    // Open MPI leaves its own start-up allocations unreleased (in its plug-ins,
-    // unloaded by then, so they cannot be suppressed by name); satfolio's code
-    // is leak-checked by the local runs, which share all of it but the MPI part.
-    const std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
-    setenv("ASAN_OPTIONS", (asan + ":detect_leaks=0").c_str(), 1);
-    auto mpi = [](std::vector<std::string> args) {
-        std::vector<std::string> argv = {MPIRUN_BIN,        "-np",        "2",
-                                         "--oversubscribe", SATFOLIO_BIN, "--mpi"};
-        argv.insert(argv.end(), args.begin(), args.end());
-        return run_program(argv, 120);
-    };
+    const std::string asan = allow_mpirun();
     RunOutcome refused = run_program(
         {MPIRUN_BIN, "-np", "2", "--oversubscribe", SATFOLIO_BIN, kSatFile, "-n", "1"}, 120);
     EXPECT_NE(refused.exitStatus, 0) << refused.out << refused.err;
     EXPECT_EQ(refused.out.find("s SATISFIABLE"), std::string::npos) << refused.out;
     EXPECT_NE(refused.err.find("without --mpi"), std::string::npos) << refused.err;
     for (const std::string &file : {kSatFile, kUnsatFile}) {
-        RunOutcome r = mpi({file, "--proof"});
+        RunOutcome r = mpirun(2, {file, "--proof"});
         expect_answer(file, r, file == kSatFile ? Verdict::Sat : Verdict::Unsat);
     }
-    RunOutcome r = mpi({kSatFile, "--configs", "crandelvox-s0,velmora", "--grace", "0.3",
-                        "--crandelvox", kFakes + "stubborn.sh", "--velmora", kFakes + "late.sh"});
+    RunOutcome r =
+        mpirun(2, {kSatFile, "--no-preprocess", "--configs", "crandelvox-s0,velmora", "--grace",
+                   "0.3", "--crandelvox", kFakes + "stubborn.sh", "--velmora", kFakes + "late.sh"});
     expect_answer(kSatFile, r, Verdict::Sat);
-    EXPECT_NE(r.out.find("c winner velmora (velmora) on rank 1"), std::string::npos)
+    EXPECT_NE(r.out.find("c winner velmora (velmora) on rank 1 after"), std::string::npos)
         << r.out << r.err;
+    EXPECT_EQ(r.out.find("satprep"), std::string::npos) << r.out;
     expect_all_gone(2);
-    setenv("ASAN_OPTIONS", asan.c_str(), 1);
+    restore_asan(asan);
 #endif
 }
 
@@ -890,6 +906,89 @@ TEST(SatfolioPrep, SatprepDecidingFailingOrSkipped) {
         std::remove(file.c_str());
     }
     unsetenv("REAL_SATPREP");
+}
+
+// A model that does not extend back (satprep's --extend fails) is not
+// printed: the original is raced instead, and its answer checks.
+TEST(SatfolioPrep, AModelThatDoesNotExtendSendsTheRaceToTheOriginal) {
+    setenv("REAL_SATPREP", SATPREP_BIN, 1);
+    GeneratedCnf g;
+    const std::string file = family_file("factor-semi", 16, 1, &g);
+    RunOutcome r = satfolio({file, "--configs", "velmora", "--satprep", kFakes + "bad-extend.sh"});
+    expect_answer(file, r, Verdict::Sat);
+    EXPECT_NE(r.out.find("does not extend to the original formula, racing the original: satprep "
+                         "--extend ended with exit status 1"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("c winner velmora (velmora) after"), std::string::npos) << r.out;
+    std::remove(file.c_str());
+    unsetenv("REAL_SATPREP");
+}
+
+// Over MPI rank 0 alone simplifies; the other ranks race its output, check
+// their proofs mapped back against the original on their own host, and rank
+// 0 extends and checks the winner's model. With velmora stubborn on rank 0,
+// the answer must come from another rank; a model that does not extend sends
+// every rank to the original; satprep's own decision ends the job at once.
+TEST_F(FakeSolvers, MpiRunSimplifiesOnceOnRankZero) {
+#if !defined(MPIRUN_BIN)
+    GTEST_SKIP() << "OpenMPI not found at build time: the MPI mode is not tested";
+#else
+    const std::string asan = allow_mpirun();
+    setenv("REAL_SATPREP", SATPREP_BIN, 1);
+    const std::string tmp = testing::TempDir() + "satfolio-mpi-prep-" + std::to_string(getpid());
+    ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
+    struct Case {
+        const char *family;
+        int size;
+        Verdict expected;
+        bool rankZeroStubborn; // velmora on rank 0 never answers
+        std::vector<std::string> options;
+        std::vector<const char *> lines; // in the c lines
+    };
+    const Case cases[] = {
+        {"factor-semi", 16, Verdict::Sat, false, {"--proof"},
+         {"c rank 0: satprep left ", ", on satprep's output after", "model verified"}},
+        {"factor-prime", 16, Verdict::Unsat, true, {"--proof"},
+         {"c rank 0: satprep left ", ", on satprep's output after", "proof verified"}},
+        {"factor-semi", 16, Verdict::Sat, true, {},
+         {"c rank 0: satprep left ", ", on satprep's output after", "model verified"}},
+        {"factor-semi", 16, Verdict::Sat, false, {"--satprep", kFakes + "bad-extend.sh"},
+         {"does not extend to the original formula, racing the original", "model verified"}},
+        {"addmiter", 8, Verdict::Unsat, false, {"--proof"},
+         {"winner satprep, the simplification alone", "proof verified"}},
+        {"factor-prime", 16, Verdict::Unsat, false, {"--no-preprocess", "--proof"},
+         {"proof verified"}},
+    };
+    for (const Case &c : cases) {
+        GeneratedCnf g;
+        const std::string file = family_file(c.family, c.size, 1, &g);
+        std::vector<std::string> args = {file, "--tmpdir", tmp};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        if (c.rankZeroStubborn)
+            args.insert(args.end(), {"--configs", "velmora,crandelvox-s0,crandelvox-s2",
+                                     "--velmora", kFakes + "stubborn.sh", "--grace", "0.3"});
+        SCOPED_TRACE(std::string(c.family) + " " + c.lines[0]);
+        RunOutcome r = mpirun(3, args);
+        expect_answer(file, r, c.expected);
+        for (const char *line : c.lines)
+            EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out << r.err;
+        // Only rank 0 runs satprep.
+        EXPECT_EQ(r.err.find("satprep left"), std::string::npos) << r.err;
+        if (c.rankZeroStubborn) {
+            EXPECT_EQ(r.out.find("on rank 0"), std::string::npos) << r.out;
+        }
+        if (!c.options.empty() && c.options[0] == "--no-preprocess") {
+            EXPECT_EQ(r.out.find("satprep"), std::string::npos) << r.out;
+        }
+        std::remove(file.c_str());
+    }
+    expect_all_gone(2);
+    EXPECT_TRUE(names_in(tmp).empty()) << names_in(tmp).size() << " files left in " << tmp;
+    rmdir(tmp.c_str());
+    unsetenv("REAL_SATPREP");
+    restore_asan(asan);
+#endif
 }
 
 } // namespace

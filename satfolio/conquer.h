@@ -14,6 +14,8 @@
 #include "configs.h"
 #include "cube.h"
 #include "cube_proof.h"
+#include "prep.h"
+#include "race.h"
 
 struct PortfolioOptions;
 
@@ -124,7 +126,15 @@ struct Conquer {
     int parts = 0, refutedByCuber = 0, partsDone = 0, failed = 0, resplits = 0;
     double cubingSeconds = 0; // processor seconds of the first cut
     double partsCpu = 0, longestPart = 0;
-    double startedAt = 0;
+    double startedAt = 0; // wall clock; conquer_begin sets it unless the caller has
+    double deadline = 0;  // wall clock: the run ends there; 0 none
+    double nextProgress = 0;
+    // Set when the parts are cut from satprep's output: the input formula and
+    // how a proof of the output maps back to it (mapping.original), the files
+    // a model is extended with, and satprep's processor seconds.
+    ProofMapping mapping;
+    const PrepFiles *prep = nullptr;
+    double prepCpu = 0;
 };
 
 // Cuts the whole formula and queues the parts; the proof sink must be set
@@ -140,11 +150,22 @@ bool conquer_next(Conquer *c, int *node, double *budget);
 // Ends the run when nothing is open and nothing is running.
 void conquer_check_exhausted(Conquer *c, int running);
 
-// One line on standard error: parts done, open, refuted by the cuber, elapsed,
-// the slowest part running (its node and seconds).
-void conquer_progress(const Conquer &c, int running, int slowestNode, double slowestSeconds);
+// A part running now, here or on another rank: its node and its start (wall clock).
+struct RunningPart {
+    int node = -1;
+    double since = 0;
+};
 
-// Closes the proof, checks it when asked, prints the summary line and the
-// answer; the exit status.
+// The parts these jobs run.
+std::vector<RunningPart> running_parts(const std::vector<std::unique_ptr<PartJob>> &jobs);
+
+// Between two looks at the parts: ends the run at the deadline and, when it
+// is due, prints one line on standard error: parts done, open, refuted by the
+// cuber, elapsed, the slowest part running.
+void conquer_tick(Conquer *c, const std::vector<RunningPart> &running);
+
+// Closes the proof; with a mapping, extends a model and maps the proof back
+// to the input (kept in --proof-out); checks the proof when asked against the
+// input; prints the summary line and the answer. The exit status.
 int conquer_finish(Conquer *c, const PortfolioOptions &o, const std::string &proofPath,
                    int signal, double cpuSeconds, int processes);

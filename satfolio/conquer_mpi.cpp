@@ -168,8 +168,7 @@ int run_root(PortfolioOptions &o, const CnfFormula &f, PartRunner *runner, int r
     std::vector<std::unique_ptr<PartJob>> jobs;
     double cpu = 0;
     int processes = 0, signal = 0;
-    const double deadline = o.race.limitSeconds > 0 ? c.startedAt + o.race.limitSeconds : 0;
-    double nextProgress = c.startedAt + o.cube.progressSeconds;
+    c.deadline = o.race.limitSeconds > 0 ? c.startedAt + o.race.limitSeconds : 0;
     auto take = [&](PartResult res) {
         cpu += res.cpuSeconds;
         if (res.node >= 0) ++processes;
@@ -206,28 +205,12 @@ int run_root(PortfolioOptions &o, const CnfFormula &f, PartRunner *runner, int r
         }
         for (PartResult &res : parts_reap(runner, jobs))
             take(std::move(res));
-        int busy = static_cast<int>(jobs.size());
+        std::vector<RunningPart> running = running_parts(jobs);
         for (const Worker &w : workers)
-            busy += w.node >= 0;
-        conquer_check_exhausted(&c, busy);
+            if (w.node >= 0) running.push_back({w.node, w.since});
+        conquer_check_exhausted(&c, static_cast<int>(running.size()));
+        if (c.end == ConquerEnd::Running) conquer_tick(&c, running);
         if (c.end != ConquerEnd::Running) break;
-        const double now = now_seconds();
-        if (deadline > 0 && now >= deadline) {
-            c.end = ConquerEnd::Limit;
-            break;
-        }
-        if (now >= nextProgress) {
-            int slowest = -1;
-            double slowestSeconds = 0;
-            for (auto &job : jobs)
-                if (now - job->child.startedAt >= slowestSeconds)
-                    slowest = job->node, slowestSeconds = now - job->child.startedAt;
-            for (const Worker &w : workers)
-                if (w.node >= 0 && now - w.since >= slowestSeconds)
-                    slowest = w.node, slowestSeconds = now - w.since;
-            conquer_progress(c, busy, slowest, slowestSeconds);
-            nextProgress = now + o.cube.progressSeconds;
-        }
         if (int sig = pause_for_signals(kPollSeconds); sig != 0) {
             c.end = ConquerEnd::Signal;
             signal = sig;

@@ -52,5 +52,10 @@ bool extend_model(const CnfFormula &original, const std::string &satprep, const 
 // when satprep fails or a file cannot be read.
 bool combined_proof(const ProofMapping &m, int proofFd, std::string *proof, std::string *error);
 
+// "satprep left V variables and C clauses of ... and ..., in T s, cpu P s":
+// what satprep's output keeps of `original`, and its cost.
+std::string prep_summary(const CnfFormula &original, const CnfFormula &simplified,
+                         const PrepOutcome &prep);
+
 // Closes satprep's files, which frees them.
 void remove_prep_files(PrepFiles *files);

@@ -122,6 +122,16 @@ CubeOptionRead read_cube_option(int argc, char **argv, int *i, CubeOptions *o,
 
 // ---- Running parts ----
 
+PartRunner runner_settings(const PortfolioOptions &o) {
+    PartRunner r;
+    r.paths = o.race.paths;
+    r.config = o.named.empty() ? 0 : o.named[0];
+    r.solverLimitSeconds = o.race.solverLimitSeconds;
+    r.graceSeconds = o.race.graceSeconds;
+    r.proofs = o.race.checkProofs || !o.cube.proofOut.empty();
+    return r;
+}
+
 bool runner_open(PartRunner *r, const CnfFormula &f, const std::string &tmpdir,
                  std::string *error) {
     r->f = &f;
@@ -603,42 +613,80 @@ std::vector<RunningPart> running_parts(const std::vector<std::unique_ptr<PartJob
     return running;
 }
 
+bool conquer_setup(Conquer *c, const PortfolioOptions &o, const CnfFormula &f, const CubePrep &prep,
+                   double started, int workers, const PartRunner &runner, std::string *proofPath) {
+    c->f = &f;
+    c->options = o.cube;
+    c->startedAt = started;
+    c->deadline = o.race.limitSeconds > 0 ? started + o.race.limitSeconds : 0;
+    default_depth(&c->options, workers);
+    c->keepProof = runner.proofs;
+    if (prep.files) {
+        c->prep = prep.files;
+        c->prepCpu = prep.outcome.cpuSeconds;
+        c->mapping = {prep.original, o.satprep, prep.files->map, prep.files->proof,
+                      prep.files->dir};
+    }
+    // Mapped back, the proof is kept only once it is of the input.
+    *proofPath =
+        o.cube.proofOut.empty() || prep.files ? fd_path(runner.combinedFd) : o.cube.proofOut;
+    if (!c->keepProof || (c->proof.out = std::fopen(proofPath->c_str(), "wb"))) return true;
+    std::fprintf(stderr, "satfolio: cannot write %s\n", proofPath->c_str());
+    return false;
+}
+
+void cube_simplify(PortfolioOptions &o, const CnfFormula &f, std::string *text, double started,
+                   PrepFiles *files, PrepOutcome *prep) {
+    std::string error;
+    const bool given = input_memfd(*text, &o.race.childFile, &error);
+    text->clear();
+    text->shrink_to_fit();
+    if (!given) {
+        *prep = PrepOutcome{};
+        prep->problem = error;
+    } else {
+        // satprep writes a proof whenever the parts do, so that theirs can follow it.
+        RaceSettings s = o.race;
+        s.checkProofs = o.race.checkProofs || !o.cube.proofOut.empty();
+        const int limit = o.race.limitSeconds;
+        run_satprep(f, o.satprep, s, limit > 0 ? started + limit : 0,
+                    limit > 0 ? std::max(1, limit / 10) : 0, files, prep);
+    }
+    if (prep->end == PrepEnd::Failed)
+        report("", "satprep failed, conquering the original formula: " + prep->problem);
+}
+
+int prep_answer(const PortfolioOptions &o, const PrepOutcome &prep, const PrepFiles &files,
+                double started) {
+    RaceOutcome out;
+    out.end = prep.end == PrepEnd::Decided ? RaceEnd::Answer
+              : prep.end == PrepEnd::Limit ? RaceEnd::Limit
+                                           : RaceEnd::Signal;
+    out.answer = prep.answer;
+    out.seconds = prep.seconds;
+    out.proofChecked = prep.proofChecked;
+    out.signal = prep.signal;
+    out.cpuSeconds = prep.cpuSeconds;
+    out.processes = 1;
+    if (out.end == RaceEnd::Answer && out.answer.verdict == Verdict::Unsat &&
+        !o.cube.proofOut.empty() && !write_file(o.cube.proofOut, read_file(files.proof)))
+        report("", "satprep's proof could not be kept in " + o.cube.proofOut);
+    return finish(out, o.race, now_seconds() - started, "");
+}
+
 namespace {
 
 // Conquers `f` with parts on this host until an answer, the deadline or a
-// signal, and prints the answer: `f` is the input, or satprep's output when
-// `prepFiles` is given (then `original` is the input, and satprep's `prep`
-// outcome counts in the cost). The exit status.
-int conquer_here(PortfolioOptions &o, const CnfFormula &f, const CnfFormula &original,
-                 const PrepFiles *prepFiles, const PrepOutcome &prep, double started) {
-    PartRunner runner;
-    runner.paths = o.race.paths;
-    runner.config = o.named.empty() ? 0 : o.named[0];
-    runner.solverLimitSeconds = o.race.solverLimitSeconds;
-    runner.graceSeconds = o.race.graceSeconds;
-    Conquer c;
-    c.f = &f;
-    c.options = o.cube;
-    c.startedAt = started;
-    c.deadline = o.race.limitSeconds > 0 ? started + o.race.limitSeconds : 0;
-    default_depth(&c.options, o.cube.jobs);
-    c.keepProof = o.race.checkProofs || !o.cube.proofOut.empty();
-    if (prepFiles) {
-        c.prep = prepFiles;
-        c.prepCpu = prep.cpuSeconds;
-        c.mapping = {&original, o.satprep, prepFiles->map, prepFiles->proof, prepFiles->dir};
-    }
-    runner.proofs = c.keepProof;
-    std::string error;
+// signal, and prints the answer. The exit status.
+int conquer_here(PortfolioOptions &o, const CnfFormula &f, const CubePrep &prep, double started) {
+    PartRunner runner = runner_settings(o);
+    std::string error, proofPath;
     if (!runner_open(&runner, f, o.race.proofDir, &error)) {
         std::fprintf(stderr, "satfolio: %s\n", error.c_str());
         return 1;
     }
-    // Mapped back, the proof is kept only once it is of the input.
-    const std::string proofPath =
-        o.cube.proofOut.empty() || prepFiles ? fd_path(runner.combinedFd) : o.cube.proofOut;
-    if (c.keepProof && !(c.proof.out = std::fopen(proofPath.c_str(), "wb"))) {
-        std::fprintf(stderr, "satfolio: cannot write %s\n", proofPath.c_str());
+    Conquer c;
+    if (!conquer_setup(&c, o, f, prep, started, o.cube.jobs, runner, &proofPath)) {
         runner_close(&runner);
         return 1;
     }
@@ -650,8 +698,8 @@ int conquer_here(PortfolioOptions &o, const CnfFormula &f, const CnfFormula &ori
     if (!o.cube.cubesOut.empty() && !write_cubes(c, o.cube.cubesOut)) c.end = ConquerEnd::NoAnswer;
 
     std::vector<std::unique_ptr<PartJob>> jobs;
-    double cpu = prep.cpuSeconds;
-    int processes = prepFiles ? 1 : 0, signal = 0;
+    double cpu = prep.outcome.cpuSeconds;
+    int processes = prep.files ? 1 : 0, signal = 0;
     for (;;) {
         int node = 0;
         double budget = 0;
@@ -688,26 +736,6 @@ int conquer_here(PortfolioOptions &o, const CnfFormula &f, const CnfFormula &ori
     return status;
 }
 
-// satprep decided the formula, or was stopped: its answer (or none) is
-// printed, and an UNSATISFIABLE one's proof kept in --proof-out. The exit status.
-int prep_answer(const PortfolioOptions &o, const PrepOutcome &prep, const PrepFiles &files,
-                double started) {
-    RaceOutcome out;
-    out.end = prep.end == PrepEnd::Decided ? RaceEnd::Answer
-              : prep.end == PrepEnd::Limit ? RaceEnd::Limit
-                                           : RaceEnd::Signal;
-    out.answer = prep.answer;
-    out.seconds = prep.seconds;
-    out.proofChecked = prep.proofChecked;
-    out.signal = prep.signal;
-    out.cpuSeconds = prep.cpuSeconds;
-    out.processes = 1;
-    if (out.end == RaceEnd::Answer && out.answer.verdict == Verdict::Unsat &&
-        !o.cube.proofOut.empty() && !write_file(o.cube.proofOut, read_file(files.proof)))
-        report("", "satprep's proof could not be kept in " + o.cube.proofOut);
-    return finish(out, o.race, now_seconds() - started, "");
-}
-
 } // namespace
 
 int run_conquer(PortfolioOptions &o) {
@@ -722,36 +750,26 @@ int run_conquer(PortfolioOptions &o) {
         return 1;
     }
     const double started = now_seconds();
-    if (!o.preprocess) return conquer_here(o, f, f, nullptr, PrepOutcome{}, started);
-    if (!input_memfd(text, &o.race.childFile, &error)) {
-        std::fprintf(stderr, "satfolio: %s\n", error.c_str());
-        return 1;
-    }
-    text.clear();
-    text.shrink_to_fit();
-    // satprep writes a proof whenever the parts do, so that theirs can follow it.
-    RaceSettings s = o.race;
-    s.checkProofs = o.race.checkProofs || !o.cube.proofOut.empty();
-    const int limit = o.race.limitSeconds;
+    CubePrep prep;
+    prep.original = &f;
+    if (!o.preprocess) return conquer_here(o, f, prep, started);
     PrepFiles files;
-    PrepOutcome prep;
-    run_satprep(f, o.satprep, s, limit > 0 ? started + limit : 0,
-                limit > 0 ? std::max(1, limit / 10) : 0, &files, &prep);
+    cube_simplify(o, f, &text, started, &files, &prep.outcome);
     CnfFormula simplified;
     int status = 0;
-    if (prep.end == PrepEnd::Failed) {
-        report("", "satprep failed, conquering the original formula: " + prep.problem);
-        status = conquer_here(o, f, f, nullptr, prep, started);
-    } else if (prep.end != PrepEnd::Simplified) {
-        status = prep_answer(o, prep, files, started);
+    if (prep.outcome.end == PrepEnd::Failed) {
+        status = conquer_here(o, f, prep, started);
+    } else if (prep.outcome.end != PrepEnd::Simplified) {
+        status = prep_answer(o, prep.outcome, files, started);
     } else if (!read_input(files.out, &simplified, &text, &error)) {
         report("", "satprep's output is unreadable, conquering the original formula: " + error);
-        status = conquer_here(o, f, f, nullptr, prep, started);
+        status = conquer_here(o, f, prep, started);
     } else {
         text.clear();
         text.shrink_to_fit();
-        report("", prep_summary(f, simplified, prep));
-        status = conquer_here(o, simplified, f, &files, prep, started);
+        report("", prep_summary(f, simplified, prep.outcome));
+        prep.files = &files;
+        status = conquer_here(o, simplified, prep, started);
     }
     remove_prep_files(&files);
     return status;

@@ -89,6 +89,10 @@ struct PartRunner {
     double graceSeconds = 1;
 };
 
+// A runner as the options ask: the solver, the configuration (the first of
+// --configs), its limit, the grace, whether parts write proofs.
+PartRunner runner_settings(const PortfolioOptions &o);
+
 // Makes the runner's folder under `tmpdir` and the clause text; false with `error`.
 bool runner_open(PartRunner *r, const CnfFormula &f, const std::string &tmpdir,
                  std::string *error);
@@ -136,6 +140,34 @@ struct Conquer {
     const PrepFiles *prep = nullptr;
     double prepCpu = 0;
 };
+
+// What satprep did before the cut: the input formula and satprep's files (a
+// model is extended and a proof mapped back with them), or no files when the
+// parts are of the input itself; satprep's outcome, for its cost.
+struct CubePrep {
+    const CnfFormula *original = nullptr;
+    const PrepFiles *files = nullptr;
+    PrepOutcome outcome;
+};
+
+// Sets up a run over `f` (the input, or satprep's output as `prep` says)
+// started at `started` for `workers` workers, and opens the combined proof
+// when one is kept: in --proof-out, unless it is to be mapped back first,
+// else in the runner's unnamed file; *proofPath names it. False after saying
+// why when it cannot be written.
+bool conquer_setup(Conquer *c, const PortfolioOptions &o, const CnfFormula &f, const CubePrep &prep,
+                   double started, int workers, const PartRunner &runner, std::string *proofPath);
+
+// satprep on the input for --cube, its text in *text (freed here), with a
+// tenth of the time limit: the outcome, its files in *files. With Failed a
+// report line has said why the input is cut as it is.
+void cube_simplify(PortfolioOptions &o, const CnfFormula &f, std::string *text, double started,
+                   PrepFiles *files, PrepOutcome *prep);
+
+// satprep decided the formula, or was stopped: its answer (or none) is
+// printed, and an UNSATISFIABLE one's proof kept in --proof-out. The exit status.
+int prep_answer(const PortfolioOptions &o, const PrepOutcome &prep, const PrepFiles &files,
+                double started);
 
 // Cuts the whole formula and queues the parts; the proof sink must be set
 // (or keepProof false) first.

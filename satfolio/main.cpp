@@ -35,7 +35,8 @@ proof checks.
   --proof           check the proof of an UNSATISFIABLE answer before trusting it
                     (velmora configurations whose proofs may fail are not raced)
   --grace SECONDS   time a stopped solver has between SIGTERM and SIGKILL (default 1)
-  --no-preprocess   race (or cut) the formula as given (implied by --mpi);
+  --no-preprocess   race (or cut) the formula as given (implied by --mpi
+                    without --cube);
                     by default satprep simplifies it first, the configurations
                     race on its output, and a model is extended back and a
                     proof mapped back before they are checked against FILE

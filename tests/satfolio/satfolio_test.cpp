@@ -793,9 +793,9 @@ TEST_F(FakeSolvers, CubeTimeLimitAndSigintStopEveryPart) {
     std::remove(file.c_str());
 }
 
-// Three ranks: rank 0 keeps the queue and runs parts, the others ask for
-// them; answers and the combined proof check, and after a SATISFIABLE part
-// no never-answering part is left on any rank.
+// Three ranks: rank 0 simplifies, keeps the queue and runs parts, the others
+// ask for them; answers and the combined proof check against the original, and after a SATISFIABLE
+// part no never-answering part is left on any rank.
 TEST_F(FakeSolvers, CubeMpiRunWithThreeRanks) {
 #if !defined(MPIRUN_BIN)
     GTEST_SKIP() << "OpenMPI not found at build time: the MPI mode is not tested";
@@ -812,13 +812,18 @@ TEST_F(FakeSolvers, CubeMpiRunWithThreeRanks) {
         return run_program(argv, 120);
     };
     const std::string proof = testing::TempDir() + "cube-mpi-" + std::to_string(getpid()) + ".drat";
-    for (const char *family : {"php", "php-fit"}) {
+    // Cut from satprep's output, whose text every rank gets; the adder miter
+    // satprep decides alone.
+    for (const char *family : {"php", "php-fit", "addmiter"}) {
         GeneratedCnf g;
         const std::string file = family_file(family, 6, 1, &g);
         SCOPED_TRACE(family);
-        expect_cube_answer(file, proof,
-                           mpi({file, "--proof", "--proof-out", proof, "--cube-depth", "4"}),
-                           g.known);
+        const bool cubed = std::string(family) != "addmiter";
+        RunOutcome r = mpi({file, "--proof", "--proof-out", proof, "--cube-depth", "4"});
+        expect_cube_answer(file, proof, r, g.known, cubed);
+        EXPECT_NE(r.out.find(cubed ? "on cubes of satprep's output" : "winner satprep"),
+                  std::string::npos)
+            << r.out;
         std::remove(file.c_str());
     }
     GeneratedCnf g;

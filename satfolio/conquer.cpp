@@ -122,10 +122,14 @@ CubeOptionRead read_cube_option(int argc, char **argv, int *i, CubeOptions *o,
 
 // ---- Running parts ----
 
+int part_config(const PortfolioOptions &o) {
+    return o.named.empty() ? find_config("crandelvox-s0") : o.named[0];
+}
+
 PartRunner runner_settings(const PortfolioOptions &o) {
     PartRunner r;
     r.paths = o.race.paths;
-    r.config = o.named.empty() ? 0 : o.named[0];
+    r.config = part_config(o);
     r.solverLimitSeconds = o.race.solverLimitSeconds;
     r.graceSeconds = o.race.graceSeconds;
     r.proofs = o.race.checkProofs || !o.cube.proofOut.empty();
@@ -516,7 +520,7 @@ int conquer_finish(Conquer *c, const PortfolioOptions &o, const std::string &pro
     RaceOutcome out;
     out.cpuSeconds = cpuSeconds;
     out.processes = processes;
-    out.winner = o.named.empty() ? 0 : o.named[0];
+    out.winner = part_config(o);
     out.seconds = now_seconds() - c->startedAt;
     out.signal = signal;
     const bool mapped = c->mapping.original != nullptr;

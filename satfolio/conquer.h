@@ -89,6 +89,11 @@ struct PartRunner {
     double graceSeconds = 1;
 };
 
+// The configuration every part runs: the one --configs names, else
+// crandelvox-s0, which solved the parts faster than velmora on every family
+// measured (the README's table).
+int part_config(const PortfolioOptions &o);
+
 // A runner as the options ask: the solver, the configuration (the first of
 // --configs), its limit, the grace, whether parts write proofs.
 PartRunner runner_settings(const PortfolioOptions &o);

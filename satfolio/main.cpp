@@ -49,7 +49,7 @@ proof checks.
                     mpirun with several ranks satfolio refuses to run without it)
   --cube            cut the formula into cubes and solve the parts as jobs, one
                     configuration per part (the first of --configs, default
-                    the head of the list); --proof checks the one combined proof
+                    crandelvox-s0); --proof checks the one combined proof
   --cubes-out FILE  write the cubes in incremental-CNF form (without --cube: only that)
   --cube-depth D    decisions per cube (default: enough for 8 parts per job)
   --cube-easy N     a cube leaving N free variables or fewer is not cut further

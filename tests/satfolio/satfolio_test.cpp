@@ -721,7 +721,7 @@ TEST_F(FakeSolvers, CubeASatisfiablePartStopsTheRest) {
     GeneratedCnf g;
     const std::string file = family_file("php-fit", 5, 1, &g);
     RunOutcome r = satfolio({file, "--cube", "--cube-depth", "3", "--jobs", "8", "--grace", "0.3",
-                             "--velmora", kFakes + "sat-or-stubborn.sh"});
+                             "--configs", "velmora", "--velmora", kFakes + "sat-or-stubborn.sh"});
     expect_answer(file, r, Verdict::Sat);
     EXPECT_NE(r.out.find("SATISFIABLE after"), std::string::npos) << r.out;
     expect_all_gone(2);
@@ -737,9 +737,10 @@ TEST_F(FakeSolvers, CubeAPartPastItsBudgetIsCutAgain) {
         const std::string proof = testing::TempDir() + "cube-resplit-" + std::to_string(getpid()) + ".drat";
         setenv("FAKE_CLAUSES", std::to_string(clause_count(g.formula)).c_str(), 1);
         // The fake knows the uncut formula by its clause count: not simplified.
-        RunOutcome r = satfolio({file, "--cube", "--proof", "--cube-depth", "0", "--part-budget",
-                                 "1", "--grace", "0.3", "--proof-out", proof, "--velmora",
-                                 kFakes + "stubborn-uncut.sh", "--no-preprocess"});
+        RunOutcome r =
+            satfolio({file, "--cube", "--proof", "--cube-depth", "0", "--part-budget", "1",
+                      "--grace", "0.3", "--proof-out", proof, "--configs", "velmora", "--velmora",
+                      kFakes + "stubborn-uncut.sh", "--no-preprocess"});
         unsetenv("FAKE_CLAUSES");
         SCOPED_TRACE(family);
         expect_cube_answer(file, proof, r, g.known);
@@ -754,11 +755,12 @@ TEST_F(FakeSolvers, CubeAPartPastItsBudgetIsCutAgain) {
 TEST_F(FakeSolvers, CubeTimeLimitAndSigintStopEveryPart) {
     GeneratedCnf g;
     const std::string file = family_file("php", 5, 1, &g);
-    const std::vector<std::string> args = {SATFOLIO_BIN, file,     "--cube",     "--cube-depth",
-                                           "2",          "--jobs", "4",          "--grace",
-                                           "0.3",        "--velmora", kFakes + "stubborn.sh"};
-    RunOutcome r = satfolio({file, "--cube", "--cube-depth", "2", "--jobs", "4", "--grace", "0.3",
-                             "--velmora", kFakes + "stubborn.sh", "-t", "1"});
+    const std::vector<std::string> options = {
+        file,      "--cube", "--cube-depth", "2",       "--jobs",    "4",
+        "--grace", "0.3",    "--configs",    "velmora", "--velmora", kFakes + "stubborn.sh"};
+    std::vector<std::string> limited = options;
+    limited.insert(limited.end(), {"-t", "1"});
+    RunOutcome r = satfolio(limited);
     EXPECT_EQ(r.exitStatus, 0) << r.out;
     EXPECT_NE(r.out.find("time limit of 1 s reached"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("s UNKNOWN\n"), std::string::npos) << r.out;
@@ -766,6 +768,8 @@ TEST_F(FakeSolvers, CubeTimeLimitAndSigintStopEveryPart) {
 
     std::remove(pidFile_.c_str());
     const std::string outFile = testing::TempDir() + "cube-sig-out-" + std::to_string(getpid());
+    std::vector<std::string> args = {SATFOLIO_BIN};
+    args.insert(args.end(), options.begin(), options.end());
     pid_t pid = fork();
     if (pid == 0) {
         int fd = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -828,8 +832,8 @@ TEST_F(FakeSolvers, CubeMpiRunWithThreeRanks) {
     }
     GeneratedCnf g;
     const std::string file = family_file("php-fit", 5, 1, &g);
-    RunOutcome r = mpi({file, "--cube-depth", "3", "--jobs", "6", "--grace", "0.3", "--velmora",
-                        kFakes + "sat-or-stubborn.sh"});
+    RunOutcome r = mpi({file, "--cube-depth", "3", "--jobs", "6", "--grace", "0.3", "--configs",
+                        "velmora", "--velmora", kFakes + "sat-or-stubborn.sh"});
     expect_answer(file, r, Verdict::Sat);
     expect_all_gone(2);
     std::remove(file.c_str());

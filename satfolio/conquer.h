@@ -1,8 +1,9 @@
-// Split and conquer: the formula is cut into cubes, every part (the formula
-// plus its cube as unit clauses, a file of its own) goes to one solver
-// configuration as a job on the local cores or on an MPI rank; a part past its
-// budget is cut again; the first SATISFIABLE part wins, and the formula is
-// UNSATISFIABLE once every part is, with one proof for the whole.
+// Split and conquer: the formula (what satprep leaves of it, unless told
+// otherwise) is cut into cubes, every part (that formula plus its cube as unit
+// clauses, a file of its own) goes to one solver configuration as a job on the
+// local cores or on an MPI rank; a part past its budget is cut again; the
+// first SATISFIABLE part wins, and the formula is UNSATISFIABLE once every
+// part is, with one proof for the whole, mapped back to the input.
 #pragma once
 
 #include <memory>

@@ -3,24 +3,30 @@
 # it: per file and configuration, the unsplit run's processor time, then every
 # part of `satfolio --cube` run alone (--jobs 1, no budget) with its processor
 # time, and the time a greedy schedule of those parts (in queue order, each to
-# the first free worker) takes on K workers, plus the cubing time. Meant for
+# the first free worker) takes on K workers, plus the cubing time and
+# satprep's (both runs simplify first unless -p is given). Meant for
 # UNSATISFIABLE files: on a SATISFIABLE one the run ends at the first
 # satisfiable part, so the schedule figures mean little.
-#   bench/cube-schedule.sh [-b BUILD] [-d DEPTH] [-c "CONFIG ..."] [-l CPU_LIMIT] FILE...
+#   bench/cube-schedule.sh [-b BUILD] [-d DEPTH] [-c "CONFIG ..."] [-l CPU_LIMIT] [-p] [-k DIR] FILE...
+# -p: --no-preprocess for both runs; -k DIR: keep each cube run's output there.
 # Rows (CSV on standard output): file,config,unsplit_s,unsplit_verdict,parts,
-# cubing_s,parts_cpu_s,longest_s,verdict,T2,T4,T8,T16,T32
+# cubing_s,prep_s,parts_cpu_s,longest_s,verdict,T2,T4,T8,T16,T32
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$here/build
 depth=7
 configs="velmora crandelvox-s0"
 limit=600
-while getopts "b:d:c:l:" opt; do
+prep=()
+keep=
+while getopts "b:d:c:l:pk:" opt; do
     case $opt in
         b) build=$OPTARG ;;
         d) depth=$OPTARG ;;
         c) configs=$OPTARG ;;
         l) limit=$OPTARG ;;
+        p) prep=(--no-preprocess) ;;
+        k) keep=$OPTARG ;;
         *) exit 1 ;;
     esac
 done
@@ -31,16 +37,17 @@ trap 'rm -f "$out"' EXIT
 
 verdict() { case $1 in 10) echo SAT ;; 20) echo UNSAT ;; 0) echo UNKNOWN ;; *) echo "ERROR$1" ;; esac; }
 
-echo "file,config,unsplit_s,unsplit_verdict,parts,cubing_s,parts_cpu_s,longest_s,verdict,T2,T4,T8,T16,T32"
+echo "file,config,unsplit_s,unsplit_verdict,parts,cubing_s,prep_s,parts_cpu_s,longest_s,verdict,T2,T4,T8,T16,T32"
 for file in "$@"; do
     for config in $configs; do
         rc=0
-        "$satfolio" "$file" --configs "$config" --cpu-limit "$limit" >"$out" 2>/dev/null </dev/null || rc=$?
+        "$satfolio" "$file" --configs "$config" --cpu-limit "$limit" "${prep[@]}" >"$out" 2>/dev/null </dev/null || rc=$?
         unsplit=$(sed -n 's/^c cpu \([0-9.]*\) s.*/\1/p' "$out")
         uv=$(verdict $rc)
         rc=0
         "$satfolio" "$file" --cube --jobs 1 --part-budget 0 --cube-depth "$depth" \
-            --configs "$config" --cpu-limit "$limit" >"$out" 2>/dev/null </dev/null || rc=$?
+            --configs "$config" --cpu-limit "$limit" "${prep[@]}" >"$out" 2>/dev/null </dev/null || rc=$?
+        [ -n "$keep" ] && cp "$out" "$keep/$(basename "$file").$config.cube"
         python3 - "$out" "$(basename "$file")" "$config" "$unsplit" "$uv" "$(verdict $rc)" <<'PY'
 import heapq, re, sys
 path, name, config, unsplit, uv, v = sys.argv[1:]
@@ -49,13 +56,15 @@ parts = [float(x) for x in re.findall(r"^c part \d+ \w+.*?, cpu ([0-9.]+) s", te
 m = re.search(r"^c cubes: (\d+) parts, cubing ([0-9.]+) s, parts CPU total ([0-9.]+) s, "
               r"longest part ([0-9.]+) s", text, re.M)
 count, cubing, total, longest = m.groups() if m else ("0", "0", "0", "0")
+p = re.search(r"^c cubes: .*, satprep ([0-9.]+) s$", text, re.M)
+prep = p.group(1) if p else "0"
 def makespan(k):
     free = [0.0] * k
     for p in parts:  # queue order: each part to the first free worker
         heapq.heapreplace(free, free[0] + p)
     return max(free)
-spans = ["%.2f" % (float(cubing) + makespan(k)) for k in (2, 4, 8, 16, 32)]
-print(",".join([name, config, unsplit or "", uv, count, cubing, total, longest, v] + spans))
+spans = ["%.2f" % (float(prep) + float(cubing) + makespan(k)) for k in (2, 4, 8, 16, 32)]
+print(",".join([name, config, unsplit or "", uv, count, cubing, prep, total, longest, v] + spans))
 PY
     done
 done

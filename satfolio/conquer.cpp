@@ -122,6 +122,20 @@ CubeOptionRead read_cube_option(int argc, char **argv, int *i, CubeOptions *o,
 
 // ---- Running parts ----
 
+int part_config(const PortfolioOptions &o) {
+    return o.named.empty() ? find_config("crandelvox-s0") : o.named[0];
+}
+
+PartRunner runner_settings(const PortfolioOptions &o) {
+    PartRunner r;
+    r.paths = o.race.paths;
+    r.config = part_config(o);
+    r.solverLimitSeconds = o.race.solverLimitSeconds;
+    r.graceSeconds = o.race.graceSeconds;
+    r.proofs = o.race.checkProofs || !o.cube.proofOut.empty();
+    return r;
+}
+
 bool runner_open(PartRunner *r, const CnfFormula &f, const std::string &tmpdir,
                  std::string *error) {
     r->f = &f;
@@ -287,7 +301,8 @@ double own_cpu_seconds() {
 } // namespace
 
 void conquer_begin(Conquer *c) {
-    c->startedAt = now_seconds();
+    if (c->startedAt == 0) c->startedAt = now_seconds();
+    c->nextProgress = now_seconds() + c->options.progressSeconds;
     c->tree = cube_root();
     const double cpu = own_cpu_seconds();
     cut_cubes(*c->f, c->options.limits, 0, &c->tree);
@@ -378,44 +393,75 @@ void conquer_check_exhausted(Conquer *c, int running) {
         c->end = ConquerEnd::NoAnswer;
 }
 
-void conquer_progress(const Conquer &c, int running, int slowestNode, double slowestSeconds) {
+void conquer_tick(Conquer *c, const std::vector<RunningPart> &running) {
+    const double now = now_seconds();
+    if (c->deadline > 0 && now >= c->deadline) {
+        c->end = ConquerEnd::Limit;
+        return;
+    }
+    if (now < c->nextProgress) return;
+    c->nextProgress = now + c->options.progressSeconds;
     std::fprintf(stderr,
                  "c cubes progress: %d of %d parts done, %d open, %d running, %d refuted by the "
                  "cuber, %d cut again, elapsed %.1f s",
-                 c.partsDone, c.parts, static_cast<int>(c.open.size()), running, c.refutedByCuber,
-                 c.resplits, now_seconds() - c.startedAt);
-    if (slowestNode >= 0)
-        std::fprintf(stderr, ", slowest running part %d at %.1f s", slowestNode, slowestSeconds);
+                 c->partsDone, c->parts, static_cast<int>(c->open.size()),
+                 static_cast<int>(running.size()), c->refutedByCuber, c->resplits,
+                 now - c->startedAt);
+    const RunningPart *slowest = nullptr;
+    for (const RunningPart &p : running)
+        if (!slowest || p.since < slowest->since) slowest = &p;
+    if (slowest)
+        std::fprintf(stderr, ", slowest running part %d at %.1f s", slowest->node,
+                     now - slowest->since);
     std::fprintf(stderr, "\n");
 }
 
 namespace {
 
-// Checks the combined proof in a forked child, so that a signal or the time
-// limit still stops everything; true when it checks. `signal` is set when
-// one came.
-bool check_combined_proof(const CnfFormula &f, const std::string &path, double deadline,
-                          double grace, int *signal, std::string *summary) {
-    Child checker;
+// The combined proof's last steps, in a forked child so that a signal or the
+// time limit still stops everything: with a mapping, the proof at `path`
+// (over satprep's output) is mapped back and put after satprep's own, and
+// the whole kept in `keepIn` when given; with `check`, it is checked against
+// the input. True when every step asked for succeeded; `signal` is set when
+// one came, `summary` says what the check found or what failed.
+bool finish_combined_proof(const Conquer &c, const std::string &path, const std::string &keepIn,
+                           bool check, double deadline, double grace, int *signal,
+                           std::string *summary) {
+    Child worker;
     std::string error;
-    auto work = [&f, &path](int outFd) {
-        std::string proof = read_file(path);
-        DratResult r = check_drat(f, proof, DratMode::Backward);
-        std::string line = drat_summary(r);
-        return write(outFd, line.data(), line.size()) < 0 ? 2 : r.verified ? 0 : 1;
+    auto work = [&c, &path, &keepIn, check](int outFd) {
+        std::string proof, line;
+        bool ok = true;
+        if (c.mapping.original) {
+            const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            ok = fd >= 0 && combined_proof(c.mapping, fd, &proof, &line);
+            if (fd < 0) line = "cannot read the parts' proof";
+            if (ok && !keepIn.empty() && !write_file(keepIn, proof)) {
+                ok = false;
+                line = "cannot write " + keepIn;
+            }
+        } else {
+            proof = read_file(path);
+        }
+        if (ok && check) {
+            DratResult r = check_drat(c.mapping.original ? *c.mapping.original : *c.f, proof,
+                                      DratMode::Backward);
+            line = drat_summary(r);
+            ok = r.verified;
+        }
+        return write(outFd, line.data(), line.size()) < 0 ? 2 : ok ? 0 : 1;
     };
-    if (!child_fork(&checker, work, &error)) {
+    if (!child_fork(&worker, work, &error)) {
         *summary = error;
         return false;
     }
     for (;;) {
-        if (child_try_reap(&checker)) break;
-        double wait = 0.25;
+        if (child_try_reap(&worker)) break;
         if (deadline > 0 && now_seconds() >= deadline) {
             *summary = "time limit reached while checking";
             break;
         }
-        timespec ts{0, static_cast<long>(wait * 1e9)};
+        timespec ts{0, 250'000'000};
         siginfo_t info{};
         int sig = sigtimedwait(&race_signals(), &info, &ts);
         if (sig == SIGINT || sig == SIGTERM || sig == SIGHUP) {
@@ -423,15 +469,30 @@ bool check_combined_proof(const CnfFormula &f, const std::string &path, double d
             break;
         }
     }
-    if (checker.pid > 0) {
-        std::vector<Child *> one = {&checker};
+    if (worker.pid > 0) {
+        std::vector<Child *> one = {&worker};
         children_stop(one, grace);
-        child_close(&checker);
+        child_close(&worker);
         return false;
     }
-    *summary = child_output(checker);
-    child_close(&checker);
-    return checker.exitStatus == 0;
+    *summary = child_output(worker);
+    child_close(&worker);
+    return worker.exitStatus == 0;
+}
+
+// With a mapping, the winning part's model becomes one of the input with
+// satprep; false after saying why when it does not.
+bool extend_winner(Conquer *c) {
+    if (!c->mapping.original) return true;
+    SolverAnswer extended;
+    std::string problem;
+    if (!extend_model(*c->mapping.original, c->mapping.satprep, *c->prep, c->answer, &extended,
+                      &problem)) {
+        report("", "the winning part's model does not extend to the input formula: " + problem);
+        return false;
+    }
+    c->answer = std::move(extended);
+    return true;
 }
 
 } // namespace
@@ -446,20 +507,26 @@ int conquer_finish(Conquer *c, const PortfolioOptions &o, const std::string &pro
             report("", "the combined proof could not be written to " + proofPath);
         }
     }
-    char line[200];
+    char line[240];
     std::snprintf(line, sizeof line,
                   "cubes: %d parts, cubing %.2f s, parts CPU total %.2f s, longest part %.2f s",
                   c->parts, c->cubingSeconds, c->partsCpu, c->longestPart);
-    report("", line);
+    std::string summary = line;
+    if (c->prep) {
+        std::snprintf(line, sizeof line, ", satprep %.2f s", c->prepCpu);
+        summary += line;
+    }
+    report("", summary);
     RaceOutcome out;
     out.cpuSeconds = cpuSeconds;
     out.processes = processes;
-    out.winner = o.named.empty() ? 0 : o.named[0];
+    out.winner = part_config(o);
     out.seconds = now_seconds() - c->startedAt;
     out.signal = signal;
+    const bool mapped = c->mapping.original != nullptr;
     switch (c->end) {
     case ConquerEnd::Sat:
-        out.end = RaceEnd::Answer;
+        out.end = extend_winner(c) ? RaceEnd::Answer : RaceEnd::Exhausted;
         out.answer = c->answer;
         break;
     case ConquerEnd::Unsat:
@@ -468,19 +535,22 @@ int conquer_finish(Conquer *c, const PortfolioOptions &o, const std::string &pro
         if (c->keepProof && !c->proofBroken)
             report("", "combined proof: " + std::to_string(c->proof.additions) + " additions, " +
                            std::to_string(c->proof.deletions) + " deletions" +
+                           (mapped ? ", after satprep's proof and mapped back to the input" : "") +
                            (o.cube.proofOut.empty() ? "" : ", kept in " + o.cube.proofOut));
-        if (o.race.checkProofs) {
+        if (o.race.checkProofs || (mapped && c->keepProof && !c->proofBroken)) {
             std::string summary = "a part's proof is missing or malformed";
-            const double deadline =
-                o.race.limitSeconds > 0 ? c->startedAt + o.race.limitSeconds : 0;
-            if (!c->proofBroken && check_combined_proof(*c->f, proofPath, deadline,
-                                                        o.race.graceSeconds, &out.signal, &summary)) {
-                out.proofChecked = true;
+            if (!c->proofBroken &&
+                finish_combined_proof(*c, proofPath, mapped ? o.cube.proofOut : "",
+                                      o.race.checkProofs, c->deadline, o.race.graceSeconds,
+                                      &out.signal, &summary)) {
+                out.proofChecked = o.race.checkProofs;
             } else if (out.signal != 0) {
                 out.end = RaceEnd::Signal;
-            } else {
+            } else if (o.race.checkProofs) {
                 report("", "combined proof rejected, UNSATISFIABLE not trusted: " + summary);
                 out.end = RaceEnd::Exhausted;
+            } else {
+                report("", "the combined proof could not be mapped back: " + summary);
             }
         }
         break;
@@ -495,7 +565,8 @@ int conquer_finish(Conquer *c, const PortfolioOptions &o, const std::string &pro
         break;
     }
     if (out.end == RaceEnd::Exhausted && processes == 0) out.processes = 1; // not a start failure
-    return finish(out, o.race, now_seconds() - c->startedAt, " on cubes");
+    return finish(out, o.race, now_seconds() - c->startedAt,
+                  mapped ? " on cubes of satprep's output" : " on cubes");
 }
 
 // ---- satfolio --cube on one host ----
@@ -539,33 +610,87 @@ int run_cube_only(const PortfolioOptions &o) {
     return write_cubes(c, o.cube.cubesOut) ? 0 : 1;
 }
 
-int run_conquer(PortfolioOptions &o) {
-    CnfFormula f;
-    if (!read_formula(o, &f)) return 1;
-    if (o.named.size() > 1) {
-        std::fprintf(stderr, "satfolio: --cube runs one configuration per part: name one\n");
-        return 1;
+std::vector<RunningPart> running_parts(const std::vector<std::unique_ptr<PartJob>> &jobs) {
+    std::vector<RunningPart> running;
+    for (const auto &job : jobs)
+        running.push_back({job->node, job->child.startedAt});
+    return running;
+}
+
+bool conquer_setup(Conquer *c, const PortfolioOptions &o, const CnfFormula &f, const CubePrep &prep,
+                   double started, int workers, const PartRunner &runner, std::string *proofPath) {
+    c->f = &f;
+    c->options = o.cube;
+    c->startedAt = started;
+    c->deadline = o.race.limitSeconds > 0 ? started + o.race.limitSeconds : 0;
+    default_depth(&c->options, workers);
+    c->keepProof = runner.proofs;
+    if (prep.files) {
+        c->prep = prep.files;
+        c->prepCpu = prep.outcome.cpuSeconds;
+        c->mapping = {prep.original, o.satprep, prep.files->map, prep.files->proof,
+                      prep.files->dir};
     }
-    PartRunner runner;
-    runner.paths = o.race.paths;
-    runner.config = o.named.empty() ? 0 : o.named[0];
-    runner.solverLimitSeconds = o.race.solverLimitSeconds;
-    runner.graceSeconds = o.race.graceSeconds;
-    Conquer c;
-    c.f = &f;
-    c.options = o.cube;
-    default_depth(&c.options, o.cube.jobs);
-    c.keepProof = o.race.checkProofs || !o.cube.proofOut.empty();
-    runner.proofs = c.keepProof;
+    // Mapped back, the proof is kept only once it is of the input.
+    *proofPath =
+        o.cube.proofOut.empty() || prep.files ? fd_path(runner.combinedFd) : o.cube.proofOut;
+    if (!c->keepProof || (c->proof.out = std::fopen(proofPath->c_str(), "wb"))) return true;
+    std::fprintf(stderr, "satfolio: cannot write %s\n", proofPath->c_str());
+    return false;
+}
+
+void cube_simplify(PortfolioOptions &o, const CnfFormula &f, std::string *text, double started,
+                   PrepFiles *files, PrepOutcome *prep) {
     std::string error;
+    const bool given = input_memfd(*text, &o.race.childFile, &error);
+    text->clear();
+    text->shrink_to_fit();
+    if (!given) {
+        *prep = PrepOutcome{};
+        prep->problem = error;
+    } else {
+        // satprep writes a proof whenever the parts do, so that theirs can follow it.
+        RaceSettings s = o.race;
+        s.checkProofs = o.race.checkProofs || !o.cube.proofOut.empty();
+        const int limit = o.race.limitSeconds;
+        run_satprep(f, o.satprep, s, limit > 0 ? started + limit : 0,
+                    limit > 0 ? std::max(1, limit / 10) : 0, files, prep);
+    }
+    if (prep->end == PrepEnd::Failed)
+        report("", "satprep failed, conquering the original formula: " + prep->problem);
+}
+
+int prep_answer(const PortfolioOptions &o, const PrepOutcome &prep, const PrepFiles &files,
+                double started) {
+    RaceOutcome out;
+    out.end = prep.end == PrepEnd::Decided ? RaceEnd::Answer
+              : prep.end == PrepEnd::Limit ? RaceEnd::Limit
+                                           : RaceEnd::Signal;
+    out.answer = prep.answer;
+    out.seconds = prep.seconds;
+    out.proofChecked = prep.proofChecked;
+    out.signal = prep.signal;
+    out.cpuSeconds = prep.cpuSeconds;
+    out.processes = 1;
+    if (out.end == RaceEnd::Answer && out.answer.verdict == Verdict::Unsat &&
+        !o.cube.proofOut.empty() && !write_file(o.cube.proofOut, read_file(files.proof)))
+        report("", "satprep's proof could not be kept in " + o.cube.proofOut);
+    return finish(out, o.race, now_seconds() - started, "");
+}
+
+namespace {
+
+// Conquers `f` with parts on this host until an answer, the deadline or a
+// signal, and prints the answer. The exit status.
+int conquer_here(PortfolioOptions &o, const CnfFormula &f, const CubePrep &prep, double started) {
+    PartRunner runner = runner_settings(o);
+    std::string error, proofPath;
     if (!runner_open(&runner, f, o.race.proofDir, &error)) {
         std::fprintf(stderr, "satfolio: %s\n", error.c_str());
         return 1;
     }
-    const std::string proofPath =
-        o.cube.proofOut.empty() ? fd_path(runner.combinedFd) : o.cube.proofOut;
-    if (c.keepProof && !(c.proof.out = std::fopen(proofPath.c_str(), "wb"))) {
-        std::fprintf(stderr, "satfolio: cannot write %s\n", proofPath.c_str());
+    Conquer c;
+    if (!conquer_setup(&c, o, f, prep, started, o.cube.jobs, runner, &proofPath)) {
         runner_close(&runner);
         return 1;
     }
@@ -577,10 +702,8 @@ int run_conquer(PortfolioOptions &o) {
     if (!o.cube.cubesOut.empty() && !write_cubes(c, o.cube.cubesOut)) c.end = ConquerEnd::NoAnswer;
 
     std::vector<std::unique_ptr<PartJob>> jobs;
-    double cpu = 0;
-    int processes = 0, signal = 0;
-    const double deadline = o.race.limitSeconds > 0 ? c.startedAt + o.race.limitSeconds : 0;
-    double nextProgress = c.startedAt + o.cube.progressSeconds;
+    double cpu = prep.outcome.cpuSeconds;
+    int processes = prep.files ? 1 : 0, signal = 0;
     for (;;) {
         int node = 0;
         double budget = 0;
@@ -600,23 +723,8 @@ int run_conquer(PortfolioOptions &o) {
             conquer_take(&c, std::move(res));
         }
         conquer_check_exhausted(&c, static_cast<int>(jobs.size()));
+        if (c.end == ConquerEnd::Running) conquer_tick(&c, running_parts(jobs));
         if (c.end != ConquerEnd::Running) break;
-        const double now = now_seconds();
-        if (deadline > 0 && now >= deadline) {
-            c.end = ConquerEnd::Limit;
-            break;
-        }
-        if (now >= nextProgress) {
-            int slowest = -1;
-            double slowestSeconds = 0;
-            for (auto &job : jobs)
-                if (now - job->child.startedAt >= slowestSeconds) {
-                    slowest = job->node;
-                    slowestSeconds = now - job->child.startedAt;
-                }
-            conquer_progress(c, static_cast<int>(jobs.size()), slowest, slowestSeconds);
-            nextProgress = now + o.cube.progressSeconds;
-        }
         timespec ts{0, 100'000'000}; // budgets and progress are looked at this often
         siginfo_t info{};
         int sig = sigtimedwait(&race_signals(), &info, &ts);
@@ -629,5 +737,44 @@ int run_conquer(PortfolioOptions &o) {
     cpu += parts_stop(&runner, jobs);
     int status = conquer_finish(&c, o, proofPath, signal, cpu, processes);
     runner_close(&runner);
+    return status;
+}
+
+} // namespace
+
+int run_conquer(PortfolioOptions &o) {
+    CnfFormula f;
+    std::string text, error;
+    if (!read_input(o.file, &f, &text, &error)) {
+        std::fprintf(stderr, "satfolio: %s\n", error.c_str());
+        return 1;
+    }
+    if (o.named.size() > 1) {
+        std::fprintf(stderr, "satfolio: --cube runs one configuration per part: name one\n");
+        return 1;
+    }
+    const double started = now_seconds();
+    CubePrep prep;
+    prep.original = &f;
+    if (!o.preprocess) return conquer_here(o, f, prep, started);
+    PrepFiles files;
+    cube_simplify(o, f, &text, started, &files, &prep.outcome);
+    CnfFormula simplified;
+    int status = 0;
+    if (prep.outcome.end == PrepEnd::Failed) {
+        status = conquer_here(o, f, prep, started);
+    } else if (prep.outcome.end != PrepEnd::Simplified) {
+        status = prep_answer(o, prep.outcome, files, started);
+    } else if (!read_input(files.out, &simplified, &text, &error)) {
+        report("", "satprep's output is unreadable, conquering the original formula: " + error);
+        status = conquer_here(o, f, prep, started);
+    } else {
+        text.clear();
+        text.shrink_to_fit();
+        report("", prep_summary(f, simplified, prep.outcome));
+        prep.files = &files;
+        status = conquer_here(o, simplified, prep, started);
+    }
+    remove_prep_files(&files);
     return status;
 }

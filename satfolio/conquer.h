@@ -1,8 +1,9 @@
-// Split and conquer: the formula is cut into cubes, every part (the formula
-// plus its cube as unit clauses, a file of its own) goes to one solver
-// configuration as a job on the local cores or on an MPI rank; a part past its
-// budget is cut again; the first SATISFIABLE part wins, and the formula is
-// UNSATISFIABLE once every part is, with one proof for the whole.
+// Split and conquer: the formula (what satprep leaves of it, unless told
+// otherwise) is cut into cubes, every part (that formula plus its cube as unit
+// clauses, a file of its own) goes to one solver configuration as a job on the
+// local cores or on an MPI rank; a part past its budget is cut again; the
+// first SATISFIABLE part wins, and the formula is UNSATISFIABLE once every
+// part is, with one proof for the whole, mapped back to the input.
 #pragma once
 
 #include <memory>
@@ -14,6 +15,8 @@
 #include "configs.h"
 #include "cube.h"
 #include "cube_proof.h"
+#include "prep.h"
+#include "race.h"
 
 struct PortfolioOptions;
 
@@ -87,6 +90,15 @@ struct PartRunner {
     double graceSeconds = 1;
 };
 
+// The configuration every part runs: the one --configs names, else
+// crandelvox-s0, which solved the parts faster than velmora on every family
+// measured (the README's table).
+int part_config(const PortfolioOptions &o);
+
+// A runner as the options ask: the solver, the configuration (the first of
+// --configs), its limit, the grace, whether parts write proofs.
+PartRunner runner_settings(const PortfolioOptions &o);
+
 // Makes the runner's folder under `tmpdir` and the clause text; false with `error`.
 bool runner_open(PartRunner *r, const CnfFormula &f, const std::string &tmpdir,
                  std::string *error);
@@ -124,8 +136,44 @@ struct Conquer {
     int parts = 0, refutedByCuber = 0, partsDone = 0, failed = 0, resplits = 0;
     double cubingSeconds = 0; // processor seconds of the first cut
     double partsCpu = 0, longestPart = 0;
-    double startedAt = 0;
+    double startedAt = 0; // wall clock; conquer_begin sets it unless the caller has
+    double deadline = 0;  // wall clock: the run ends there; 0 none
+    double nextProgress = 0;
+    // Set when the parts are cut from satprep's output: the input formula and
+    // how a proof of the output maps back to it (mapping.original), the files
+    // a model is extended with, and satprep's processor seconds.
+    ProofMapping mapping;
+    const PrepFiles *prep = nullptr;
+    double prepCpu = 0;
 };
+
+// What satprep did before the cut: the input formula and satprep's files (a
+// model is extended and a proof mapped back with them), or no files when the
+// parts are of the input itself; satprep's outcome, for its cost.
+struct CubePrep {
+    const CnfFormula *original = nullptr;
+    const PrepFiles *files = nullptr;
+    PrepOutcome outcome;
+};
+
+// Sets up a run over `f` (the input, or satprep's output as `prep` says)
+// started at `started` for `workers` workers, and opens the combined proof
+// when one is kept: in --proof-out, unless it is to be mapped back first,
+// else in the runner's unnamed file; *proofPath names it. False after saying
+// why when it cannot be written.
+bool conquer_setup(Conquer *c, const PortfolioOptions &o, const CnfFormula &f, const CubePrep &prep,
+                   double started, int workers, const PartRunner &runner, std::string *proofPath);
+
+// satprep on the input for --cube, its text in *text (freed here), with a
+// tenth of the time limit: the outcome, its files in *files. With Failed a
+// report line has said why the input is cut as it is.
+void cube_simplify(PortfolioOptions &o, const CnfFormula &f, std::string *text, double started,
+                   PrepFiles *files, PrepOutcome *prep);
+
+// satprep decided the formula, or was stopped: its answer (or none) is
+// printed, and an UNSATISFIABLE one's proof kept in --proof-out. The exit status.
+int prep_answer(const PortfolioOptions &o, const PrepOutcome &prep, const PrepFiles &files,
+                double started);
 
 // Cuts the whole formula and queues the parts; the proof sink must be set
 // (or keepProof false) first.
@@ -140,11 +188,22 @@ bool conquer_next(Conquer *c, int *node, double *budget);
 // Ends the run when nothing is open and nothing is running.
 void conquer_check_exhausted(Conquer *c, int running);
 
-// One line on standard error: parts done, open, refuted by the cuber, elapsed,
-// the slowest part running (its node and seconds).
-void conquer_progress(const Conquer &c, int running, int slowestNode, double slowestSeconds);
+// A part running now, here or on another rank: its node and its start (wall clock).
+struct RunningPart {
+    int node = -1;
+    double since = 0;
+};
 
-// Closes the proof, checks it when asked, prints the summary line and the
-// answer; the exit status.
+// The parts these jobs run.
+std::vector<RunningPart> running_parts(const std::vector<std::unique_ptr<PartJob>> &jobs);
+
+// Between two looks at the parts: ends the run at the deadline and, when it
+// is due, prints one line on standard error: parts done, open, refuted by the
+// cuber, elapsed, the slowest part running.
+void conquer_tick(Conquer *c, const std::vector<RunningPart> &running);
+
+// Closes the proof; with a mapping, extends a model and maps the proof back
+// to the input (kept in --proof-out); checks the proof when asked against the
+// input; prints the summary line and the answer. The exit status.
 int conquer_finish(Conquer *c, const PortfolioOptions &o, const std::string &proofPath,
                    int signal, double cpuSeconds, int processes);

@@ -1,6 +1,8 @@
-// satfolio --cube over MPI: rank 0 cuts the formula and keeps the queue, runs
-// parts of its own (--jobs, default 1) and hands one part at a time to every
-// other rank that asks; the parts' results, models and proofs come back to it.
+// satfolio --cube over MPI: rank 0 simplifies the formula with satprep and
+// sends every rank what satprep left (as it sent the input); it then cuts
+// that, keeps the queue, runs parts of its own (--jobs, default 1) and hands
+// one part at a time to every other rank that asks; the parts' results,
+// models and proofs come back to it.
 //
 // Messages: a worker sends Result (the first one empty) to ask for work and
 // gets Job or Stop; a Stop, even in the middle of a part, is answered by Done,
@@ -18,6 +20,9 @@
 namespace {
 
 enum Tag { kTagResult = 11, kTagJob = 12, kTagStop = 13, kTagDone = 14 };
+// What rank 0 tells every rank once satprep has run: the formula to cut, or
+// that satprep answered alone.
+enum Plan { kCutInput, kCutSimplified, kPrepAnswered };
 constexpr double kPollSeconds = 0.02;
 
 // A result: these ints, then the model, then the proof's bytes.
@@ -147,18 +152,13 @@ struct Worker {
     bool idle = false; // asked for work, none sent yet
 };
 
-int run_root(PortfolioOptions &o, const CnfFormula &f, PartRunner *runner, int ranks) {
+// Rank 0: `f` is the input, or satprep's output as `prep` says.
+int run_root(PortfolioOptions &o, const CnfFormula &f, const CubePrep &prep, double started,
+             PartRunner *runner, int ranks) {
     Conquer c;
-    c.f = &f;
-    c.options = o.cube;
-    default_depth(&c.options, o.cube.jobs + ranks - 1);
-    c.keepProof = runner->proofs;
-    const std::string proofPath =
-        o.cube.proofOut.empty() ? fd_path(runner->combinedFd) : o.cube.proofOut;
-    if (c.keepProof && !(c.proof.out = std::fopen(proofPath.c_str(), "wb"))) {
-        std::fprintf(stderr, "satfolio: cannot write %s\n", proofPath.c_str());
+    std::string proofPath;
+    if (!conquer_setup(&c, o, f, prep, started, o.cube.jobs + ranks - 1, *runner, &proofPath))
         MPI_Abort(MPI_COMM_WORLD, 1);
-    }
     report("", "conquering with " +
                    std::string(solver_configs()[static_cast<size_t>(runner->config)].name) +
                    " on " + std::to_string(ranks) + " ranks, " + std::to_string(o.cube.jobs) +
@@ -166,10 +166,8 @@ int run_root(PortfolioOptions &o, const CnfFormula &f, PartRunner *runner, int r
     conquer_begin(&c);
     std::vector<Worker> workers(static_cast<size_t>(ranks));
     std::vector<std::unique_ptr<PartJob>> jobs;
-    double cpu = 0;
-    int processes = 0, signal = 0;
-    const double deadline = o.race.limitSeconds > 0 ? c.startedAt + o.race.limitSeconds : 0;
-    double nextProgress = c.startedAt + o.cube.progressSeconds;
+    double cpu = prep.outcome.cpuSeconds;
+    int processes = prep.files ? 1 : 0, signal = 0;
     auto take = [&](PartResult res) {
         cpu += res.cpuSeconds;
         if (res.node >= 0) ++processes;
@@ -206,28 +204,12 @@ int run_root(PortfolioOptions &o, const CnfFormula &f, PartRunner *runner, int r
         }
         for (PartResult &res : parts_reap(runner, jobs))
             take(std::move(res));
-        int busy = static_cast<int>(jobs.size());
+        std::vector<RunningPart> running = running_parts(jobs);
         for (const Worker &w : workers)
-            busy += w.node >= 0;
-        conquer_check_exhausted(&c, busy);
+            if (w.node >= 0) running.push_back({w.node, w.since});
+        conquer_check_exhausted(&c, static_cast<int>(running.size()));
+        if (c.end == ConquerEnd::Running) conquer_tick(&c, running);
         if (c.end != ConquerEnd::Running) break;
-        const double now = now_seconds();
-        if (deadline > 0 && now >= deadline) {
-            c.end = ConquerEnd::Limit;
-            break;
-        }
-        if (now >= nextProgress) {
-            int slowest = -1;
-            double slowestSeconds = 0;
-            for (auto &job : jobs)
-                if (now - job->child.startedAt >= slowestSeconds)
-                    slowest = job->node, slowestSeconds = now - job->child.startedAt;
-            for (const Worker &w : workers)
-                if (w.node >= 0 && now - w.since >= slowestSeconds)
-                    slowest = w.node, slowestSeconds = now - w.since;
-            conquer_progress(c, busy, slowest, slowestSeconds);
-            nextProgress = now + o.cube.progressSeconds;
-        }
         if (int sig = pause_for_signals(kPollSeconds); sig != 0) {
             c.end = ConquerEnd::Signal;
             signal = sig;
@@ -264,25 +246,53 @@ int run_mpi_conquer(PortfolioOptions o) {
     std::string text, error;
     CnfFormula f;
     int status = 1;
-    PartRunner runner;
-    runner.paths = o.race.paths;
-    runner.config = o.named.empty() ? 0 : o.named[0];
-    runner.solverLimitSeconds = o.race.solverLimitSeconds;
-    runner.graceSeconds = o.race.graceSeconds;
-    runner.proofs = o.race.checkProofs || !o.cube.proofOut.empty();
+    PartRunner runner = runner_settings(o);
     if (!share_input(rank, o.file, &f, &text)) {
         // rank 0 has said why
     } else if (o.named.size() > 1) {
         if (rank == 0)
             std::fprintf(stderr, "satfolio: --cube runs one configuration per part: name one\n");
-    } else if (!runner_open(&runner, f, o.race.proofDir, &error)) {
-        std::fprintf(stderr, "satfolio: rank %d: %s\n", rank, error.c_str());
-        MPI_Abort(MPI_COMM_WORLD, 1);
     } else {
+        // Rank 0 simplifies; when satprep leaves a formula, every rank gets it
+        // as it got the input.
+        const double started = now_seconds();
+        CubePrep prep;
+        prep.original = &f;
+        PrepFiles files;
+        CnfFormula simplified;
+        const CnfFormula *cut = &f;
+        int plan = kCutInput;
+        if (o.preprocess) {
+            if (rank == 0) {
+                cube_simplify(o, f, &text, started, &files, &prep.outcome);
+                plan = prep.outcome.end == PrepEnd::Simplified ? kCutSimplified
+                       : prep.outcome.end == PrepEnd::Failed   ? kCutInput
+                                                               : kPrepAnswered;
+            }
+            MPI_Bcast(&plan, 1, MPI_INT, 0, MPI_COMM_WORLD);
+        }
+        if (plan == kCutSimplified) {
+            if (share_input(rank, files.out, &simplified, &text)) {
+                cut = &simplified;
+                prep.files = &files;
+                if (rank == 0) report("", prep_summary(f, simplified, prep.outcome));
+            } else if (rank == 0) {
+                report("", "satprep's output is unreadable, conquering the original formula");
+            }
+        }
         text.clear();
         text.shrink_to_fit();
-        status = rank == 0 ? run_root(o, f, &runner, ranks) : run_worker(&runner);
-        runner_close(&runner);
+        if (plan == kPrepAnswered) {
+            status = rank == 0 ? prep_answer(o, prep.outcome, files, started) : 0;
+        } else if (!runner_open(&runner, *cut, o.race.proofDir, &error)) {
+            std::fprintf(stderr, "satfolio: rank %d: %s\n", rank, error.c_str());
+            MPI_Abort(MPI_COMM_WORLD, 1);
+        } else {
+            status =
+                rank == 0 ? run_root(o, *cut, prep, started, &runner, ranks) : run_worker(&runner);
+            runner_close(&runner);
+        }
+        remove_prep_files(&files);
     }
     MPI_Finalize();
     return status;

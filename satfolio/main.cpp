@@ -35,7 +35,7 @@ proof checks.
   --proof           check the proof of an UNSATISFIABLE answer before trusting it
                     (velmora configurations whose proofs may fail are not raced)
   --grace SECONDS   time a stopped solver has between SIGTERM and SIGKILL (default 1)
-  --no-preprocess   race on the formula as given (implied by --cube);
+  --no-preprocess   race (or, with --cube, cut) the formula as given;
                     by default satprep simplifies it first, the configurations
                     race on its output, and a model is extended back and a
                     proof mapped back before they are checked against FILE
@@ -49,7 +49,7 @@ proof checks.
                     several ranks satfolio refuses to run without it)
   --cube            cut the formula into cubes and solve the parts as jobs, one
                     configuration per part (the first of --configs, default
-                    the head of the list); --proof checks the one combined proof
+                    crandelvox-s0); --proof checks the one combined proof
   --cubes-out FILE  write the cubes in incremental-CNF form (without --cube: only that)
   --cube-depth D    decisions per cube (default: enough for 8 parts per job)
   --cube-easy N     a cube leaving N free variables or fewer is not cut further

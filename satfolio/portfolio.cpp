@@ -137,12 +137,7 @@ PrepNext simplify_first(const CnfFormula &f, const PortfolioOptions &o, double s
                "satprep's output is unreadable, racing the original formula: " + error);
         return PrepNext::RaceOriginal;
     }
-    char line[160];
-    std::snprintf(line, sizeof line,
-                  "satprep left %d variables and %d clauses of %d and %d, in %.2f s",
-                  step->simplified.varsNum, clause_count(step->simplified), f.varsNum,
-                  clause_count(f), prep.seconds);
-    report(o.race.label, line);
+    report(o.race.label, prep_summary(f, step->simplified, prep));
     race_simplified(f, o, step->files.out, step->files, prep.seconds, s);
     return PrepNext::RaceSimplified;
 }

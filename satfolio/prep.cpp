@@ -201,6 +201,16 @@ bool make_prep_files(const std::string &dir, const std::string &map, const std::
     return true;
 }
 
+std::string prep_summary(const CnfFormula &original, const CnfFormula &simplified,
+                         const PrepOutcome &prep) {
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "satprep left %d variables and %d clauses of %d and %d, in %.2f s, cpu %.2f s",
+                  simplified.varsNum, clause_count(simplified), original.varsNum,
+                  clause_count(original), prep.seconds, prep.cpuSeconds);
+    return line;
+}
+
 void remove_prep_files(PrepFiles *files) {
     for (int *fd : {&files->outFd, &files->mapFd, &files->proofFd})
         if (*fd >= 0) {

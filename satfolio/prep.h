@@ -62,5 +62,10 @@ bool read_prep_files(const PrepFiles &files, std::string *map, std::string *proo
 bool make_prep_files(const std::string &dir, const std::string &map, const std::string &proof,
                      bool withProof, PrepFiles *files, std::string *error);
 
+// "satprep left V variables and C clauses of ... and ..., in T s, cpu P s":
+// what satprep's output keeps of `original`, and its cost.
+std::string prep_summary(const CnfFormula &original, const CnfFormula &simplified,
+                         const PrepOutcome &prep);
+
 // Closes satprep's files, which frees them.
 void remove_prep_files(PrepFiles *files);

@@ -579,11 +579,12 @@ std::string read_whole(const std::string &path) {
 }
 
 // The answer checks against the original formula and, for UNSATISFIABLE, the
-// combined proof satfolio kept checks here too, against the original.
-void expect_cube_answer(const std::string &file, const std::string &proofFile,
-                        const RunOutcome &r, Verdict expected) {
+// proof satfolio kept checks here too, against the original; `cubed`: the
+// parts answered, not satprep alone.
+void expect_cube_answer(const std::string &file, const std::string &proofFile, const RunOutcome &r,
+                        Verdict expected, bool cubed = true) {
     expect_answer(file, r, expected);
-    EXPECT_NE(r.out.find("c cubes: "), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("c cubes: ") != std::string::npos, cubed) << r.out;
     if (expected != Verdict::Unsat) return;
     EXPECT_NE(r.out.find("proof verified"), std::string::npos) << r.out;
     DratResult d = check_drat(read_formula(file), read_whole(proofFile), DratMode::Backward);
@@ -591,20 +592,38 @@ void expect_cube_answer(const std::string &file, const std::string &proofFile,
 }
 
 // Every family both ways (structured UNSAT, planted SAT), each by one of the
-// two programs, every cube depth from the whole formula to many parts.
+// two programs, every cube depth from the whole formula to many parts. The
+// cubes are cut from satprep's output: models are extended, and satprep's
+// proof followed by the parts' combined one mapped back checks against the
+// original. satprep deciding alone answers; a satprep that fails, or none
+// (--no-preprocess), leaves the original formula to cut.
 TEST(SatfolioCube, VerdictsModelsAndCombinedProofsOverGeneratedFamilies) {
     struct Case {
         const char *family;
         int size;
         Verdict expected;
+        const char *line; // in the c lines
+        std::vector<std::string> options;
     };
+    const char *simplified = "on cubes of satprep's output";
+    const char *decided = "winner satprep, the simplification alone";
+    const char *failed = "satprep failed, conquering the original formula: satprep ended with "
+                         "killed by signal 11";
     const Case cases[] = {
-        {"php", 6, Verdict::Unsat},          {"php-fit", 7, Verdict::Sat},
-        {"parity-odd", 16, Verdict::Unsat},  {"parity-even", 30, Verdict::Sat},
-        {"factor-prime", 14, Verdict::Unsat}, {"factor-semi", 16, Verdict::Sat},
-        {"addmiter", 6, Verdict::Unsat},     {"addmiter-bug", 8, Verdict::Sat},
-        {"plant3", 120, Verdict::Sat},       {"color", 40, Verdict::Sat},
-        {"multmiter", 3, Verdict::Unsat},
+        {"php", 6, Verdict::Unsat, simplified, {}},
+        {"php-fit", 7, Verdict::Sat, simplified, {}},
+        {"parity-odd", 16, Verdict::Unsat, simplified, {}},
+        {"parity-even", 30, Verdict::Sat, simplified, {}},
+        {"factor-prime", 14, Verdict::Unsat, simplified, {}},
+        {"factor-semi", 16, Verdict::Sat, simplified, {}},
+        {"addmiter", 6, Verdict::Unsat, decided, {}},
+        {"addmiter-bug", 8, Verdict::Sat, decided, {}},
+        {"plant3", 120, Verdict::Sat, simplified, {}},
+        {"color", 40, Verdict::Sat, simplified, {}},
+        {"multmiter", 3, Verdict::Unsat, simplified, {}},
+        {"multmiter", 3, Verdict::Unsat, ") on cubes after", {"--no-preprocess"}},
+        {"factor-prime", 12, Verdict::Unsat, failed, {"--satprep", kFakes + "crash.sh"}},
+        {"php-fit", 6, Verdict::Sat, failed, {"--satprep", kFakes + "crash.sh"}},
     };
     const std::string proof = testing::TempDir() + "cube-proof-" + std::to_string(getpid()) + ".drat";
     int row = 0;
@@ -614,16 +633,23 @@ TEST(SatfolioCube, VerdictsModelsAndCombinedProofsOverGeneratedFamilies) {
         const char *config = row % 2 == 0 ? "velmora" : "crandelvox-s0";
         const std::string depth = std::to_string(row % 4 * 2); // 0, 2, 4, 6
         ++row;
-        SCOPED_TRACE(std::string(c.family) + " with " + config + ", depth " + depth);
-        RunOutcome r = satfolio({file, "--cube", "--proof", "--configs", config, "--cube-depth",
-                                 depth, "--jobs", "2", "--proof-out", proof, "-t", "100"});
-        expect_cube_answer(file, proof, r, c.expected);
+        SCOPED_TRACE(std::string(c.family) + " with " + config + ", depth " + depth + ": " +
+                     c.line);
+        std::vector<std::string> args = {
+            file,     "--cube", "--proof",     "--configs", config, "--cube-depth", depth,
+            "--jobs", "2",      "--proof-out", proof,       "-t",   "100"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        std::remove(proof.c_str());
+        RunOutcome r = satfolio(args);
+        expect_cube_answer(file, proof, r, c.expected, c.line != decided);
+        EXPECT_NE(r.out.find(c.line), std::string::npos) << r.out;
         std::remove(file.c_str());
     }
     std::remove(proof.c_str());
 }
 
-// Small random formulas of either answer: the verdict is brute force's.
+// Small random formulas of either answer, cut from satprep's output and from
+// the formula as given: the verdict is brute force's.
 TEST(SatfolioCube, VerdictsAgreeWithBruteForce) {
     const std::string proof = testing::TempDir() + "cube-proof-small-" + std::to_string(getpid()) + ".drat";
     for (uint64_t seed = 1; seed <= 8; ++seed) {
@@ -631,10 +657,17 @@ TEST(SatfolioCube, VerdictsAgreeWithBruteForce) {
         const std::string file = family_file("rand3", 20, seed, &g);
         Model model;
         const Verdict truth = brute_force_solve(g.formula, &model);
-        RunOutcome r = satfolio({file, "--cube", "--proof", "--cube-depth", "3", "--proof-out",
-                                 proof, "--configs", seed % 2 ? "velmora" : "crandelvox-s0"});
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        expect_cube_answer(file, proof, r, truth);
+        for (const char *prep : {"--no-preprocess", ""}) {
+            std::vector<std::string> args = {
+                file,           "--cube",    "--proof",
+                "--cube-depth", "3",         "--proof-out",
+                proof,          "--configs", seed % 2 ? "velmora" : "crandelvox-s0"};
+            if (*prep) args.push_back(prep);
+            RunOutcome r = satfolio(args);
+            SCOPED_TRACE("seed " + std::to_string(seed) + " " + prep);
+            expect_cube_answer(file, proof, r, truth,
+                               r.out.find("winner satprep") == std::string::npos);
+        }
         std::remove(file.c_str());
     }
     std::remove(proof.c_str());
@@ -704,7 +737,7 @@ TEST_F(FakeSolvers, CubeASatisfiablePartStopsTheRest) {
     GeneratedCnf g;
     const std::string file = family_file("php-fit", 5, 1, &g);
     RunOutcome r = satfolio({file, "--cube", "--cube-depth", "3", "--jobs", "8", "--grace", "0.3",
-                             "--velmora", kFakes + "sat-or-stubborn.sh"});
+                             "--configs", "velmora", "--velmora", kFakes + "sat-or-stubborn.sh"});
     expect_answer(file, r, Verdict::Sat);
     EXPECT_NE(r.out.find("SATISFIABLE after"), std::string::npos) << r.out;
     expect_all_gone(2);
@@ -719,9 +752,11 @@ TEST_F(FakeSolvers, CubeAPartPastItsBudgetIsCutAgain) {
         const std::string file = family_file(family, 5, 1, &g);
         const std::string proof = testing::TempDir() + "cube-resplit-" + std::to_string(getpid()) + ".drat";
         setenv("FAKE_CLAUSES", std::to_string(clause_count(g.formula)).c_str(), 1);
-        RunOutcome r = satfolio({file, "--cube", "--proof", "--cube-depth", "0", "--part-budget",
-                                 "1", "--grace", "0.3", "--proof-out", proof, "--velmora",
-                                 kFakes + "stubborn-uncut.sh"});
+        // The fake knows the uncut formula by its clause count: not simplified.
+        RunOutcome r =
+            satfolio({file, "--cube", "--proof", "--cube-depth", "0", "--part-budget", "1",
+                      "--grace", "0.3", "--proof-out", proof, "--configs", "velmora", "--velmora",
+                      kFakes + "stubborn-uncut.sh", "--no-preprocess"});
         unsetenv("FAKE_CLAUSES");
         SCOPED_TRACE(family);
         expect_cube_answer(file, proof, r, g.known);
@@ -736,11 +771,12 @@ TEST_F(FakeSolvers, CubeAPartPastItsBudgetIsCutAgain) {
 TEST_F(FakeSolvers, CubeTimeLimitAndSigintStopEveryPart) {
     GeneratedCnf g;
     const std::string file = family_file("php", 5, 1, &g);
-    const std::vector<std::string> args = {SATFOLIO_BIN, file,     "--cube",     "--cube-depth",
-                                           "2",          "--jobs", "4",          "--grace",
-                                           "0.3",        "--velmora", kFakes + "stubborn.sh"};
-    RunOutcome r = satfolio({file, "--cube", "--cube-depth", "2", "--jobs", "4", "--grace", "0.3",
-                             "--velmora", kFakes + "stubborn.sh", "-t", "1"});
+    const std::vector<std::string> options = {
+        file,      "--cube", "--cube-depth", "2",       "--jobs",    "4",
+        "--grace", "0.3",    "--configs",    "velmora", "--velmora", kFakes + "stubborn.sh"};
+    std::vector<std::string> limited = options;
+    limited.insert(limited.end(), {"-t", "1"});
+    RunOutcome r = satfolio(limited);
     EXPECT_EQ(r.exitStatus, 0) << r.out;
     EXPECT_NE(r.out.find("time limit of 1 s reached"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("s UNKNOWN\n"), std::string::npos) << r.out;
@@ -748,6 +784,8 @@ TEST_F(FakeSolvers, CubeTimeLimitAndSigintStopEveryPart) {
 
     std::remove(pidFile_.c_str());
     const std::string outFile = testing::TempDir() + "cube-sig-out-" + std::to_string(getpid());
+    std::vector<std::string> args = {SATFOLIO_BIN};
+    args.insert(args.end(), options.begin(), options.end());
     pid_t pid = fork();
     if (pid == 0) {
         int fd = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -775,9 +813,9 @@ TEST_F(FakeSolvers, CubeTimeLimitAndSigintStopEveryPart) {
     std::remove(file.c_str());
 }
 
-// Three ranks: rank 0 keeps the queue and runs parts, the others ask for
-// them; answers and the combined proof check, and after a SATISFIABLE part
-// no never-answering part is left on any rank.
+// Three ranks: rank 0 simplifies, keeps the queue and runs parts, the others
+// ask for them; answers and the combined proof check against the original, and after a SATISFIABLE
+// part no never-answering part is left on any rank.
 TEST_F(FakeSolvers, CubeMpiRunWithThreeRanks) {
 #if !defined(MPIRUN_BIN)
     GTEST_SKIP() << "OpenMPI not found at build time: the MPI mode is not tested";
@@ -794,19 +832,24 @@ TEST_F(FakeSolvers, CubeMpiRunWithThreeRanks) {
         return run_program(argv, 120);
     };
     const std::string proof = testing::TempDir() + "cube-mpi-" + std::to_string(getpid()) + ".drat";
-    for (const char *family : {"php", "php-fit"}) {
+    // Cut from satprep's output, whose text every rank gets; the adder miter
+    // satprep decides alone.
+    for (const char *family : {"php", "php-fit", "addmiter"}) {
         GeneratedCnf g;
         const std::string file = family_file(family, 6, 1, &g);
         SCOPED_TRACE(family);
-        expect_cube_answer(file, proof,
-                           mpi({file, "--proof", "--proof-out", proof, "--cube-depth", "4"}),
-                           g.known);
+        const bool cubed = std::string(family) != "addmiter";
+        RunOutcome r = mpi({file, "--proof", "--proof-out", proof, "--cube-depth", "4"});
+        expect_cube_answer(file, proof, r, g.known, cubed);
+        EXPECT_NE(r.out.find(cubed ? "on cubes of satprep's output" : "winner satprep"),
+                  std::string::npos)
+            << r.out;
         std::remove(file.c_str());
     }
     GeneratedCnf g;
     const std::string file = family_file("php-fit", 5, 1, &g);
-    RunOutcome r = mpi({file, "--cube-depth", "3", "--jobs", "6", "--grace", "0.3", "--velmora",
-                        kFakes + "sat-or-stubborn.sh"});
+    RunOutcome r = mpi({file, "--cube-depth", "3", "--jobs", "6", "--grace", "0.3", "--configs",
+                        "velmora", "--velmora", kFakes + "sat-or-stubborn.sh"});
     expect_answer(file, r, Verdict::Sat);
     expect_all_gone(2);
     std::remove(file.c_str());

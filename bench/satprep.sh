@@ -12,6 +12,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 source "$here/bench/lib.sh"
 limit=60
 dir=
+prev=
 solvers="velmora crandelvox"
 build=$here/build
 outroot=$here/out/bench
@@ -24,17 +25,21 @@ usage: bench/satprep.sh [-d DIR] [-t SECONDS] [-s "SOLVERS"] [-b BUILD] [-o OUT]
   -s "SOLVERS"  solvers run on both forms (default "$solvers"; "" for the reduction only)
   -b BUILD      build folder (default build/)
   -o OUT        parent folder of the results (default out/bench/)
+  -p CSV        take minisat's runs and the solvers' runs on the original and on
+                minisat's output from an earlier satprep.csv of the same files
+                (-d its folder): only satprep's leg runs again
 EOF2
     exit "${1:-0}"
 }
 
-while getopts "d:t:s:b:o:h" opt; do
+while getopts "d:t:s:b:o:p:h" opt; do
     case $opt in
         d) dir=$OPTARG ;;
         t) limit=$OPTARG ;;
         s) solvers=$OPTARG ;;
         b) build=$OPTARG ;;
         o) outroot=$OPTARG ;;
+        p) prev=$(realpath "$OPTARG") ;;
         h) usage 0 ;;
         *) usage 1 >&2 ;;
     esac
@@ -117,18 +122,28 @@ for f in "$dir"/*.cnf; do
     read -r sp_vars sp_lits < <(size "$tmp/sp.cnf")
     # minisat exits 20 without writing when simplification refutes the
     # formula, and 0 after writing otherwise.
-    cmd=(minisat -verb=0 -dimacs="$tmp/ms.cnf" "$f")
-    timed_run "$limit" "$tmp/ms"
-    ms_s=$cpu_s ms_rc=$rc
-    [[ $ms_rc == 0 && ! -s $tmp/ms.cnf ]] && ms_rc=1
-    read -r ms_vars ms_lits < <(size "$tmp/ms.cnf")
+    if [[ -n $prev ]]; then
+        IFS=, read -r _ _ _ _ _ _ _ ms_vars ms_lits ms_s ms_rc _ < <(grep -m 1 "^$name," "$prev")
+    else
+        cmd=(minisat -verb=0 -dimacs="$tmp/ms.cnf" "$f")
+        timed_run "$limit" "$tmp/ms"
+        ms_s=$cpu_s ms_rc=$rc
+        [[ $ms_rc == 0 && ! -s $tmp/ms.cnf ]] && ms_rc=1
+        read -r ms_vars ms_lits < <(size "$tmp/ms.cnf")
+    fi
     row="$name,$vars,$lits,$sp_vars,$sp_lits,$sp_s,$sp_rc,$ms_vars,$ms_lits,$ms_s,$ms_rc"
     [[ -z $solvers ]] && { echo "$row,,,,,,," >>"$csv"; continue; }
     for s in $solvers; do
-        solve "$s" "$f" "" "$tmp/orig"
-        o_s=$run_s o_rc=$run_rc
         solve "$s" "$tmp/sp.cnf" "$sp_rc" "$tmp/simp"
         p_s=$run_s p_rc=$run_rc
+        if [[ -n $prev ]]; then
+            IFS=, read -r _ _ _ _ _ _ _ _ _ _ _ _ o_s o_rc _ _ r_s r_rc < <(grep -m 1 "^$name,.*,$s," "$prev")
+            echo "$row,$s,$o_s,$o_rc,$p_s,$p_rc,$r_s,$r_rc" >>"$csv"
+            echo "$name $s: satprep $sp_s + $p_s s ($p_rc)"
+            continue
+        fi
+        solve "$s" "$f" "" "$tmp/orig"
+        o_s=$run_s o_rc=$run_rc
         if [[ $ms_rc == 0 || $ms_rc == 20 ]]; then
             solve "$s" "$tmp/ms.cnf" "$ms_rc" "$tmp/ref"
             r_s=$run_s r_rc=$run_rc

@@ -34,11 +34,14 @@ solver_cmd() {
 # kernel's processor-time count for ulimit can run several per cent ahead of
 # what the process itself reads (a 60 s run was killed at 56 s by its own
 # clock under ulimit -t 62), and on a busy machine a run can see well under
-# half a core.
+# half a core. A caller that compares processor times only may raise the
+# wall-clock factor (wall_factor, default 10): under a load of 20 on two cores
+# a run sees a tenth of a core, and the timeout then kills runs that are
+# still well within their processor-time limit.
 timed_run() {
     rc=0
     (ulimit -t $(($1 + $1 / 4 + 5)); exec /usr/bin/time -f "%e %U %S %M" -o "$2.time" \
-        timeout -s KILL $((10 * $1 + 30)) "${cmd[@]}" >"$2.out" 2>"$2.err") || rc=$?
+        timeout -s KILL $((${wall_factor:-10} * $1 + 30)) "${cmd[@]}" >"$2.out" 2>"$2.err") || rc=$?
     local user_s sys_s
     read -r wall_s user_s sys_s rss_kb < <(tail -n 1 "$2.time")
     cpu_s=$(awk -v u="$user_s" -v s="$sys_s" 'BEGIN { printf "%.2f", u + s }')

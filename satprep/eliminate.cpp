@@ -8,7 +8,9 @@ namespace {
 
 constexpr uint32_t kResolventLimit = 20; // no resolvent longer than this
 constexpr int64_t kProductLimit = 1000;  // positive times negative occurrences
-constexpr int kGrowth = 0;               // resolvents allowed beyond the clauses replaced
+constexpr int kGrowth = 2;               // resolvents allowed beyond the clauses replaced: 2
+                                         // made velmora 1.2-2.6x faster on the UNSAT factoring and
+                                         // multiplier files; 4 and 8 cost crandelvox up to 2x there
 
 bool in_gate(const std::vector<uint32_t>& gate, uint32_t c) {
     return std::find(gate.begin(), gate.end(), c) != gate.end();
@@ -47,7 +49,7 @@ bool resolve(Prep* p, uint32_t c, uint32_t d, int v, std::vector<int>* out, bool
     return len <= kResolventLimit;
 }
 
-// Eliminates v when that does not add clauses. Its clauses go onto the
+// Eliminates v when that adds at most kGrowth clauses. Its clauses go onto the
 // reconstruction stack before the resolvents come in, so that any unit the
 // resolvents give is replayed before them.
 bool try_eliminate(Prep* p, int v, std::vector<uint32_t>* gate, std::vector<int>* resolvents) {

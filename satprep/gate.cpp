@@ -145,6 +145,35 @@ bool find_ite(Prep* p, int out, std::vector<uint32_t>* gate) {
     return false;
 }
 
+// Whether a clause of v and one of -v, each of 3 to 5 literals, share at
+// least two other variables: every XOR and if-then-else definition of v has
+// such a pair, and on random formulas hardly any variable does, so this
+// spares them the quadratic and cubic searches. Signatures filter the pairs.
+bool has_close_pair(Prep* p, int v) {
+    uint64_t own = uint64_t{1} << (v & 63);
+    for (uint32_t c : p->occurs[lit_index(v)]) {
+        if (p->dead[c] || p->size[c] < 3 || p->size[c] > 5) continue;
+        const int* cl = clause_lits(*p, c);
+        // Shared variables besides v share a signature bit other than v's
+        // unless they fall on v's bit.
+        bool onOwnBit = false;
+        for (uint32_t i = 0; i < p->size[c]; ++i)
+            onOwnBit |= var_of(cl[i]) != v && (var_of(cl[i]) & 63) == (v & 63);
+        for (uint32_t d : p->occurs[lit_index(-v)]) {
+            ++p->steps;
+            if (p->dead[d] || p->size[d] < 3 || p->size[d] > 5) continue;
+            if (!onOwnBit && (p->sig[c] & p->sig[d] & ~own) == 0) continue;
+            const int* dl = clause_lits(*p, d);
+            int shared = 0;
+            for (uint32_t i = 0; i < p->size[c]; ++i)
+                for (uint32_t k = 0; k < p->size[d]; ++k)
+                    shared += var_of(cl[i]) != v && var_of(cl[i]) == var_of(dl[k]);
+            if (shared >= 2) return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 GateKind find_gate(Prep* p, int v, std::vector<uint32_t>* gate) {
@@ -154,6 +183,7 @@ GateKind find_gate(Prep* p, int v, std::vector<uint32_t>* gate) {
     for (int out : {v, -v})
         if (find_and(p, out, gate)) return GateKind::And;
     gate->clear();
+    if (!has_close_pair(p, v)) return GateKind::None;
     if (find_xor(p, v, gate)) return GateKind::Xor;
     gate->clear();
     for (int out : {v, -v})

@@ -73,21 +73,22 @@ void append_int(std::string* out, int value) {
 
 void build_map(const Prep& p, PrepMap* m) {
     m->inputVars = p.declaredVars;
-    std::vector<int> outputOf(p.varsNum + 1, 0);
-    for (uint32_t c = 0; c < p.start.size(); ++c) {
+    m->inputOf.assign(1, 0);
+    std::vector<uint8_t> numbered(p.varsNum + 1, 0);
+    for (uint32_t c = 0; c < p.start.size() && !p.unsat; ++c) {
         if (p.dead[c]) continue;
         const int* cl = clause_lits(p, c);
-        for (uint32_t i = 0; i < p.size[c]; ++i) outputOf[var_of(cl[i])] = 1;
+        for (uint32_t i = 0; i < p.size[c]; ++i) {
+            int v = var_of(cl[i]);
+            if (!numbered[v]) {
+                numbered[v] = 1;
+                m->inputOf.push_back(v);
+            }
+        }
         m->kept.insert(m->kept.end(), cl, cl + p.size[c]);
         m->kept.push_back(0);
     }
-    if (p.unsat) {
-        m->kept.clear();
-        m->kept.push_back(0); // the empty clause
-    }
-    m->inputOf.assign(1, 0);
-    for (int v = 1; v <= p.varsNum; ++v)
-        if (outputOf[v] && !p.unsat) m->inputOf.push_back(v);
+    if (p.unsat) m->kept.assign(1, 0); // the empty clause
     m->outputVars = static_cast<int>(m->inputOf.size()) - 1;
     m->entries = p.stack;
 }

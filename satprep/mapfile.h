@@ -24,7 +24,10 @@ struct PrepMap {
     std::vector<int> entries;      // [length, pivot, others...] as on the stack
 };
 
-// Numbers the variables of the live clauses 1..n' in input order.
+// Numbers the variables of the live clauses 1..n' in the order they first
+// occur in them, so that the variables of a clause get close numbers: both
+// solvers break ties by variable number, and on parity formulas the input's
+// order made their searches up to hundreds of times longer.
 void build_map(const Prep& p, PrepMap* m);
 
 // The live clauses renumbered, after `comments` as c lines.

@@ -17,13 +17,13 @@ bool substitute_equivalences(Prep* p);
 
 // Bounded variable elimination over the free variables, cheapest first: a
 // variable goes when its non-tautological resolvents (gate against non-gate
-// clauses when a gate defines it) are no more than its clauses, none longer
+// clauses when a gate defines it) are at most two more than its clauses, none longer
 // than the length limit. True when a variable was eliminated.
 bool eliminate_variables(Prep* p);
 
 enum class GateKind { None, And, Xor, IfThenElse };
 
-// Eliminates variable v when that adds no more clauses than it removes and
+// Eliminates variable v when that adds at most two clauses more than it removes and
 // no resolvent is over the length limit; true when it did.
 bool eliminate_variable(Prep* p, int v);
 

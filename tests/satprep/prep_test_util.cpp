@@ -7,6 +7,14 @@ std::string round_trip(const CnfFormula& f, bool binaryProof, PrepRun* run) {
     PrepRun own;
     PrepRun& r = run ? *run : own;
     satprep_run(f, 10, binaryProof, &r);
+    // Output variables are numbered as they first occur, every one of them.
+    int next = 1;
+    for (int l : r.output.lits) {
+        int v = l > 0 ? l : -l;
+        if (v > next) return "output variable " + std::to_string(v) + " occurs before " + std::to_string(next);
+        if (v == next) ++next;
+    }
+    if (next != r.output.varsNum + 1) return "the output declares variables that occur in no clause";
     Model truth;
     Verdict expected = brute_force_solve(f, &truth);
     if (r.verdict == Verdict::Unsat || (r.verdict == Verdict::Unknown && expected == Verdict::Unsat)) {

@@ -933,7 +933,8 @@ TEST(SatfolioPrep, SatprepDecidingFailingOrSkipped) {
     };
     for (const Case &c : cases) {
         GeneratedCnf g;
-        const std::string file = family_file(c.family, 8, 1, &g);
+        // 4 bits: small enough that satprep decides both miters alone.
+        const std::string file = family_file(c.family, 4, 1, &g);
         std::vector<std::string> args = {file, "-n", "2"};
         args.insert(args.end(), c.options.begin(), c.options.end());
         SCOPED_TRACE(std::string(c.family) + " " + c.line);

@@ -107,11 +107,11 @@ MINISAT := $(shell command -v minisat)
 
 differential: build
 	@status=0; \
-	build/tools/satdiff --velmora build/velmora/velmora --seeds 0:$(SEEDS) --keep build/satdiff-failures >build/satdiff-velmora.log & v=$$!; \
-	build/tools/satdiff --crandelvox build/crandelvox/crandelvox --seeds 0:$(SEEDS) --keep build/satdiff-failures >build/satdiff-crandelvox.log & c=$$!; \
+	build/tools/satdiff --velmora build/velmora/velmora --satprep build/satprep/satprep --seeds 0:$(SEEDS) --keep build/satdiff-failures >build/satdiff-velmora.log & v=$$!; \
+	build/tools/satdiff --crandelvox build/crandelvox/crandelvox --satprep build/satprep/satprep --seeds 0:$(SEEDS) --keep build/satdiff-failures >build/satdiff-crandelvox.log & c=$$!; \
 	wait $$v || status=1; wait $$c || status=1; \
 	cat build/satdiff-velmora.log build/satdiff-crandelvox.log; \
-	build/tools/satdiff --velmora build/velmora/velmora --crandelvox build/crandelvox/crandelvox \
+	build/tools/satdiff --velmora build/velmora/velmora --crandelvox build/crandelvox/crandelvox --satprep build/satprep/satprep \
 	  $(if $(MINISAT),--minisat $(MINISAT)) --large --seeds 0:$(LARGE_SEEDS) --limit 10 \
 	  --keep build/satdiff-failures || status=1; \
 	exit $$status

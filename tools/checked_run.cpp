@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string_view>
 
-static bool read_file(const std::string& path, std::string* text) {
+bool read_whole_file(const std::string& path, std::string* text) {
   FILE* in = std::fopen(path.c_str(), "rb");
   if (!in) return false;
   char buf[1 << 16];
@@ -30,7 +30,7 @@ CheckedRun run_and_check(const std::vector<std::string>& argv, OutputFormat form
   }
   if (proofFile.empty() || !c.check.consistent || c.check.verdict != Verdict::Unsat) return c;
   std::string proof;
-  if (!read_file(proofFile, &proof)) {
+  if (!read_whole_file(proofFile, &proof)) {
     c.check.consistent = false;
     c.check.problem = "UNSAT without a readable proof in " + proofFile;
     return c;

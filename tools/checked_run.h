@@ -22,5 +22,8 @@ CheckedRun run_and_check(const std::vector<std::string>& argv, OutputFormat form
                          const CnfFormula& f, Verdict expected, double timeoutSeconds,
                          const std::string& proofFile = "");
 
+// Appends the whole file at `path` to *text; false when it cannot be read.
+bool read_whole_file(const std::string& path, std::string* text);
+
 // One line saying what went wrong, with the start of the program's standard error.
 std::string describe_failure(const CheckedRun& c);

@@ -1,13 +1,16 @@
 // satdiff: differential testing of both programs on generated formulas.
 //   satdiff [--velmora BIN] [--crandelvox BIN] [--minisat BIN] --seeds FIRST:COUNT
-//           [--large] [--limit SECONDS] [--keep DIR] [--proof]
+//           [--satprep BIN] [--large] [--limit SECONDS] [--keep DIR] [--proof]
 // Small formulas (default) are judged against brute force; --large formulas
 // against each other and, when given, minisat. Every answer goes through the
 // answer checker; with --proof every run writes a DRAT proof (text or binary,
 // alternating; velmora's large runs under the settings of proof_gap_known
 // excepted) and the proof of every UNSAT answer goes through the proof
-// checker. A failing formula is kept in DIR (shrunk as far as it still fails)
-// with the command that reproduces it. Exits 1 when anything failed.
+// checker. With --satprep each formula also goes through satprep and one of
+// the programs on its output: a model is extended back and checked against
+// the original, satprep's proof followed by the mapped solver proof is checked
+// against the original. A failing formula is kept in DIR (shrunk as far as it
+// still fails) with the command that reproduces it. Exits 1 when anything failed.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -80,7 +83,7 @@ bool proof_gap_known(const Args& a) {
 const char* const kBacktrackLimits[] = {"1", "10", "7000"};
 
 struct Options {
-  std::string velmora, crandelvox, minisat, keepDir = "satdiff-failures";
+  std::string velmora, crandelvox, minisat, satprep, keepDir = "satdiff-failures";
   unsigned long long first = 0, count = 0;
   bool large = false;
   bool proof = false;
@@ -233,6 +236,100 @@ void report_failure(const Options& o, unsigned long long seed, const GeneratedCn
   std::printf("  shrunk to %d clauses: %s\n", clause_count(small), shell_command(argv).c_str());
 }
 
+// The satprep leg: satprep on `file`, then (unless satprep decides alone) one
+// program on its output, velmora or crandelvox by seed where both are given.
+// The answer is judged against the original formula `f`: a model only after
+// `satprep --extend`, a refutation only by satprep's proof followed by the
+// solver's proof mapped with `satprep --map-proof`. Returns the judged run
+// and sets *commands to the shell lines that reproduce it.
+CheckedRun prep_leg(const Options& o, unsigned long long seed, const CnfFormula& f, Verdict truth,
+                    const std::string& file, std::vector<std::string>* commands) {
+  const std::string out = file + ".prep.cnf", map = file + ".prep.map", proof = file + ".prep.drat",
+                    solverProof = file + ".prep-solver.drat", mapped = file + ".prep-mapped.drat",
+                    solverOut = file + ".prep-solver.out";
+  const bool binary = seed % 2 == 1;
+  const double timeout = run_timeout(o);
+  CheckedRun c;
+  Args prep = {o.satprep, file, "-o", out, "--map", map, "-q"};
+  if (o.proof) prep.insert(prep.end(), {"--proof", proof});
+  if (o.proof && binary) prep.push_back("--binary-proof");
+  commands->push_back(shell_command(prep));
+  c.run = run_program(prep, timeout);
+  std::string proofText;
+  if (c.run.exitStatus == 10 || c.run.exitStatus == 20) {
+    // Decided alone: its own answer and proof stand for the original.
+    c.check = check_answer(f, OutputFormat::Auto, c.run.out, c.run.exitStatus, truth);
+  } else if (c.run.exitStatus != 0 || c.run.timedOut) {
+    c.check.problem = "satprep " + std::string(c.run.timedOut ? "ran past the limit" : "failed") + ": " + c.run.err;
+    return c;
+  } else {
+    CnfFormula simplified;
+    std::string error;
+    if (!read_cnf_file(out.c_str(), &simplified, &error)) {
+      c.check.problem = "satprep's output does not read: " + error;
+      return c;
+    }
+    const bool useVelmora = !o.velmora.empty() && (o.crandelvox.empty() || seed % 2 == 0);
+    Job job = useVelmora ? Job{"velmora", OutputFormat::Velmora, {o.velmora, out}, o.large, {}}
+                         : Job{"crandelvox", OutputFormat::Crandelvox,
+                               {o.crandelvox, out, "s", std::to_string(seed % 5)}, o.large, {}};
+    if (o.large) job.argv.insert(job.argv.end(), {useVelmora ? "-cutOff" : "t", std::to_string(o.limit)});
+    if (o.proof) {
+      job.proofFile = solverProof;
+      job.argv.insert(job.argv.end(), {useVelmora ? "-proof" : "p", solverProof});
+      if (binary) job.argv.insert(job.argv.end(), {useVelmora ? "-proofBinary" : "f", "1"});
+    }
+    commands->push_back(shell_command(job.argv));
+    // Judged against the simplified formula first: its proof alone must not
+    // decide, so it is checked below against the original instead.
+    CheckedRun solved = run_and_check(job.argv, job.format, simplified, truth, timeout);
+    if (!solved.check.consistent || solved.run.timedOut || solved.check.verdict == Verdict::Unknown) {
+      if (!solved.check.consistent) solved.check.problem = "on satprep's output: " + solved.check.problem;
+      return solved;
+    }
+    c.run = solved.run;
+    if (solved.check.verdict == Verdict::Sat) {
+      if (!write_file(solverOut, solved.run.out)) {
+        c.check.problem = "cannot write " + solverOut;
+        return c;
+      }
+      Args extend = {o.satprep, "--extend", map, solverOut};
+      commands->push_back(shell_command(extend));
+      RunOutcome extended = run_program(extend, timeout);
+      c.check = check_answer(f, OutputFormat::Auto, extended.out, extended.exitStatus, truth);
+      if (!c.check.consistent) c.check.problem = "the extended model: " + c.check.problem;
+      return c;
+    }
+    if (!o.proof) {
+      c.check = solved.check;
+      return c;
+    }
+    Args mapProof = {o.satprep, "--map-proof", map, solverProof, "-o", mapped};
+    commands->push_back(shell_command(mapProof));
+    RunOutcome m = run_program(mapProof, timeout);
+    std::string mappedText;
+    if (m.exitStatus != 0 || !read_whole_file(proof, &proofText) || !read_whole_file(mapped, &mappedText)) {
+      c.check.problem = "satprep --map-proof failed or left no proof: " + m.err;
+      return c;
+    }
+    proofText += mappedText;
+    c.check = solved.check;
+  }
+  if (!o.proof || !c.check.consistent || c.check.verdict != Verdict::Unsat) return c;
+  if (proofText.empty() && !read_whole_file(proof, &proofText)) {
+    c.check.consistent = false;
+    c.check.problem = "UNSAT without satprep's proof";
+    return c;
+  }
+  c.proofChecked = true;
+  c.proof = check_drat(f, proofText, DratMode::Backward);
+  if (!c.proof.verified) {
+    c.check.consistent = false;
+    c.check.problem = "the combined proof fails against the original: " + c.proof.problem;
+  }
+  return c;
+}
+
 bool parse_options(int argc, char** argv, Options* o) {
   for (int i = 1; i < argc; ++i) {
     std::string_view a = argv[i];
@@ -240,6 +337,7 @@ bool parse_options(int argc, char** argv, Options* o) {
     if (a == "--velmora" && hasValue) o->velmora = argv[++i];
     else if (a == "--crandelvox" && hasValue) o->crandelvox = argv[++i];
     else if (a == "--minisat" && hasValue) o->minisat = argv[++i];
+    else if (a == "--satprep" && hasValue) o->satprep = argv[++i];
     else if (a == "--keep" && hasValue) o->keepDir = argv[++i];
     else if (a == "--limit" && hasValue) o->limit = std::atoi(argv[++i]);
     else if (a == "--large") o->large = true;
@@ -266,10 +364,10 @@ int main(int argc, char** argv) {
   if (!parse_options(argc, argv, &o)) {
     std::fprintf(stderr,
                  "usage: satdiff [--velmora BIN] [--crandelvox BIN] [--minisat BIN] --seeds FIRST:COUNT\n"
-                 "               [--large] [--limit SECONDS] [--keep DIR] [--proof]\n");
+                 "               [--satprep BIN] [--large] [--limit SECONDS] [--keep DIR] [--proof]\n");
     return 2;
   }
-  if (!usable(o.velmora, "velmora") || !usable(o.crandelvox, "crandelvox")) return 1;
+  if (!usable(o.velmora, "velmora") || !usable(o.crandelvox, "crandelvox") || !usable(o.satprep, "satprep")) return 1;
   if (!o.minisat.empty() && !usable(o.minisat, "minisat")) o.minisat.clear();
 
   char dirTemplate[] = "/tmp/satdiff-XXXXXX";
@@ -278,7 +376,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string dir = dirTemplate, file = dir + "/f.cnf", scratch = dir + "/shrink.cnf";
-  Tally vel, cran;
+  Tally vel, cran, prep;
   long formulas = 0, trueSat = 0, trueUnsat = 0, undecided = 0, disagreements = 0, failures = 0;
   for (unsigned long long seed = o.first; seed < o.first + o.count; ++seed) {
     GeneratedCnf g = generate_cnf(seed, o.large);
@@ -337,6 +435,32 @@ int main(int argc, char** argv) {
         t.unsatWithoutProof += o.proof && job.proofFile.empty() && c.check.verdict == Verdict::Unsat;
       }
     }
+    if (!o.satprep.empty()) {
+      std::vector<std::string> commands;
+      CheckedRun c = prep_leg(o, seed, f, truth, file, &commands);
+      ++prep.runs;
+      prep.timeouts += c.run.timedOut;
+      prep.proofs += c.proofChecked && c.proof.verified;
+      if (truth == Verdict::Unknown && modelSeen && c.check.consistent && c.check.verdict == Verdict::Unsat) {
+        c.check.consistent = false;
+        c.check.problem = "answered UNSAT, another run gave a checked model";
+        ++disagreements;
+      }
+      if (!c.check.consistent) {
+        ++prep.wrong;
+        ++failures;
+        std::filesystem::create_directories(o.keepDir);
+        const std::string kept = o.keepDir + "/seed-" + std::to_string(seed) + (o.large ? "-large" : "") + "-satprep.cnf";
+        write_file(kept, g.text);
+        std::printf("FAIL seed %llu (%s, %d vars, %d clauses) through satprep: %s\n  kept as %s; reproduce with f.cnf = it:\n",
+                    seed, g.family, f.varsNum, clause_count(f), c.check.problem.c_str(), kept.c_str());
+        for (const std::string& line : commands) std::printf("    %s\n", line.c_str());
+      } else if (c.run.timedOut || c.check.verdict == Verdict::Unknown) {
+        ++prep.unknown;
+      } else {
+        ++(c.check.verdict == Verdict::Sat ? prep.sat : prep.unsat);
+      }
+    }
     std::fflush(stdout);
   }
   std::filesystem::remove_all(dir);
@@ -347,7 +471,9 @@ int main(int argc, char** argv) {
               undecided);
   if (!o.velmora.empty()) print_tally("velmora", vel);
   if (!o.crandelvox.empty()) print_tally("crandelvox", cran);
+  if (!o.satprep.empty()) print_tally("satprep+", prep);
   std::printf("  answers checked: %ld, disagreements without a reference: %ld, failures: %ld\n",
-              vel.runs + cran.runs - vel.timeouts - cran.timeouts, disagreements, failures);
+              vel.runs + cran.runs + prep.runs - vel.timeouts - cran.timeouts - prep.timeouts, disagreements,
+              failures);
   return failures == 0 ? 0 : 1;
 }

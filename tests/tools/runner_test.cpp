@@ -60,6 +60,22 @@ TEST_F(Runners, DifferentialWantsAProofOfEveryUnsatAnswer) {
   EXPECT_NE(r.out.find("-proof " + keep_ + "/seed-"), std::string::npos) << r.out;
 }
 
+TEST_F(Runners, DifferentialThroughSatprepChecksAgainstTheOriginal) {
+  // The real satprep: models extended and proofs combined check against the original.
+  Result good = run(std::string(SATDIFF_BIN) + " --velmora " + VELMORA_BIN + " --crandelvox " + CRANDELVOX_BIN +
+                    " --satprep " + SATPREP_BIN + " --proof --seeds 0:30 --keep " + keep_);
+  EXPECT_EQ(good.status, 0) << good.out;
+  EXPECT_NE(good.out.find("satprep+   30 runs"), std::string::npos) << good.out;
+  EXPECT_NE(good.out.find(" 0 wrong\n  answers checked: 150,"), std::string::npos) << good.out;
+  // A satprep that drops the clauses it leaves is caught on the original.
+  setenv("REAL_SATPREP", SATPREP_BIN, 1);
+  Result bad = run(std::string(SATDIFF_BIN) + " --velmora " + VELMORA_BIN + " --satprep " + kFixtures +
+                   "/clause-losing-satprep.sh --seeds 0:30 --keep " + keep_);
+  unsetenv("REAL_SATPREP");
+  EXPECT_EQ(bad.status, 1) << bad.out;
+  EXPECT_NE(bad.out.find("through satprep: the extended model"), std::string::npos) << bad.out;
+}
+
 TEST_F(Runners, DifferentialFailsClearlyWithoutTheProgram) {
   Result r = run(std::string(SATDIFF_BIN) + " --crandelvox /nonexistent/crandelvox --seeds 0:1");
   EXPECT_EQ(r.status, 1);

@@ -12,6 +12,20 @@
 
 namespace {
 
+// Strategy 0 weighs the newest usable learned cube and up to this many
+// older ones.
+constexpr int32_t kWideCubes = 50;
+// The look-ahead stops counting once it passes this.
+constexpr int kLookAheadCap = 100;
+// Once the choice stack fills, a variable must be more active than the
+// one in this entry (the ninth) to get in.
+constexpr int32_t kBarEntry = 8;
+// Below any weight of strategy 1 (level weight times activity).
+constexpr int64_t kBelowAnyWeight = -10000;
+// A cube's score: this much per unit of activity on its true codes, over
+// its codes plus its open codes.
+constexpr int64_t kScoreScale = 64;
+
 inline int decide(int32_t code, const CHpGNO83 *ch) {
     assert(code >= 0 && code < ch->nb_lit && code_free(ch, code));
     ch->trail.left_choi_lit[ch->cur_lev] = code;
@@ -87,7 +101,7 @@ int32_t rebuild_choice_stack(CHpGNO83 *ch) {
         if (top == ch->choice.border_var_choi_stack) {
             if (largest != 0) Uponevoz_sh1(ch->choice.ves_choi_stack, ch->choice.var_choi_stack, top + 1);
             top = keep - 1;
-            bar = ch->codes.var_activity[ch->choice.var_choi_stack[8] >> 1];
+            bar = ch->codes.var_activity[ch->choice.var_choi_stack[kBarEntry] >> 1];
             if (bar >= ch->max_var_act) break;
         }
     }
@@ -103,15 +117,16 @@ int32_t rebuild_choice_stack(CHpGNO83 *ch) {
 
 int is_branch_litO85(CHpGNO83 *ch) {
     switch (ch->strategy) {
-    case 0:
+    case STRATEGY_GENERAL:
         return choice_stack_wide_O85(ch);
-    case 1:
+    case STRATEGY_LEVELS:
         return choice_stack_glu_O85(ch);
-    case 2:
+    case STRATEGY_STATIC:
         return choice_statO85(ch);
-    case 3:
+    case STRATEGY_ACTIVITY:
         return choice_va2_opt_O85(ch);
     default:
+        assert(ch->strategy == STRATEGY_NEWEST_CUBE);
         return choice_stack_lia_O85(ch);
     }
 }
@@ -136,14 +151,15 @@ int choice_stack_lia_O85(CHpGNO83 *ch) {
     return decide(polarity_by_lit_activity(ch, most_active_open_code(ch, c)), ch);
 }
 
-// Among the newest usable cube and up to 50 older learned ones, branch in
+// Among the newest usable cube and up to kWideCubes older learned ones, branch in
 // the cube whose true codes carry the most activity per open code.
 int choice_stack_wide_O85(CHpGNO83 *ch) {
     const int32_t c0 = newest_usable_cube(ch, is_alive);
     if (c0 == 0) return choice_va2_opt_O85(ch);
     ch->choice.ncl_br = c0;
     int32_t best = -1;
-    const int32_t lowest = c0 - 50 > ch->border_input_cub ? c0 - 50 : ch->border_input_cub;
+    const int32_t lowest =
+        c0 - kWideCubes > ch->border_input_cub ? c0 - kWideCubes : ch->border_input_cub;
     for (int32_t k = c0; k >= lowest; --k) {
         const int32_t score = get_cub_est(k, ch);
         if (score > best || (score == best && ch->cubes.cub_gen[k] > ch->cubes.cub_gen[ch->choice.ncl_br])) {
@@ -160,7 +176,7 @@ int choice_stack_wide_O85(CHpGNO83 *ch) {
 int choice_stack_glu_O85(CHpGNO83 *ch) {
     const int32_t c = newest_usable_cube(ch, has_free_code);
     if (c == 0) return choice_va2_opt_O85(ch);
-    int64_t best = -10000;
+    int64_t best = kBelowAnyWeight;
     int32_t x = NONE;
     for (const int32_t *p = cube_begin(ch, c), *e = cube_end(ch, c); p < e; ++p) {
         if (!code_free(ch, *p)) continue;
@@ -230,11 +246,11 @@ int get_lit_ves_O85(int32_t l, CHpGNO83 *ch) {
         const int32_t m = ch->twos.two_in_field[i];
         if (m == NONE) break;
         if (is_true(ch, m)) continue;
-        if (++k > 100) return k;
+        if (++k > kLookAheadCap) return k;
         for (int32_t j = ch->twos.two_in_begin[m]; j < ch->twos.two_in_begin[m + 1]; ++j) {
             const int32_t m2 = ch->twos.two_in_field[j];
             if (m2 == NONE) break;
-            if (!is_true(ch, m2) && ++k > 100) return k;
+            if (!is_true(ch, m2) && ++k > kLookAheadCap) return k;
         }
         k += nearly_binary_guarded_by(ch, m);
     }
@@ -243,7 +259,7 @@ int get_lit_ves_O85(int32_t l, CHpGNO83 *ch) {
         prefetch_record_at(ch, pos, last);
         int32_t o;
         if (!is_ves2_and_neudO85(ch, ch->guards.guard_in_field[pos], l, &o)) continue;
-        if (++k > 100) return k;
+        if (++k > kLookAheadCap) return k;
         k += nearly_binary_guarded_by(ch, o ^ 1);
     }
     return k;
@@ -266,7 +282,7 @@ int get_cub_est(int32_t c, CHpGNO83 *ch) {
         else
             ++f;
     }
-    const int64_t score = 64 * a / ((e - b) + f);
+    const int64_t score = kScoreScale * a / ((e - b) + f);
     return score > INT_MAX ? INT_MAX : static_cast<int>(score);
 }
 

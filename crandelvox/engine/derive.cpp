@@ -21,6 +21,10 @@ struct Analysis {
     int32_t pending;
 };
 
+// What one use in an analysis adds to a variable's activity under
+// strategy 1 (1 under the others).
+constexpr int32_t kLevelsBump = 4;
+
 inline void bump(int32_t m, int32_t inc, CHpGNO83 *ch) {
     const int32_t a = ch->codes.var_activity[m >> 1] += inc;
     if (a > ch->max_var_act) ch->max_var_act = a;
@@ -53,7 +57,7 @@ void find_recipe_m_BO85_rs(CHpGNO83 *ch) {
     assert(ch->cur_lev >= 1); // level-0 conflicts are proofs, not analysed
     ch->codes.recipe_size = 0;
     new_stamp(ch);
-    Analysis an{ch->codes.keyac, ch->cur_lev, ch->strategy == 1 ? 4 : 1, 0};
+    Analysis an{ch->codes.keyac, ch->cur_lev, ch->strategy == STRATEGY_LEVELS ? kLevelsBump : 1, 0};
     int32_t depth = 0;
 
     if (ch->conf_cub != 0) {
@@ -116,15 +120,20 @@ void change_trO85(CHpGNO83 *ch) {
 namespace {
 
 // A derived cube much longer than the number of decisions in force is
-// replaced by the cube of those decisions; deep in the tree never.
+// replaced by the cube of those decisions: at levels up to `up_to`, when
+// it has more than `factor` codes per decision level (counting level 0).
+// From kDecisionCubeDepth on, never.
+struct DecisionCubeRow {
+    int32_t up_to, factor;
+};
+constexpr DecisionCubeRow kDecisionCubeRows[] = {{3, 8}, {6, 16}, {9, 32}, {12, 64}, {15, 128}};
+constexpr int32_t kDecisionCubeDepth = 16;
+
 bool decision_cube_is_better(int32_t level, int32_t size) {
-    if (level >= 16) return false;
-    const int32_t factor = level <= 3    ? 8
-                           : level <= 6  ? 16
-                           : level <= 9  ? 32
-                           : level <= 12 ? 64
-                                         : 128;
-    return size > factor * (level + 1);
+    if (level >= kDecisionCubeDepth) return false;
+    for (const DecisionCubeRow &row : kDecisionCubeRows)
+        if (level <= row.up_to) return size > row.factor * (level + 1);
+    return false;
 }
 
 } // namespace

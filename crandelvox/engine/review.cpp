@@ -11,6 +11,19 @@
 
 namespace {
 
+// The oldest sixteenth (2^-kOldRangeShift) of the reviewable cubes is the
+// old range. Its cubes longer than saved_rang_old go when used fewer times
+// than kActivityFloorBase plus one per 2^kActivityFloorShift decision nodes.
+constexpr int32_t kOldRangeShift = 4;
+constexpr int32_t kActivityFloorBase = 60;
+constexpr int32_t kActivityFloorShift = 10;
+// Cubes longer than saved_rang_all go when used at most this many times.
+constexpr int32_t kRarelyUsed = 6;
+// saved_rang_all rises when a review removes more than this many times
+// the old range's size (kRemovedManyRandom for random k-CNF).
+constexpr int32_t kRemovedMany = 4;
+constexpr int32_t kRemovedManyRandom = 14;
+
 struct Review {
     int32_t N; // nb_cub when the review started
     int32_t B; // cubes below are never deleted
@@ -27,8 +40,8 @@ bool start_review(CHpGNO83 *ch, Review &rv) {
     if (rv.N == ch->nb_cub_reviewed) return false;
     ch->nb_all_cub += rv.N - ch->nb_cub_reviewed;
     rv.B = ch->first_review_cub;
-    rv.A = static_cast<int32_t>(ch->nb_nodes >> 10) + 60;
-    rv.q = (rv.N - rv.B) >> 4;
+    rv.A = static_cast<int32_t>(ch->nb_nodes >> kActivityFloorShift) + kActivityFloorBase;
+    rv.q = (rv.N - rv.B) >> kOldRangeShift;
     rv.removed = 0;
     rv.removed_input = 0;
     rv.guards_ok = true;
@@ -36,7 +49,7 @@ bool start_review(CHpGNO83 *ch, Review &rv) {
 }
 
 bool is_deleted(int32_t i, int32_t n, const Review &rv, const CHpGNO83 *ch) {
-    if (n > ch->saved_rang_all && i < rv.N - 1 && ch->cubes.cub_act[i] <= 6) return true;
+    if (n > ch->saved_rang_all && i < rv.N - 1 && ch->cubes.cub_act[i] <= kRarelyUsed) return true;
     return i < rv.B + rv.q && n > ch->saved_rang_old && ch->cubes.cub_act[i] < rv.A;
 }
 
@@ -178,11 +191,11 @@ void base_reviewBO83_opt2(CHpGNO83 *ch) {
     if (last_kept < 0) return;
     if (rv.removed < rv.q / 2 && ch->saved_rang_old > ch->cubes.min_saved_rang)
         --ch->saved_rang_old;
-    else if (ch->saved_rang_all > 42 && rv.removed < rv.q / 4)
+    else if (ch->saved_rang_all > kRangAllFloor && rv.removed < rv.q / 4)
         --ch->saved_rang_all;
-    else if (ch->is_rand == 0 && rv.removed > 4 * rv.q)
+    else if (ch->is_rand == 0 && rv.removed > kRemovedMany * rv.q)
         ++ch->saved_rang_all;
-    else if (ch->is_rand == 1 && rv.removed > 14 * rv.q)
+    else if (ch->is_rand == 1 && rv.removed > kRemovedManyRandom * rv.q)
         ++ch->saved_rang_all;
     finish_review(last_kept, ch);
 }

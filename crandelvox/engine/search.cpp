@@ -56,6 +56,16 @@ void TautBO85_rs(CHpGNO83 *ch) {
     }
 }
 
+namespace {
+
+// A run restarts after a conflict once this many decisions are in force:
+// under strategy 1 at once, otherwise when the cube count is a multiple
+// of kRestartCubeStep.
+constexpr int32_t kRestartDepth = 16;
+constexpr int32_t kRestartCubeStep = 64;
+
+} // namespace
+
 int is_sbrosO85(CHpGNO83 *ch) {
     // A stop signal unwinds the run as a restart would; the driver ends it.
     if (stop_signal) {
@@ -72,7 +82,8 @@ int is_sbrosO85(CHpGNO83 *ch) {
         return 1;
     }
     if (ch->run.nb_test_conf == 0) return 0;
-    if (ch->cur_lev >= 16 && (ch->strategy == 1 || (ch->nb_cub & 63) == 0)) {
+    if (ch->cur_lev >= kRestartDepth &&
+        (ch->strategy == STRATEGY_LEVELS || (ch->nb_cub & (kRestartCubeStep - 1)) == 0)) {
         ch->back_lev = ch->run.min_lev;
         return 1;
     }
@@ -91,7 +102,7 @@ RoundOutcome propagate_round(int32_t first, int64_t &assignments, CHpGNO83 *ch) 
     ch->trail.queu[ch->trail.top_queu_pnt++] = first;
     new_stamp(ch);
     for (int32_t head = 0; head < ch->trail.top_queu_pnt; ++head) {
-        assert(ch->trail.top_queu_pnt <= ch->nb_lit + 201);
+        assert(ch->trail.top_queu_pnt <= ch->nb_lit + kQueueSpare);
         const int32_t x = ch->trail.queu[head];
         ch->codes.lit_ind[x] = ch->cur_lev;
         const int64_t k = assignments++;

@@ -12,6 +12,10 @@
 
 namespace {
 
+// Bytes of the report buffer at the start: the whole report but a failed
+// model's dump fits; report_reserve grows it for that.
+constexpr size_t kReportStartBytes = 3000;
+
 // Makes room for n more bytes plus the terminating zero.
 void report_reserve(CHpGNO83 *ch, size_t n) {
     if (ch->report.pnt_info + n + 1 <= ch->report.infor_size) return;
@@ -55,6 +59,7 @@ const char* const kStrategyText[] = {
     "       undocumented choice  (we charge a penny per\n"
     "                                   clock cycle for using this strategy);",
 };
+static_assert(sizeof kStrategyText / sizeof kStrategyText[0] == STRATEGY_COUNT);
 
 // The lines of infor[from, to) as comment lines; empty lines are left out.
 void print_comment_lines(CHpGNO83 *ch, size_t from, size_t to) {
@@ -135,7 +140,7 @@ void report_append(CHpGNO83 *ch, const char* format, ...) {
 }
 
 void report_start(CHpGNO83* ch, int32_t nb_var, int32_t nb_cl) {
-    ch->report.infor_size = 3000;
+    ch->report.infor_size = kReportStartBytes;
     ch->report.infor = alloc_array<char>(ch->report.infor_size);
     ch->report.pnt_info = 0;
     ch->report.infor[0] = 0;
@@ -215,7 +220,7 @@ int report_verdict(CHpGNO83* ch, int stopped_by) {
     } else if (ch->nb_backtracks > ch->run.bk_limit) {
         report_append(ch, "  the program has performed %" PRId64 " backtracks.\n", ch->nb_backtracks);
         report_append(ch, "Try to increase the parameter \"backtrack_limit\".\n");
-    } else if (ch->cubes.max_base_inc >= 2600000) {
+    } else if (ch->cubes.max_base_inc >= kMaxBaseIncCap) {
         report_append(ch, "\n\n   Sorry, resources have been exceeded ");
         report_append(ch, "   when using the specified strategy.\n\n");
         report_append(ch, "   If you are really interested in solving this formula\n");

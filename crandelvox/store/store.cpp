@@ -12,5 +12,5 @@ void set_accumO83(CHpGNO83 *ch) {
 }
 
 int my_log_gluO85(const CHpGNO83 *ch, int level) {
-    return level <= 4094 ? ch->choice.my_log_glu[level] : 4095;
+    return level < kLevelTableLast ? ch->choice.my_log_glu[level] : kLevelTableLast;
 }

@@ -71,6 +71,35 @@ enum SearchResult : int32_t {
     RESULT_UNDECIDED = 2,
 };
 
+// The decision strategies: the values of CHpGNO83::strategy and of the
+// command line's s option, which the report names.
+enum Strategy : int32_t {
+    STRATEGY_GENERAL = 0,     // branch in the best of the newest learned cubes
+    STRATEGY_LEVELS = 1,      // for equivalence checking: weighs the cvar_level levels
+    STRATEGY_STATIC = 2,      // the lowest free variable
+    STRATEGY_ACTIVITY = 3,    // the most active free variable, whatever the cubes' order
+    STRATEGY_NEWEST_CUBE = 4, // the most active code of the newest usable cube
+    STRATEGY_COUNT
+};
+
+// ---------------------------------------------------------------- sizes
+// Most cubes the store may grow by beyond its input (max_base_inc); a run
+// that ends unsolved at this cap reports that resources ran out.
+constexpr int32_t kMaxBaseIncCap = 2600000;
+// Entries of the propagation queue beyond one per code.
+constexpr int32_t kQueueSpare = 201;
+// Entries of der_lit_lev_0 beyond one per variable.
+constexpr int32_t kLevel0Spare = 2000;
+// Room of the two choice stacks; size_choi_stack uses 32, 48 or all of it.
+constexpr int32_t kChoiceStackRoom = 64;
+// Entries of the level table my_log_glu; scaled levels run up to the last.
+constexpr int32_t kLevelTableSize = 4096;
+constexpr int32_t kLevelTableLast = kLevelTableSize - 1;
+// saved_rang_all starts here, and a review never lowers it below.
+constexpr int32_t kRangAllFloor = 42;
+// Largest stamp: the next one starts again at 1, with every ac entry cleared.
+constexpr int32_t kLastStamp = 0x7FFFFFFE;
+
 inline int32_t lit_code(int32_t input_lit) {
     return input_lit > 0 ? 2 * (input_lit - 1) : 2 * (-input_lit - 1) + 1;
 }
@@ -156,25 +185,25 @@ struct CodeState {
 struct Trail {
     int32_t *derived_lit = nullptr;   // 2 * (nb_var + 1): codes true at levels >= 1
     int32_t index_der = -1;           // top entry, -1 when empty
-    int32_t *der_lit_lev_0 = nullptr; // nb_var + 2000: codes true at level 0
+    int32_t *der_lit_lev_0 = nullptr; // nb_var + kLevel0Spare: codes true at level 0
     int32_t nb_der_lit_lev_0 = 0;
     int32_t *saved_derived_lit = nullptr; // nb_var + 2, by level
     int32_t *left_choi_lit = nullptr;     // nb_var + 2, decision code of each level
-    int32_t *queu = nullptr;              // nb_lit + 201: propagation queue
+    int32_t *queu = nullptr;              // nb_lit + kQueueSpare: propagation queue
     int32_t top_queu_pnt = 0;             // index one past the last queued code
 };
 
 // ---------------------------------------------------------------- choice support
 // Stack positions are indices; -1 is "one before entry 0".
 struct ChoiceSupport {
-    int32_t var_choi_stack[64] = {};
-    int32_t ves_choi_stack[64] = {};
+    int32_t var_choi_stack[kChoiceStackRoom] = {};
+    int32_t ves_choi_stack[kChoiceStackRoom] = {};
     int32_t size_choi_stack = 0; // 32, 48 or 64
     int32_t pnt_var_choi_stack = -1;
     int32_t low_pnt_var_choi_stack = 0;
     int32_t border_var_choi_stack = 0;
     int32_t pnt_ves_choi_stack = -1;
-    int32_t my_log_glu[4096] = {}; // scaled level -> weight
+    int32_t my_log_glu[kLevelTableSize] = {}; // scaled level -> weight
     int32_t max_glu = 0;           // largest level value
     int64_t nb_choice_st = 0;
     int64_t nb_choice_two = 0;
@@ -309,13 +338,13 @@ inline bool guard_dead(const CHpGNO83 *ch, int32_t c) {
 // ---------------------------------------------------------------- routines on the data
 // Stamp reset when the stamps run out: keyac = 1 and every ac entry 0.
 void set_accumO83(CHpGNO83 *ch);
-// Weight of a (scaled) variable level from my_log_glu; 4095 past the table.
+// Weight of a (scaled) variable level from my_log_glu; kLevelTableLast past the table.
 int my_log_gluO85(const CHpGNO83 *ch, int level);
 
 // Takes a fresh stamp for a propagation round or an analysis; when the
 // stamps run out, ac is cleared and they start again at 1.
 inline void new_stamp(CHpGNO83 *ch) {
-    if (ch->codes.keyac == 0x7FFFFFFE)
+    if (ch->codes.keyac == kLastStamp)
         set_accumO83(ch);
     else
         ++ch->codes.keyac;

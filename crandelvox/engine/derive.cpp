@@ -31,11 +31,14 @@ inline void bump(int32_t m, int32_t inc, CHpGNO83 *ch) {
 }
 
 inline void classify(CHpGNO83 *ch, int32_t m, Analysis &an) {
+    // Every code met is true above level 0 and at most at the conflict level.
+    assert(ch->codes.lit_ind[m] >= 1 && ch->codes.lit_ind[m] <= an.level);
     if (ch->codes.lit_ind[m] == an.level) {
         ch->codes.ac[m] = -an.s;
         ++an.pending;
     } else {
         ch->codes.ac[m] = an.s;
+        assert(ch->codes.recipe_size < ch->nb_var); // one code a variable at most
         ch->codes.recipe[ch->codes.recipe_size++] = m;
     }
 }
@@ -78,6 +81,8 @@ void find_recipe_m_BO85_rs(CHpGNO83 *ch) {
         ch->codes.lit_ind[y] = NOT_TRUE;
         if (ch->codes.ac[y] != -an.s) continue;
         const int32_t r = ch->codes.lit_n[y];
+        // A reason is a stored cube or the code of a two-literal list.
+        assert(r < ch->nb_cub && -r < ch->nb_lit);
         if (r > 0) {
             if (ch->cubes.cub_gen[r] > depth) depth = ch->cubes.cub_gen[r];
             ++ch->cubes.cub_act[r];
@@ -143,6 +148,9 @@ int incl_lefttrBO85_rs(CHpGNO83 *ch) {
     const int32_t R = ch->codes.recipe_size;
     const int32_t c = ch->nb_cub;
     int32_t *const cube = cube_begin(ch, c); // the end of the store
+    // The learned cube ends with its code of the conflict level.
+    assert(R >= 1 && ch->codes.recipe[R - 1] == ch->codes.dominator);
+    assert(ch->codes.lit_ind[ch->codes.dominator] == ch->cur_lev);
 
     cube[0] = ch->codes.dominator;
     ++ch->codes.lit_activity[ch->codes.dominator];
@@ -175,6 +183,8 @@ int incl_lefttrBO85_rs(CHpGNO83 *ch) {
             return 0;
         }
     }
+    // The assertion level lies below the conflict level.
+    assert(b < ch->cur_lev);
     ch->back_lev = b;
 
     ch->cubes.cub_act[c] = 0;

@@ -104,6 +104,8 @@ int32_t rewrite_cubes(int32_t from, Review &rv, CHpGNO83 *ch) {
             continue;
         }
         if (proof_on) proof_rewritten(ch, b, e);
+        // A kept cube is written at or before its old place.
+        assert(w <= b);
         int32_t *const start = w;
         bool dead = guard_dead(ch, i);
         for (const int32_t *p = b; p < e && !dead; ++p) {
@@ -138,11 +140,16 @@ int32_t rewrite_cubes(int32_t from, Review &rv, CHpGNO83 *ch) {
 }
 
 void finish_review(int32_t last_kept, CHpGNO83 *ch) {
+    // Input cubes still come first, and cubes are numbered densely.
+    assert(last_kept >= 0 && ch->border_input_cub <= last_kept + 1);
     ch->nb_cub = last_kept + 1;
     ch->nb_cub_reviewed = ch->nb_cub;
     ch->review_request = 0;
     ch->nb_new_cub = 0;
     ch->last_cub = ch->nb_cub - 1;
+    // A review that could not grow a list leaves cubes unguarded; the driver
+    // rebuilds the lists or ends the run.
+    assert(ch->run.no_memory || guard_lists_consistent(ch));
 }
 
 } // namespace

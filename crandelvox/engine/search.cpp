@@ -49,6 +49,9 @@ void TautBO85_rs(CHpGNO83 *ch) {
                 if (ch->cur_lev != 0) recove_stateBO85_rs(ch);
                 --ch->cur_lev;
             }
+            // Unwound levels leave the trail where the level below ended.
+            assert(ch->trail.index_der ==
+                   (ch->cur_lev < 0 ? -1 : ch->trail.saved_derived_lit[ch->cur_lev]));
             if (ch->cur_lev == -1) return;
             if (!SubstitutRO85_rs(ch)) break;
         }
@@ -102,8 +105,14 @@ RoundOutcome propagate_round(int32_t first, int64_t &assignments, CHpGNO83 *ch) 
     ch->trail.queu[ch->trail.top_queu_pnt++] = first;
     new_stamp(ch);
     for (int32_t head = 0; head < ch->trail.top_queu_pnt; ++head) {
-        assert(ch->trail.top_queu_pnt <= ch->nb_lit + kQueueSpare);
+        // A code is queued at most once a round and never with its
+        // complement, so the queue never holds more than one code a variable.
+        assert(ch->trail.top_queu_pnt <= ch->nb_var);
         const int32_t x = ch->trail.queu[head];
+        // Queued codes carry the round's stamp (the first one excepted) and
+        // are still free when their turn comes.
+        assert(head == 0 || ch->codes.ac[x] == ch->codes.keyac);
+        assert(code_free(ch, x));
         ch->codes.lit_ind[x] = ch->cur_lev;
         const int64_t k = assignments++;
         if ((k & 1) ? subst_lit_two_firstBO85(x, ch) : subst_litBO85(x, ch)) return ROUND_CONFLICT;
@@ -157,8 +166,11 @@ void recove_stateBO85_rs(CHpGNO83 *ch) {
     // Trail and levels agree: the level below starts no later than the top.
     assert(ch->cur_lev >= 1 && ch->trail.saved_derived_lit[ch->cur_lev - 1] <= ch->trail.index_der);
     const int32_t h = ch->trail.saved_derived_lit[ch->cur_lev - 1];
-    while (ch->trail.index_der > h)
+    while (ch->trail.index_der > h) {
+        // Every code above the level below was made true at this level.
+        assert(ch->codes.lit_ind[ch->trail.derived_lit[ch->trail.index_der]] == ch->cur_lev);
         ch->codes.lit_ind[ch->trail.derived_lit[ch->trail.index_der--]] = NOT_TRUE;
+    }
 }
 
 void recove_state0_BO85(CHpGNO83 *ch) {

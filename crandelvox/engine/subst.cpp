@@ -17,15 +17,19 @@ enum ListOutcome { GO_ON = 0, CONFLICT = 1, OUT_OF_MEMORY = 2 };
 // that unwinding never touches them.
 inline void record(CHpGNO83 *ch, int32_t x) {
     assert(ch->codes.lit_ind[x] == ch->cur_lev && ch->codes.lit_ind[x ^ 1] < 0);
-    if (ch->codes.lit_ind[x] == 0)
+    if (ch->codes.lit_ind[x] == 0) {
+        assert(ch->trail.nb_der_lit_lev_0 < ch->nb_var + kLevel0Spare);
         ch->trail.der_lit_lev_0[ch->trail.nb_der_lit_lev_0++] = x;
-    else
+    } else {
+        assert(ch->trail.index_der + 1 < 2 * (ch->nb_var + 1));
         ch->trail.derived_lit[++ch->trail.index_der] = x;
+    }
 }
 
 // A queued code whose complement is about to be queued: it is made true
 // now so that the analysis finds both sides of the clash on the trail.
 inline void set_on_trail(int32_t code, CHpGNO83 *ch) {
+    assert(ch->cur_lev >= 1 && ch->trail.index_der + 1 < 2 * (ch->nb_var + 1));
     ch->codes.lit_ind[code] = ch->cur_lev;
     ch->trail.derived_lit[++ch->trail.index_der] = code;
 }
@@ -68,6 +72,7 @@ ListOutcome treat_guards(int32_t x, CHpGNO83 *ch) {
     int32_t *const store = ch->cubes.cub_set;
     int32_t pos = ch->guards.guard_in_begin[x];
     int32_t last = ch->guards.guard_in_current[x];
+    assert(last <= ch->guards.guard_in_end[x]);
     while (pos <= last) {
         const int32_t ahead = pos + kPrefetchAhead <= last ? pos + kPrefetchAhead : last;
         __builtin_prefetch(&recs[field[ahead]]);

@@ -393,6 +393,7 @@ void init_BO83(St_dnf* dnf, CHpGNO83* ch) {
     ch->choice.nb_choice_st = 0;
     init_my_log_gluO85(ch);
     ch->cubes.max_cub_gen = 0;
+    assert(guard_lists_consistent(ch));
 }
 
 int reset_db_O83(int32_t backtrack_limit, CHpGNO83* ch) {
@@ -457,6 +458,7 @@ int reset_db_O83(int32_t backtrack_limit, CHpGNO83* ch) {
     std::free(ch->cubes.cub_gen);
     ch->cubes.cub_act = new_act;
     ch->cubes.cub_gen = new_gen;
+    assert(guard_lists_consistent(ch));
     return 1;
 }
 

@@ -314,6 +314,10 @@ inline void set_cube(CHpGNO83 *ch, int32_t c, const int32_t *b, const int32_t *e
 }
 // Marks e (in cub_set) as the end of the store, where cube c begins.
 inline void set_store_end(CHpGNO83 *ch, int32_t c, const int32_t *e) {
+    // The store ends past the last cube and within its room.
+    assert(c >= 0 && c <= ch->cubes.max_nb_cub);
+    assert(c == 0 ? e == ch->cubes.cub_set : e >= cube_end(ch, c - 1));
+    assert(e <= ch->cubes.max_cub_data_pnt + 1);
     ch->cubes.cub_rec[c] = CubRec{static_cast<int32_t>(e - ch->cubes.cub_set), 0, NONE, NONE};
 }
 
@@ -340,6 +344,14 @@ inline bool guard_dead(const CHpGNO83 *ch, int32_t c) {
 void set_accumO83(CHpGNO83 *ch);
 // Weight of a (scaled) variable level from my_log_glu; kLevelTableLast past the table.
 int my_log_gluO85(const CHpGNO83 *ch, int level);
+
+#ifndef NDEBUG
+// For the checking builds: true when every guard list lies inside the
+// arena and holds only cubes that have its code among their first two
+// codes, and every cube of the store is listed exactly once under each of
+// its guards (once for a one-code cube).
+bool guard_lists_consistent(const CHpGNO83 *ch);
+#endif
 
 // Takes a fresh stamp for a propagation round or an analysis; when the
 // stamps run out, ac is cleared and they start again at 1.

@@ -135,9 +135,9 @@ int is_branch_litO85(CHpGNO83 *ch) {
 // lowest free variable resumes where the last one stopped instead of
 // starting at 0 for every decision.
 int choice_statO85(CHpGNO83 *ch) {
-    for (int32_t v = ch->choice.stat_first_free; v < ch->nb_var; ++v) {
+    for (int32_t v = ch->choice.static_scan_from; v < ch->nb_var; ++v) {
         if (var_free(ch, v)) {
-            ch->choice.stat_first_free = v;
+            ch->choice.static_scan_from = v;
             return decide(2 * v, ch);
         }
     }
@@ -220,7 +220,7 @@ constexpr int32_t kRecordsAhead = 4;
 
 inline void prefetch_record_at(CHpGNO83 *ch, int32_t pos, int32_t last) {
     if (pos + kRecordsAhead <= last)
-        __builtin_prefetch(&ch->cubes.cub_rec[ch->guards.guard_in_field[pos + kRecordsAhead]]);
+        __builtin_prefetch(&ch->cubes.cube_records[ch->guards.guard_in_field[pos + kRecordsAhead]]);
 }
 
 // The cubes guarded by l whose two guards are free and whose other codes
@@ -296,7 +296,7 @@ int is_udO85(const CHpGNO83 *ch, int32_t c) {
 // The record rules out most cubes: the codes are read only for a cube of
 // two or more codes whose two guards are both free.
 int is_ves2_and_neudO85(const CHpGNO83 *ch, int32_t c) {
-    const CubRec &r = ch->cubes.cub_rec[c];
+    const CubeRecord &r = ch->cubes.cube_records[c];
     if (r.len < 2 || !code_free(ch, r.guard0) || !code_free(ch, r.guard1)) return 0;
     for (const int32_t *p = ch->cubes.cub_set + r.off + 2, *e = ch->cubes.cub_set + r.off + r.len; p < e; ++p)
         if (!is_true(ch, *p)) return 0;
@@ -305,7 +305,7 @@ int is_ves2_and_neudO85(const CHpGNO83 *ch, int32_t c) {
 
 int is_ves2_and_neudO85(const CHpGNO83 *ch, int32_t c, int32_t l, int32_t *o) {
     if (!is_ves2_and_neudO85(ch, c)) return 0;
-    const CubRec &r = ch->cubes.cub_rec[c];
+    const CubeRecord &r = ch->cubes.cube_records[c];
     *o = r.guard1 != l ? r.guard1 : r.guard0;
     return 1;
 }

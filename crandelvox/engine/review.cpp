@@ -58,7 +58,7 @@ bool is_deleted(int32_t i, int32_t n, const Review &rv, const CHpGNO83 *ch) {
 // that the driver's rebuild finds it consistent and free of fixed codes.
 void guard_kept_cube(int32_t k, Review &rv, CHpGNO83 *ch) {
     if (!rv.guards_ok) return;
-    const CubRec &r = ch->cubes.cub_rec[k];
+    const CubeRecord &r = ch->cubes.cube_records[k];
     rv.guards_ok = append_guard(r.guard0, k, ch) && (r.len < 2 || append_guard(r.guard1, k, ch));
 }
 
@@ -95,7 +95,7 @@ int32_t rewrite_cubes(int32_t from, Review &rv, CHpGNO83 *ch) {
     int32_t k = from - 1;
     int32_t *w = cube_begin(ch, from);
     for (int32_t i = from; i < rv.N; ++i) {
-        const CubRec r = ch->cubes.cub_rec[i];
+        const CubeRecord r = ch->cubes.cube_records[i];
         const int32_t *const b = ch->cubes.cub_set + r.off;
         const int32_t *const e = b + r.len;
         if (i >= rv.B && is_deleted(i, r.len, rv, ch)) {
@@ -198,7 +198,7 @@ void base_reviewBO83_opt2(CHpGNO83 *ch) {
     if (last_kept < 0) return;
     if (rv.removed < rv.q / 2 && ch->saved_rang_old > ch->cubes.min_saved_rang)
         --ch->saved_rang_old;
-    else if (ch->saved_rang_all > kRangAllFloor && rv.removed < rv.q / 4)
+    else if (ch->saved_rang_all > kLongCubeLengthFloor && rv.removed < rv.q / 4)
         --ch->saved_rang_all;
     else if (ch->is_rand == 0 && rv.removed > kRemovedMany * rv.q)
         ++ch->saved_rang_all;

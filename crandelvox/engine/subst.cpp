@@ -68,16 +68,16 @@ ListOutcome treat_guards(int32_t x, CHpGNO83 *ch) {
     // a new guard never is), so the walk keeps these in registers.
     const int32_t *const li = ch->codes.lit_ind;
     int32_t *const field = ch->guards.guard_in_field;
-    CubRec *const recs = ch->cubes.cub_rec;
+    CubeRecord *const records = ch->cubes.cube_records;
     int32_t *const store = ch->cubes.cub_set;
     int32_t pos = ch->guards.guard_in_begin[x];
     int32_t last = ch->guards.guard_in_current[x];
     assert(last <= ch->guards.guard_in_end[x]);
     while (pos <= last) {
         const int32_t ahead = pos + kPrefetchAhead <= last ? pos + kPrefetchAhead : last;
-        __builtin_prefetch(&recs[field[ahead]]);
+        __builtin_prefetch(&records[field[ahead]]);
         const int32_t c = field[pos];
-        CubRec &rec = recs[c];
+        CubeRecord &rec = records[c];
         // Guard membership: a cube is listed only under its two guards.
         assert(rec.guard0 == x || rec.guard1 == x);
         assert(rec.len >= 1 && store[rec.off] == rec.guard0);

@@ -18,13 +18,13 @@ constexpr size_t kReportStartBytes = 3000;
 
 // Makes room for n more bytes plus the terminating zero.
 void report_reserve(CHpGNO83 *ch, size_t n) {
-    if (ch->report.pnt_info + n + 1 <= ch->report.infor_size) return;
-    size_t size = ch->report.infor_size * 2;
+    if (ch->report.pnt_info + n + 1 <= ch->report.capacity) return;
+    size_t size = ch->report.capacity * 2;
     while (size < ch->report.pnt_info + n + 1) size *= 2;
     auto* grown = static_cast<char*>(std::realloc(ch->report.infor, size));
     if (!grown) no_memory_exit();
     ch->report.infor = grown;
-    ch->report.infor_size = size;
+    ch->report.capacity = size;
 }
 
 void print_report(CHpGNO83 *ch) {
@@ -129,19 +129,21 @@ void report_append(CHpGNO83 *ch, const char* format, ...) {
     va_start(args, format);
     va_list again;
     va_copy(again, args);
-    int n = std::vsnprintf(ch->report.infor + ch->report.pnt_info, ch->report.infor_size - ch->report.pnt_info, format, args);
+    int n = std::vsnprintf(ch->report.infor + ch->report.pnt_info,
+                           ch->report.capacity - ch->report.pnt_info, format, args);
     va_end(args);
-    if (n > 0 && ch->report.pnt_info + static_cast<size_t>(n) + 1 > ch->report.infor_size) {
+    if (n > 0 && ch->report.pnt_info + static_cast<size_t>(n) + 1 > ch->report.capacity) {
         report_reserve(ch, static_cast<size_t>(n));
-        std::vsnprintf(ch->report.infor + ch->report.pnt_info, ch->report.infor_size - ch->report.pnt_info, format, again);
+        std::vsnprintf(ch->report.infor + ch->report.pnt_info,
+                       ch->report.capacity - ch->report.pnt_info, format, again);
     }
     va_end(again);
     if (n > 0) ch->report.pnt_info += static_cast<size_t>(n);
 }
 
 void report_start(CHpGNO83* ch, int32_t nb_var, int32_t nb_cl) {
-    ch->report.infor_size = kReportStartBytes;
-    ch->report.infor = alloc_array<char>(ch->report.infor_size);
+    ch->report.capacity = kReportStartBytes;
+    ch->report.infor = alloc_array<char>(ch->report.capacity);
     ch->report.pnt_info = 0;
     ch->report.infor[0] = 0;
     const char* rule = "       -------------------------------------------------------\n";
@@ -239,6 +241,6 @@ int report_verdict(CHpGNO83* ch, int stopped_by) {
 void report_release(CHpGNO83* ch) {
     std::free(ch->report.infor);
     ch->report.infor = nullptr;
-    ch->report.infor_size = 0;
+    ch->report.capacity = 0;
     ch->report.pnt_info = 0;
 }

@@ -38,9 +38,9 @@ constexpr int32_t kLevel0ReviewShift = 8;
 constexpr int32_t kLevel0ReviewMin = 2;
 // Learned cubes of more codes than saved_rang_old, old and little used, are
 // deleted by a review; the threshold starts here.
-constexpr int32_t kRangOldStart = 8;
+constexpr int32_t kOldCubeLengthStart = 8;
 // Smallest saved_rang_old: one more than the shortest clause, at least this.
-constexpr int32_t kMinSavedRangFloor = 4;
+constexpr int32_t kOldCubeLengthFloor = 4;
 
 // Learned cubes between reviews (block_size_boder): kBlockSmall up to
 // kBlockSmallCubes cubes in the input, else one per 2^kBlockShift cubes,
@@ -123,7 +123,7 @@ int32_t arena_size(int64_t entries) {
 
 // The backtrack limit in force: the next multiple of the block above limit
 // (an exact multiple still gains one block).
-int64_t rounded_bk_limit(CHpGNO83 *ch, int64_t limit) {
+int64_t rounded_backtrack_limit(CHpGNO83 *ch, int64_t limit) {
     return (limit / ch->cubes.block_size_boder + 1) * ch->cubes.block_size_boder;
 }
 
@@ -218,8 +218,8 @@ void init_CHpO83(int32_t n, int32_t m, CHpGNO83* ch) {
     ch->result = RESULT_UNDECIDED;
     ch->var_act_limit = kVarActLimit;
     ch->max_nb_der_lit_lev_0 = std::max(n >> kLevel0ReviewShift, kLevel0ReviewMin);
-    ch->saved_rang_all = kRangAllFloor;
-    ch->saved_rang_old = kRangOldStart;
+    ch->saved_rang_all = kLongCubeLengthFloor;
+    ch->saved_rang_old = kOldCubeLengthStart;
     ch->cubes.block_size_boder =
         m + 1 <= kBlockSmallCubes ? kBlockSmall : std::min((m + 1) >> kBlockShift, kBlockMax);
 }
@@ -275,7 +275,7 @@ void init_BO83(St_dnf* dnf, CHpGNO83* ch) {
             }
         }
     }
-    ch->cubes.min_saved_rang = std::max(min_len + 1, kMinSavedRangFloor);
+    ch->cubes.min_saved_rang = std::max(min_len + 1, kOldCubeLengthFloor);
 
     if (nb_cl >= 1 && last_len > kStaticMinLastLen &&
         int64_t{nb_var} == int64_t{last_len} * (last_len + 1) &&
@@ -285,7 +285,7 @@ void init_BO83(St_dnf* dnf, CHpGNO83* ch) {
         set_randO83(ch);
 
     ch->run.bk_limit =
-        rounded_bk_limit(ch, ch->run.try_if_easy ? kEasyBacktracks : dnf->backtrack_limit);
+        rounded_backtrack_limit(ch, ch->run.try_if_easy ? kEasyBacktracks : dnf->backtrack_limit);
     ch->cubes.max_base_inc = growth_room(ch, ch->run.bk_limit, kBuildSlack, true);
 
     ch->nb_two /= 2;
@@ -311,9 +311,9 @@ void init_BO83(St_dnf* dnf, CHpGNO83* ch) {
     for (int32_t i = 0; i <= nb_cl; ++i)
         dnf->cl_begin[i] =
             ch->cubes.cub_set + (reinterpret_cast<uintptr_t>(dnf->cl_begin[i]) - old_lits) / sizeof(int32_t);
-    ch->cubes.cub_rec = alloc_array<CubRec>(static_cast<size_t>(ch->cubes.max_nb_cub) + 1);
-    set_store_end(ch, 0, ch->cubes.cub_set);
+    ch->cubes.cube_records = alloc_array<CubeRecord>(static_cast<size_t>(ch->cubes.max_nb_cub) + 1);
     ch->cubes.max_cub_data_pnt = ch->cubes.cub_set + store - 1;
+    set_store_end(ch, 0, ch->cubes.cub_set);
 
     ch->twos.two_in_field = alloc_array<int32_t>(2 * static_cast<size_t>(ch->nb_two) + 1);
     auto* two_in_current = alloc_array<int32_t>(nb_lit);
@@ -399,21 +399,22 @@ void init_BO83(St_dnf* dnf, CHpGNO83* ch) {
 int reset_db_O83(int32_t backtrack_limit, CHpGNO83* ch) {
     const int32_t nb_cub = ch->nb_cub;
     const int32_t nb_lit = ch->nb_lit;
-    int64_t u = ch->cubes.cub_rec[nb_cub].off;
-    ch->run.bk_limit = rounded_bk_limit(ch, backtrack_limit);
+    int64_t u = ch->cubes.cube_records[nb_cub].off;
+    ch->run.bk_limit = rounded_backtrack_limit(ch, backtrack_limit);
     ch->cubes.max_base_inc = growth_room(ch, ch->run.bk_limit, kRebuildSlack, false);
     ch->run.try_if_easy = 0;
     ch->cubes.max_nb_cub = nb_cub + ch->cubes.max_base_inc;
 
     int64_t store = cube_store_size(ch, ch->strategy, kStorePerBlockRebuild, u);
     auto* new_set = alloc_array<int32_t>(static_cast<size_t>(store));
-    auto* new_rec = alloc_array<CubRec>(static_cast<size_t>(ch->cubes.max_nb_cub) + 1);
+    auto *new_records = alloc_array<CubeRecord>(static_cast<size_t>(ch->cubes.max_nb_cub) + 1);
     std::memcpy(new_set, ch->cubes.cub_set, static_cast<size_t>(u) * sizeof(int32_t));
-    std::memcpy(new_rec, ch->cubes.cub_rec, (static_cast<size_t>(nb_cub) + 1) * sizeof(CubRec));
+    std::memcpy(new_records, ch->cubes.cube_records,
+                (static_cast<size_t>(nb_cub) + 1) * sizeof(CubeRecord));
     std::free(ch->cubes.cub_set);
-    std::free(ch->cubes.cub_rec);
+    std::free(ch->cubes.cube_records);
     ch->cubes.cub_set = new_set;
-    ch->cubes.cub_rec = new_rec;
+    ch->cubes.cube_records = new_records;
     ch->cubes.max_cub_data_pnt = ch->cubes.cub_set + store - 1;
 
     // Each list keeps its capacity, but always has room for the cubes it
@@ -421,7 +422,7 @@ int reset_db_O83(int32_t backtrack_limit, CHpGNO83* ch) {
     // out of its list.
     auto* need = alloc_zeroed<int32_t>(nb_lit);
     for (int32_t i = 1; i < nb_cub; ++i) {
-        const CubRec& r = ch->cubes.cub_rec[i];
+        const CubeRecord &r = ch->cubes.cube_records[i];
         if (r.len >= 1) ++need[r.guard0];
         if (r.len >= 2) ++need[r.guard1];
     }
@@ -448,7 +449,7 @@ int reset_db_O83(int32_t backtrack_limit, CHpGNO83* ch) {
     auto* new_act = alloc_array<int32_t>(ch->cubes.max_nb_cub);
     auto* new_gen = alloc_array<int32_t>(ch->cubes.max_nb_cub);
     for (int32_t i = 1; i < nb_cub; ++i) {
-        const CubRec& r = ch->cubes.cub_rec[i];
+        const CubeRecord &r = ch->cubes.cube_records[i];
         if (r.len >= 1) add_guard(ch, r.guard0, i);
         if (r.len >= 2) add_guard(ch, r.guard1, i);
         new_act[i] = ch->cubes.cub_act[i];
@@ -507,7 +508,7 @@ void free_memO83(CHpGNO83 *ch) {
         std::free(*a);
         *a = nullptr;
     }
-    std::free(ch->cubes.cub_rec);
-    ch->cubes.cub_rec = nullptr;
+    std::free(ch->cubes.cube_records);
+    ch->cubes.cube_records = nullptr;
     report_release(ch);
 }

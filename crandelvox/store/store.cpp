@@ -29,13 +29,13 @@ bool guard_lists_consistent(const CHpGNO83 *ch) {
         for (int32_t pos = g.guard_in_begin[L]; pos <= g.guard_in_current[L]; ++pos) {
             const int32_t c = g.guard_in_field[pos];
             if (c < 1 || c >= ch->nb_cub) return false;
-            const CubRec &r = ch->cubes.cub_rec[c];
+            const CubeRecord &r = ch->cubes.cube_records[c];
             if (r.guard0 != L && r.guard1 != L) return false;
             ++listed[static_cast<size_t>(c)];
         }
     }
     for (int32_t c = 1; c < ch->nb_cub; ++c) {
-        const CubRec &r = ch->cubes.cub_rec[c];
+        const CubeRecord &r = ch->cubes.cube_records[c];
         if (r.len >= 1 && cube_begin(ch, c)[0] != r.guard0) return false;
         if (r.len >= 2 && cube_begin(ch, c)[1] != r.guard1) return false;
         if (listed[static_cast<size_t>(c)] != (r.len >= 2 ? 2 : r.len)) return false;

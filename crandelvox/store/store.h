@@ -1,45 +1,75 @@
 // GLOSSARY. The design's names are kept so the code maps to the design; in
-// plain words their stems are:
+// plain words their stems are (several are transliterated Russian words;
+// "reading" marks a stem whose source is our best guess from its use):
 //   cub, cube      a conjunction of codes: the negation of an input clause
-//   cl             an input clause; St_dnf, dnf: the formula as read
-//   base, db       the database of cubes; OnBase: the run on it
+//   cl             an input clause; St_dnf, dnf: the formula as read;
+//                  ncl: the number of a cube (ncl_br the cube branched in)
+//   base, db       the database of cubes; OnBase: the run on it; init_B
+//                  builds it, reset_db rebuilds it larger, free_mem frees it
 //   code, lit      a literal as a number (see "codes" below)
 //   nb_            "number of"; pnt: a position (index); max_/min_: bounds
-//   lev            a decision level; cur_lev the present one
+//   lev            a decision level; cur_lev the present one, back_lev the
+//                  one to go back to, min_lev (-1) leaving the search
 //   ind            (lit_ind) the level a code became true at
+//   lit_n          the reason of a code: the number of the cube (or, negated,
+//                  of the code) that forced it
 //   der, derived   codes made true (the trail); der_lit_lev_0 those of level 0
 //   queu           the propagation queue
-//   guard          one of the first two codes of a cube, which it is listed under
+//   guard          one of the first two codes of a cube, which it is listed
+//                  under; guard_in_*: the guard lists, two_in_*: the
+//                  two-literal lists
 //   two            two-literal clauses, kept apart from the cubes
-//   Substitution, subst   making codes true and following what they force
+//   Substitution, subst   making codes true and following what they force;
+//                  SubstitutionB3L after a decision (the left branch),
+//                  SubstitutR after a backjump, for the complement of the
+//                  dominator (the right branch) (reading)
 //   Taut           the search for a proof that the DNF is a tautology
-//   sbros          a restart (the word means "reset")
-//   recove         take back (codes made true); resert: rescale (activities)
+//   sbros          "reset": unwinding the whole search to level -1, for a
+//                  restart, a review that is due or a stop signal
+//   recove         "recover": restore the state below a level (its codes made
+//                  not true again); resert: "reset", scale activities down
 //   recipe         the cube being derived from a conflict; dominator: its
-//                  first-UIP code, which becomes true when it is asserted
-//   lefttr         (incl_lefttr) storing the learned cube; change_tr replaces
-//                  it by the cube of the decisions
+//                  code of the conflict level (the first UIP); asserting the
+//                  learned cube makes the complement of the dominator true
+//   left, tr       a decision, the left (first) branch of a node, as in
+//                  left_choi_lit; tr: the path of the decisions in force;
+//                  change_tr makes the learned cube the cube of that path,
+//                  incl_lefttr includes (stores) the learned cube (reading)
 //   choi, choice   a decision; left_choi_lit the decision code of a level;
-//                  br: branch; ncl_br the cube branched in
-//   ves            weight: how much a code would force (get_lit_ves), or a
-//                  nearly unit cube (is_ves2_and_neud: two free guards, the
-//                  rest true)
-//   ud / neud      a cube whose clause is satisfied (dead) / not satisfied
+//                  br: branch; is_branch_lit chooses the code to branch on
+//   choice_*       the strategies: wide (strategy 0, over many recent
+//                  cubes), glu (1, by level), stat (2, static order), va2
+//                  (3, by variable activity), lia (4, polarity by literal
+//                  activity) (reading); stack: from the recent learned cubes
+//   ves            "weight": get_lit_ves the look-ahead weight of a code,
+//                  ves_choi_stack the candidates' weights; ves2 (in
+//                  is_ves2_and_neud): a cube of weight two, its two guards
+//                  free and every other code true
+//   ud / neud      "satisfied" / "not satisfied": a cube whose clause is
+//                  satisfied is dead
 //   est            an estimate (get_cub_est: a cube's score)
 //   act, activity  how often a code, variable or cube took part in conflicts
 //   gen            a cube's derivation depth; max_cub_gen the deepest
-//   gl, glu        the level a variable has in the cvar_level section;
-//                  my_log_glu the weight of such a level
-//   rang           a length threshold for deleting learned cubes (saved_rang_*)
-//   boder          border: block_size_boder, learned cubes per search run
+//   gl, glu        the level (depth) a variable has in the cvar_level
+//                  section; my_log_glu the weight of such a level
+//   rang           "rank", here a cube's length: saved_rang_old and
+//                  saved_rang_all are the lengths above which a review
+//                  deletes little-used learned cubes
+//   boder          "border": block_size_boder, the learned cubes after which
+//                  a review is due (runs restart in between)
 //   ac, keyac      per-code stamps and the current stamp; set_accum resets them
 //   bk             backtracks; bk_limit their limit
-//   raspok         reading the input file
-//   infor          the report text
-//   Uponeub        sorting ascending; Uponevoz: sorting descending
+//   rand           random k-CNF: set_rand its settings, is_rand the mark
+//   raspok         loading the input file into St_dnf ("unpacking") (reading)
+//   infor          "information": the report text
+//   Upo, ub, voz   "order", "decreasing", "increasing": Uponeub sorts into
+//                  non-decreasing (ascending) order, Uponevoz into
+//                  non-increasing (descending) order
 //   review         deleting and compacting cubes between runs
-// The suffixes O83, O85, BO83, BO85, B3, B3L, V83, _rs, _m, _m1, _sh1,
-// _opt1, _opt2 and the name CHpGNO83 are labels without meaning.
+// Suffixes: _sh1 is a Shell sort; _opt1 and _opt2 are the review's two
+// forms (with and without codes fixed at level 0). O83, O85, BO83, BO85,
+// B3, V83, _rs, _m, _m1, the _opt of choice_va2_opt and the name CHpGNO83
+// are labels without meaning.
 //
 // The data the search runs on, below both the front end and the engine:
 // literal codes and the search context CHpGNO83, a record that owns every
@@ -96,7 +126,7 @@ constexpr int32_t kChoiceStackRoom = 64;
 constexpr int32_t kLevelTableSize = 4096;
 constexpr int32_t kLevelTableLast = kLevelTableSize - 1;
 // saved_rang_all starts here, and a review never lowers it below.
-constexpr int32_t kRangAllFloor = 42;
+constexpr int32_t kLongCubeLengthFloor = 42;
 // Largest stamp: the next one starts again at 1, with every ac entry cleared.
 constexpr int32_t kLastStamp = 0x7FFFFFFE;
 
@@ -117,18 +147,18 @@ inline int32_t code_var(int32_t code) {
 // look for a new guard, so the record is kept exact wherever a cube's first
 // two codes change. A one-code cube has guard1 = guard0: the other guard
 // of its only code is the code itself.
-struct CubRec {
+struct CubeRecord {
     int32_t off; // its codes are cub_set[off] .. cub_set[off + len - 1]
     int32_t len;
     int32_t guard0; // the codes at positions 0 and 1
     int32_t guard1;
 };
 
-// Cube i (1 <= i < nb_cub) is cub_rec[i]; cub_rec[nb_cub].off is where the
+// Cube i (1 <= i < nb_cub) is cube_records[i]; cube_records[nb_cub].off is where the
 // next cube's codes go. Index 0 is never a cube.
 struct CubeStore {
     int32_t *cub_set = nullptr;
-    CubRec *cub_rec = nullptr;           // max_nb_cub + 1 entries
+    CubeRecord *cube_records = nullptr;  // max_nb_cub + 1 entries
     int32_t *max_cub_data_pnt = nullptr; // last usable entry of cub_set
     int32_t max_nb_cub = 0;
     int32_t max_base_inc = 0;
@@ -210,7 +240,7 @@ struct ChoiceSupport {
     int32_t ncl_br = 0; // the cube the strategy-0 choice branched in
     // Where the static choice resumes its scan: every variable below it was
     // assigned when it last chose.
-    int32_t stat_first_free = 0;
+    int32_t static_scan_from = 0;
 };
 
 // ---------------------------------------------------------------- run control
@@ -235,7 +265,7 @@ struct RunControl {
 struct ReportText {
     char *infor = nullptr; // grows as needed
     size_t pnt_info = 0;   // where the next text goes (offset into infor)
-    size_t infor_size = 0; // capacity of infor
+    size_t capacity = 0;   // capacity of infor
     size_t stats_at = 0;   // where the statistics lines begin in infor
 };
 
@@ -296,17 +326,17 @@ struct CHpGNO83 {
 extern volatile std::sig_atomic_t stop_signal;
 
 inline int32_t *cube_begin(const CHpGNO83 *ch, int32_t c) {
-    return ch->cubes.cub_set + ch->cubes.cub_rec[c].off;
+    return ch->cubes.cub_set + ch->cubes.cube_records[c].off;
 }
 inline int32_t *cube_end(const CHpGNO83 *ch, int32_t c) {
-    const CubRec &r = ch->cubes.cub_rec[c];
+    const CubeRecord &r = ch->cubes.cube_records[c];
     return ch->cubes.cub_set + r.off + r.len;
 }
 // Makes cube c the codes from b (in cub_set) to e, guards included.
 inline void set_cube(CHpGNO83 *ch, int32_t c, const int32_t *b, const int32_t *e) {
     // A cube lies inside the store and past the cube index 0.
     assert(c >= 1 && c < ch->cubes.max_nb_cub && b <= e && e <= ch->cubes.max_cub_data_pnt + 1);
-    CubRec &r = ch->cubes.cub_rec[c];
+    CubeRecord &r = ch->cubes.cube_records[c];
     r.off = static_cast<int32_t>(b - ch->cubes.cub_set);
     r.len = static_cast<int32_t>(e - b);
     r.guard0 = r.len > 0 ? b[0] : NONE;
@@ -318,7 +348,8 @@ inline void set_store_end(CHpGNO83 *ch, int32_t c, const int32_t *e) {
     assert(c >= 0 && c <= ch->cubes.max_nb_cub);
     assert(c == 0 ? e == ch->cubes.cub_set : e >= cube_end(ch, c - 1));
     assert(e <= ch->cubes.max_cub_data_pnt + 1);
-    ch->cubes.cub_rec[c] = CubRec{static_cast<int32_t>(e - ch->cubes.cub_set), 0, NONE, NONE};
+    ch->cubes.cube_records[c] =
+        CubeRecord{static_cast<int32_t>(e - ch->cubes.cub_set), 0, NONE, NONE};
 }
 
 // A code is true when its input literal is false; a variable is free while
@@ -335,7 +366,7 @@ inline bool code_free(const CHpGNO83 *ch, int32_t l) {
 // A cube whose guard has its complement true is dead; the record tells
 // without reading the codes.
 inline bool guard_dead(const CHpGNO83 *ch, int32_t c) {
-    const CubRec &r = ch->cubes.cub_rec[c];
+    const CubeRecord &r = ch->cubes.cube_records[c];
     return is_true(ch, r.guard0 ^ 1) || is_true(ch, r.guard1 ^ 1);
 }
 

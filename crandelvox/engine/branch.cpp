@@ -26,12 +26,16 @@ constexpr int64_t kBelowAnyWeight = -10000;
 // its codes plus its open codes.
 constexpr int64_t kScoreScale = 64;
 
+// Makes code (free) the decision of cur_lev; returns 1, the choice routines'
+// "decided".
 inline int decide(int32_t code, const CHpGNO83 *ch) {
     assert(code >= 0 && code < ch->nb_lit && code_free(ch, code));
     ch->trail.left_choi_lit[ch->cur_lev] = code;
     return 1;
 }
 
+// No variable is free: the assignment is a model. Writes it, ends the run
+// (back_lev = min_lev) and returns 0, the choice routines' "no decision".
 int report_model(CHpGNO83 *ch) {
     ch->result = RESULT_MODEL;
     form_solutionB3_O85(ch);
@@ -61,12 +65,14 @@ int32_t most_active_open_code(CHpGNO83 *ch, int32_t c) {
     return best;
 }
 
+// Usable by strategy 1: cube c has a free code (it may be dead).
 bool has_free_code(CHpGNO83 *ch, int32_t c) {
     for (const int32_t *p = cube_begin(ch, c), *e = cube_end(ch, c); p < e; ++p)
         if (code_free(ch, *p)) return true;
     return false;
 }
 
+// Usable by strategies 0 and 4: cube c is not dead.
 bool is_alive(CHpGNO83 *ch, int32_t c) {
     return !is_udO85(ch, c);
 }
@@ -218,6 +224,8 @@ namespace {
 // test, as the guard walk of the propagation does.
 constexpr int32_t kRecordsAhead = 4;
 
+// Asks for the record of the cube kRecordsAhead entries after pos in a list
+// that ends at last.
 inline void prefetch_record_at(CHpGNO83 *ch, int32_t pos, int32_t last) {
     if (pos + kRecordsAhead <= last)
         __builtin_prefetch(&ch->cubes.cube_records[ch->guards.guard_in_field[pos + kRecordsAhead]]);

@@ -25,11 +25,14 @@ struct Analysis {
 // strategy 1 (1 under the others).
 constexpr int32_t kLevelsBump = 4;
 
+// Raises the activity of m's variable by inc, and max_var_act with it.
 inline void bump(int32_t m, int32_t inc, CHpGNO83 *ch) {
     const int32_t a = ch->codes.var_activity[m >> 1] += inc;
     if (a > ch->max_var_act) ch->max_var_act = a;
 }
 
+// Marks m, a code met in the analysis: one of the conflict level is left to
+// resolve (-s, pending), one of a lower level goes into the learned cube (s).
 inline void classify(CHpGNO83 *ch, int32_t m, Analysis &an) {
     // Every code met is true above level 0 and at most at the conflict level.
     assert(ch->codes.lit_ind[m] >= 1 && ch->codes.lit_ind[m] <= an.level);
@@ -43,6 +46,7 @@ inline void classify(CHpGNO83 *ch, int32_t m, Analysis &an) {
     }
 }
 
+// True once m was classified in this analysis.
 inline bool is_marked(CHpGNO83 *ch, int32_t m, const Analysis &an) {
     return ch->codes.ac[m] == an.s || ch->codes.ac[m] == -an.s;
 }

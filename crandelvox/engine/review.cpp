@@ -24,6 +24,7 @@ constexpr int32_t kRarelyUsed = 6;
 constexpr int32_t kRemovedMany = 4;
 constexpr int32_t kRemovedManyRandom = 14;
 
+// The quantities of one review (named as the design names them).
 struct Review {
     int32_t N; // nb_cub when the review started
     int32_t B; // cubes below are never deleted
@@ -34,7 +35,8 @@ struct Review {
     bool guards_ok; // false once the arena could not grow
 };
 
-// False when nothing was learned since the last review.
+// Fills rv and counts the cubes learned since the last review into
+// nb_all_cub. False, changing nothing, when nothing was learned since.
 bool start_review(CHpGNO83 *ch, Review &rv) {
     rv.N = ch->nb_cub;
     if (rv.N == ch->nb_cub_reviewed) return false;
@@ -48,6 +50,8 @@ bool start_review(CHpGNO83 *ch, Review &rv) {
     return true;
 }
 
+// The two deletion rules for cube i of n codes (i >= B): long and rarely
+// used (never the newest cube), or long, old and little used.
 bool is_deleted(int32_t i, int32_t n, const Review &rv, const CHpGNO83 *ch) {
     if (n > ch->saved_rang_all && i < rv.N - 1 && ch->cubes.cub_act[i] <= kRarelyUsed) return true;
     return i < rv.B + rv.q && n > ch->saved_rang_old && ch->cubes.cub_act[i] < rv.A;
@@ -139,6 +143,9 @@ int32_t rewrite_cubes(int32_t from, Review &rv, CHpGNO83 *ch) {
     return k;
 }
 
+// Closes a review whose last kept cube is last_kept: the store's size, and
+// the state the next run starts from (no request, no new cube, last_cub
+// on the newest cube).
 void finish_review(int32_t last_kept, CHpGNO83 *ch) {
     // Input cubes still come first, and cubes are numbered densely.
     assert(last_kept >= 0 && ch->border_input_cub <= last_kept + 1);

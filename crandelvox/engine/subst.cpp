@@ -60,6 +60,9 @@ inline int32_t *first_open(int32_t *b, int32_t *const e, const int32_t *li) {
     return e;
 }
 
+// Walks the guard list of x (just made true): moves each cube's guard off x
+// to a code that is not true, queues the code a unit cube forces (with the
+// cube as its reason), and stops at a full cube (conf_cub) or a clash.
 // The cube's record answers the full and dead tests; its codes are read
 // only when the guard on x has to move. The walk avoids branches that
 // depend on which guard x is: they mispredict about half the time.
@@ -125,6 +128,10 @@ ListOutcome treat_guards(int32_t x, CHpGNO83 *ch) {
     return GO_ON;
 }
 
+// Walks the two-literal list of x (just made true): queues each partner
+// that x forces, with -x as its reason. A false two-literal clause, or a
+// partner whose complement is already queued, is a conflict (guard_0 and
+// guard_1 name its two codes, conf_cub = 0).
 ListOutcome treat_twos(int32_t x, CHpGNO83 *ch) {
     const int32_t end = ch->twos.two_in_begin[x + 1];
     for (int32_t i = ch->twos.two_in_begin[x]; i < end; ++i) {

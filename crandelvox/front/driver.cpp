@@ -21,6 +21,7 @@ namespace {
 // million); the 32-bit readings wrap after about 71 minutes.
 constexpr double kTicksPerSecond = 1000000.0;
 
+// The processor clock, as the 32-bit tick count the run's check points keep.
 uint32_t read_clock() { return static_cast<uint32_t>(std::clock()); }
 
 // Level values above the table's range are scaled down by the smallest
@@ -63,6 +64,7 @@ bool recover_memory(const St_dnf* dnf, CHpGNO83* ch) {
     return true;
 }
 
+// The codes true at level 0 when the run ends (derived_unit_clauses).
 int32_t count_level0_codes(const CHpGNO83* ch) {
     int32_t n = 0;
     for (int32_t L = 0; L < ch->nb_lit; ++L) n += ch->codes.lit_ind[L] == 0;

@@ -27,6 +27,7 @@ void report_reserve(CHpGNO83 *ch, size_t n) {
     ch->report.capacity = size;
 }
 
+// Writes the report as composed so far on standard output.
 void print_report(CHpGNO83 *ch) {
     std::fwrite(ch->report.infor, 1, ch->report.pnt_info, stdout);
 }
@@ -111,6 +112,7 @@ void print_competition_form(CHpGNO83 *ch, int form, size_t verdict_at, const cha
     if (std::strcmp(status, "SATISFIABLE") == 0) print_v_lines(ch, nb_var);
 }
 
+// The name of a stop signal for the verdict line.
 const char* signal_name(int sig) {
     switch (sig) {
     case SIGINT: return "SIGINT";
@@ -120,6 +122,7 @@ const char* signal_name(int sig) {
     }
 }
 
+// What follows the verdict word: a cheer for runs of ten hours or more.
 const char* cheer(CHpGNO83 *ch) { return ch->run.duration >= 36000.0 ? "     You made it!!!\n" : "          !!\n"; }
 
 } // namespace

@@ -89,7 +89,9 @@
 #include <cstdint>
 
 // ---------------------------------------------------------------- codes
-// Input literal v has code 2(v-1), -v has code 2(v-1)+1.
+// Input literal v has code 2(v-1), -v has code 2(v-1)+1: the complement of
+// code L is L ^ 1 and its variable (counted from 0) L >> 1, written so
+// throughout.
 constexpr int32_t NONE = -1; // no literal; ends two-literal lists
 // lit_ind of a code that is not true (any level is >= 0).
 constexpr int32_t NOT_TRUE = -2;
@@ -130,15 +132,6 @@ constexpr int32_t kLongCubeLengthFloor = 42;
 // Largest stamp: the next one starts again at 1, with every ac entry cleared.
 constexpr int32_t kLastStamp = 0x7FFFFFFE;
 
-inline int32_t lit_code(int32_t input_lit) {
-    return input_lit > 0 ? 2 * (input_lit - 1) : 2 * (-input_lit - 1) + 1;
-}
-inline int32_t code_compl(int32_t code) {
-    return code ^ 1;
-}
-inline int32_t code_var(int32_t code) {
-    return code >> 1;
-}
 
 // ---------------------------------------------------------------- cube store
 // One record per cube: where its codes lie and its first two codes, the
@@ -325,6 +318,8 @@ struct CHpGNO83 {
 // restart; the driver then ends the run as a limit would.
 extern volatile std::sig_atomic_t stop_signal;
 
+// The codes of cube c (1 <= c < nb_cub) are cube_begin(c) .. cube_end(c);
+// cube_begin(nb_cub) is where the next learned cube goes.
 inline int32_t *cube_begin(const CHpGNO83 *ch, int32_t c) {
     return ch->cubes.cub_set + ch->cubes.cube_records[c].off;
 }
@@ -332,7 +327,9 @@ inline int32_t *cube_end(const CHpGNO83 *ch, int32_t c) {
     const CubeRecord &r = ch->cubes.cube_records[c];
     return ch->cubes.cub_set + r.off + r.len;
 }
-// Makes cube c the codes from b (in cub_set) to e, guards included.
+// Makes cube c the codes from b (in cub_set) to e, guards included: sets
+// its record, whose guards are the first two codes. Expects the codes to
+// lie inside the store. Does not touch the guard lists.
 inline void set_cube(CHpGNO83 *ch, int32_t c, const int32_t *b, const int32_t *e) {
     // A cube lies inside the store and past the cube index 0.
     assert(c >= 1 && c < ch->cubes.max_nb_cub && b <= e && e <= ch->cubes.max_cub_data_pnt + 1);
@@ -342,7 +339,8 @@ inline void set_cube(CHpGNO83 *ch, int32_t c, const int32_t *b, const int32_t *e
     r.guard0 = r.len > 0 ? b[0] : NONE;
     r.guard1 = r.len > 1 ? b[1] : r.guard0;
 }
-// Marks e (in cub_set) as the end of the store, where cube c begins.
+// Marks e (in cub_set) as the end of the store, where cube c (the next
+// one to be stored) begins. Expects e at or after the end of cube c-1.
 inline void set_store_end(CHpGNO83 *ch, int32_t c, const int32_t *e) {
     // The store ends past the last cube and within its room.
     assert(c >= 0 && c <= ch->cubes.max_nb_cub);
@@ -397,9 +395,12 @@ inline void new_stamp(CHpGNO83 *ch) {
 // The one fatal exit left: a failed allocation writes "no memory" without a
 // newline on stderr and ends the process with status 1.
 [[noreturn]] void no_memory_exit();
-// malloc that ends the run with "no memory" on failure; never returns null.
+// malloc that ends the run with "no memory" on failure; never returns null,
+// also for 0 bytes.
 void* alloc_or_exit(size_t bytes);
+// The same with the bytes zeroed (calloc).
 void* alloc_zeroed_or_exit(size_t bytes);
+// n entries of T, uninitialised or zeroed, through the two above.
 template <class T> T* alloc_array(size_t n) {
     return static_cast<T*>(alloc_or_exit(n * sizeof(T)));
 }

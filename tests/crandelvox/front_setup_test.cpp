@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "setup.h"
+#include "literal_codes.h"
 
 namespace {
 

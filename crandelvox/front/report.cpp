@@ -225,7 +225,7 @@ int report_verdict(CHpGNO83* ch, int stopped_by) {
     } else if (ch->nb_backtracks > ch->run.bk_limit) {
         report_append(ch, "  the program has performed %" PRId64 " backtracks.\n", ch->nb_backtracks);
         report_append(ch, "Try to increase the parameter \"backtrack_limit\".\n");
-    } else if (ch->cubes.max_base_inc >= kMaxBaseIncCap) {
+    } else if (ch->cubes.max_base_inc >= kGrowthRoomCap) {
         report_append(ch, "\n\n   Sorry, resources have been exceeded ");
         report_append(ch, "   when using the specified strategy.\n\n");
         report_append(ch, "   If you are really interested in solving this formula\n");

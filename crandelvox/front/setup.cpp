@@ -54,7 +54,7 @@ constexpr int32_t kBlockRandom = 1000;
 // Room for learned cubes beyond the input (max_base_inc), from the
 // backtrack limit in force: one cube per backtrack up to
 // kGrowthPerBacktrackUpTo, an eighth of them (kGrowthEighth) plus
-// kGrowthBase up to kGrowthEighthUpTo, kMaxBaseIncCap beyond. The build adds
+// kGrowthBase up to kGrowthEighthUpTo, kGrowthRoomCap beyond. The build adds
 // kBuildSlack cubes in the first band, the rebuild kRebuildSlack.
 constexpr int64_t kGrowthPerBacktrackUpTo = 69999;
 constexpr int64_t kGrowthEighthUpTo = 19999999;
@@ -135,7 +135,7 @@ int32_t growth_room(const CHpGNO83 *ch, int64_t bk_limit, int32_t slack, bool bl
     if (bk_limit <= kGrowthEighthUpTo)
         return static_cast<int32_t>((block_in_middle ? block : 0) + bk_limit / kGrowthEighth +
                                     kGrowthBase);
-    return kMaxBaseIncCap;
+    return kGrowthRoomCap;
 }
 
 // Entries of the guard arena for this many codes in long clauses (or in use).

@@ -117,7 +117,7 @@ enum Strategy : int32_t {
 // ---------------------------------------------------------------- sizes
 // Most cubes the store may grow by beyond its input (max_base_inc); a run
 // that ends unsolved at this cap reports that resources ran out.
-constexpr int32_t kMaxBaseIncCap = 2600000;
+constexpr int32_t kGrowthRoomCap = 2600000;
 // Entries of the propagation queue beyond one per code.
 constexpr int32_t kQueueSpare = 201;
 // Entries of der_lit_lev_0 beyond one per variable.
@@ -131,7 +131,6 @@ constexpr int32_t kLevelTableLast = kLevelTableSize - 1;
 constexpr int32_t kLongCubeLengthFloor = 42;
 // Largest stamp: the next one starts again at 1, with every ac entry cleared.
 constexpr int32_t kLastStamp = 0x7FFFFFFE;
-
 
 // ---------------------------------------------------------------- cube store
 // One record per cube: where its codes lie and its first two codes, the

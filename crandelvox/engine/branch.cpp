@@ -12,12 +12,30 @@
 
 namespace {
 
+// Strategy 0 weighs the newest usable learned cube and up to this many
+// older ones.
+constexpr int32_t kWideCubes = 50;
+// The look-ahead stops counting once it passes this.
+constexpr int kLookAheadCap = 100;
+// Once the choice stack fills, a variable must be more active than the
+// one in this entry (the ninth) to get in.
+constexpr int32_t kBarEntry = 8;
+// Below any weight of strategy 1 (level weight times activity).
+constexpr int64_t kBelowAnyWeight = -10000;
+// A cube's score: this much per unit of activity on its true codes, over
+// its codes plus its open codes.
+constexpr int64_t kScoreScale = 64;
+
+// Makes code (free) the decision of cur_lev; returns 1, the choice routines'
+// "decided".
 inline int decide(int32_t code, const CHpGNO83 *ch) {
     assert(code >= 0 && code < ch->nb_lit && code_free(ch, code));
     ch->trail.left_choi_lit[ch->cur_lev] = code;
     return 1;
 }
 
+// No variable is free: the assignment is a model. Writes it, ends the run
+// (back_lev = min_lev) and returns 0, the choice routines' "no decision".
 int report_model(CHpGNO83 *ch) {
     ch->result = RESULT_MODEL;
     form_solutionB3_O85(ch);
@@ -47,12 +65,14 @@ int32_t most_active_open_code(CHpGNO83 *ch, int32_t c) {
     return best;
 }
 
+// Usable by strategy 1: cube c has a free code (it may be dead).
 bool has_free_code(CHpGNO83 *ch, int32_t c) {
     for (const int32_t *p = cube_begin(ch, c), *e = cube_end(ch, c); p < e; ++p)
         if (code_free(ch, *p)) return true;
     return false;
 }
 
+// Usable by strategies 0 and 4: cube c is not dead.
 bool is_alive(CHpGNO83 *ch, int32_t c) {
     return !is_udO85(ch, c);
 }
@@ -87,7 +107,7 @@ int32_t rebuild_choice_stack(CHpGNO83 *ch) {
         if (top == ch->choice.border_var_choi_stack) {
             if (largest != 0) Uponevoz_sh1(ch->choice.ves_choi_stack, ch->choice.var_choi_stack, top + 1);
             top = keep - 1;
-            bar = ch->codes.var_activity[ch->choice.var_choi_stack[8] >> 1];
+            bar = ch->codes.var_activity[ch->choice.var_choi_stack[kBarEntry] >> 1];
             if (bar >= ch->max_var_act) break;
         }
     }
@@ -103,15 +123,16 @@ int32_t rebuild_choice_stack(CHpGNO83 *ch) {
 
 int is_branch_litO85(CHpGNO83 *ch) {
     switch (ch->strategy) {
-    case 0:
+    case STRATEGY_GENERAL:
         return choice_stack_wide_O85(ch);
-    case 1:
+    case STRATEGY_LEVELS:
         return choice_stack_glu_O85(ch);
-    case 2:
+    case STRATEGY_STATIC:
         return choice_statO85(ch);
-    case 3:
+    case STRATEGY_ACTIVITY:
         return choice_va2_opt_O85(ch);
     default:
+        assert(ch->strategy == STRATEGY_NEWEST_CUBE);
         return choice_stack_lia_O85(ch);
     }
 }
@@ -120,9 +141,9 @@ int is_branch_litO85(CHpGNO83 *ch) {
 // lowest free variable resumes where the last one stopped instead of
 // starting at 0 for every decision.
 int choice_statO85(CHpGNO83 *ch) {
-    for (int32_t v = ch->choice.stat_first_free; v < ch->nb_var; ++v) {
+    for (int32_t v = ch->choice.static_scan_from; v < ch->nb_var; ++v) {
         if (var_free(ch, v)) {
-            ch->choice.stat_first_free = v;
+            ch->choice.static_scan_from = v;
             return decide(2 * v, ch);
         }
     }
@@ -136,14 +157,15 @@ int choice_stack_lia_O85(CHpGNO83 *ch) {
     return decide(polarity_by_lit_activity(ch, most_active_open_code(ch, c)), ch);
 }
 
-// Among the newest usable cube and up to 50 older learned ones, branch in
+// Among the newest usable cube and up to kWideCubes older learned ones, branch in
 // the cube whose true codes carry the most activity per open code.
 int choice_stack_wide_O85(CHpGNO83 *ch) {
     const int32_t c0 = newest_usable_cube(ch, is_alive);
     if (c0 == 0) return choice_va2_opt_O85(ch);
     ch->choice.ncl_br = c0;
     int32_t best = -1;
-    const int32_t lowest = c0 - 50 > ch->border_input_cub ? c0 - 50 : ch->border_input_cub;
+    const int32_t lowest =
+        c0 - kWideCubes > ch->border_input_cub ? c0 - kWideCubes : ch->border_input_cub;
     for (int32_t k = c0; k >= lowest; --k) {
         const int32_t score = get_cub_est(k, ch);
         if (score > best || (score == best && ch->cubes.cub_gen[k] > ch->cubes.cub_gen[ch->choice.ncl_br])) {
@@ -160,7 +182,7 @@ int choice_stack_wide_O85(CHpGNO83 *ch) {
 int choice_stack_glu_O85(CHpGNO83 *ch) {
     const int32_t c = newest_usable_cube(ch, has_free_code);
     if (c == 0) return choice_va2_opt_O85(ch);
-    int64_t best = -10000;
+    int64_t best = kBelowAnyWeight;
     int32_t x = NONE;
     for (const int32_t *p = cube_begin(ch, c), *e = cube_end(ch, c); p < e; ++p) {
         if (!code_free(ch, *p)) continue;
@@ -202,9 +224,11 @@ namespace {
 // test, as the guard walk of the propagation does.
 constexpr int32_t kRecordsAhead = 4;
 
+// Asks for the record of the cube kRecordsAhead entries after pos in a list
+// that ends at last.
 inline void prefetch_record_at(CHpGNO83 *ch, int32_t pos, int32_t last) {
     if (pos + kRecordsAhead <= last)
-        __builtin_prefetch(&ch->cubes.cub_rec[ch->guards.guard_in_field[pos + kRecordsAhead]]);
+        __builtin_prefetch(&ch->cubes.cube_records[ch->guards.guard_in_field[pos + kRecordsAhead]]);
 }
 
 // The cubes guarded by l whose two guards are free and whose other codes
@@ -230,11 +254,11 @@ int get_lit_ves_O85(int32_t l, CHpGNO83 *ch) {
         const int32_t m = ch->twos.two_in_field[i];
         if (m == NONE) break;
         if (is_true(ch, m)) continue;
-        if (++k > 100) return k;
+        if (++k > kLookAheadCap) return k;
         for (int32_t j = ch->twos.two_in_begin[m]; j < ch->twos.two_in_begin[m + 1]; ++j) {
             const int32_t m2 = ch->twos.two_in_field[j];
             if (m2 == NONE) break;
-            if (!is_true(ch, m2) && ++k > 100) return k;
+            if (!is_true(ch, m2) && ++k > kLookAheadCap) return k;
         }
         k += nearly_binary_guarded_by(ch, m);
     }
@@ -243,7 +267,7 @@ int get_lit_ves_O85(int32_t l, CHpGNO83 *ch) {
         prefetch_record_at(ch, pos, last);
         int32_t o;
         if (!is_ves2_and_neudO85(ch, ch->guards.guard_in_field[pos], l, &o)) continue;
-        if (++k > 100) return k;
+        if (++k > kLookAheadCap) return k;
         k += nearly_binary_guarded_by(ch, o ^ 1);
     }
     return k;
@@ -266,7 +290,7 @@ int get_cub_est(int32_t c, CHpGNO83 *ch) {
         else
             ++f;
     }
-    const int64_t score = 64 * a / ((e - b) + f);
+    const int64_t score = kScoreScale * a / ((e - b) + f);
     return score > INT_MAX ? INT_MAX : static_cast<int>(score);
 }
 
@@ -280,7 +304,7 @@ int is_udO85(const CHpGNO83 *ch, int32_t c) {
 // The record rules out most cubes: the codes are read only for a cube of
 // two or more codes whose two guards are both free.
 int is_ves2_and_neudO85(const CHpGNO83 *ch, int32_t c) {
-    const CubRec &r = ch->cubes.cub_rec[c];
+    const CubeRecord &r = ch->cubes.cube_records[c];
     if (r.len < 2 || !code_free(ch, r.guard0) || !code_free(ch, r.guard1)) return 0;
     for (const int32_t *p = ch->cubes.cub_set + r.off + 2, *e = ch->cubes.cub_set + r.off + r.len; p < e; ++p)
         if (!is_true(ch, *p)) return 0;
@@ -289,7 +313,7 @@ int is_ves2_and_neudO85(const CHpGNO83 *ch, int32_t c) {
 
 int is_ves2_and_neudO85(const CHpGNO83 *ch, int32_t c, int32_t l, int32_t *o) {
     if (!is_ves2_and_neudO85(ch, c)) return 0;
-    const CubRec &r = ch->cubes.cub_rec[c];
+    const CubeRecord &r = ch->cubes.cube_records[c];
     *o = r.guard1 != l ? r.guard1 : r.guard0;
     return 1;
 }

@@ -9,7 +9,7 @@
 inline void reset_choices(CHpGNO83 *ch) {
     ch->choice.pnt_var_choi_stack = -1;
     ch->choice.pnt_ves_choi_stack = -1;
-    ch->choice.stat_first_free = 0;
+    ch->choice.static_scan_from = 0;
 }
 
 // Chooses the decision of level cur_lev by the strategy in force and puts

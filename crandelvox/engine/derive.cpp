@@ -21,21 +21,32 @@ struct Analysis {
     int32_t pending;
 };
 
+// What one use in an analysis adds to a variable's activity under
+// strategy 1 (1 under the others).
+constexpr int32_t kLevelsBump = 4;
+
+// Raises the activity of m's variable by inc, and max_var_act with it.
 inline void bump(int32_t m, int32_t inc, CHpGNO83 *ch) {
     const int32_t a = ch->codes.var_activity[m >> 1] += inc;
     if (a > ch->max_var_act) ch->max_var_act = a;
 }
 
+// Marks m, a code met in the analysis: one of the conflict level is left to
+// resolve (-s, pending), one of a lower level goes into the learned cube (s).
 inline void classify(CHpGNO83 *ch, int32_t m, Analysis &an) {
+    // Every code met is true above level 0 and at most at the conflict level.
+    assert(ch->codes.lit_ind[m] >= 1 && ch->codes.lit_ind[m] <= an.level);
     if (ch->codes.lit_ind[m] == an.level) {
         ch->codes.ac[m] = -an.s;
         ++an.pending;
     } else {
         ch->codes.ac[m] = an.s;
+        assert(ch->codes.recipe_size < ch->nb_var); // one code a variable at most
         ch->codes.recipe[ch->codes.recipe_size++] = m;
     }
 }
 
+// True once m was classified in this analysis.
 inline bool is_marked(CHpGNO83 *ch, int32_t m, const Analysis &an) {
     return ch->codes.ac[m] == an.s || ch->codes.ac[m] == -an.s;
 }
@@ -53,7 +64,7 @@ void find_recipe_m_BO85_rs(CHpGNO83 *ch) {
     assert(ch->cur_lev >= 1); // level-0 conflicts are proofs, not analysed
     ch->codes.recipe_size = 0;
     new_stamp(ch);
-    Analysis an{ch->codes.keyac, ch->cur_lev, ch->strategy == 1 ? 4 : 1, 0};
+    Analysis an{ch->codes.keyac, ch->cur_lev, ch->strategy == STRATEGY_LEVELS ? kLevelsBump : 1, 0};
     int32_t depth = 0;
 
     if (ch->conf_cub != 0) {
@@ -74,6 +85,8 @@ void find_recipe_m_BO85_rs(CHpGNO83 *ch) {
         ch->codes.lit_ind[y] = NOT_TRUE;
         if (ch->codes.ac[y] != -an.s) continue;
         const int32_t r = ch->codes.lit_n[y];
+        // A reason is a stored cube or the code of a two-literal list.
+        assert(r < ch->nb_cub && -r < ch->nb_lit);
         if (r > 0) {
             if (ch->cubes.cub_gen[r] > depth) depth = ch->cubes.cub_gen[r];
             ++ch->cubes.cub_act[r];
@@ -116,15 +129,20 @@ void change_trO85(CHpGNO83 *ch) {
 namespace {
 
 // A derived cube much longer than the number of decisions in force is
-// replaced by the cube of those decisions; deep in the tree never.
+// replaced by the cube of those decisions: at levels up to `up_to`, when
+// it has more than `factor` codes per decision level (counting level 0).
+// From kDecisionCubeDepth on, never.
+struct DecisionCubeRow {
+    int32_t up_to, factor;
+};
+constexpr DecisionCubeRow kDecisionCubeRows[] = {{3, 8}, {6, 16}, {9, 32}, {12, 64}, {15, 128}};
+constexpr int32_t kDecisionCubeDepth = 16;
+
 bool decision_cube_is_better(int32_t level, int32_t size) {
-    if (level >= 16) return false;
-    const int32_t factor = level <= 3    ? 8
-                           : level <= 6  ? 16
-                           : level <= 9  ? 32
-                           : level <= 12 ? 64
-                                         : 128;
-    return size > factor * (level + 1);
+    if (level >= kDecisionCubeDepth) return false;
+    for (const DecisionCubeRow &row : kDecisionCubeRows)
+        if (level <= row.up_to) return size > row.factor * (level + 1);
+    return false;
 }
 
 } // namespace
@@ -134,6 +152,9 @@ int incl_lefttrBO85_rs(CHpGNO83 *ch) {
     const int32_t R = ch->codes.recipe_size;
     const int32_t c = ch->nb_cub;
     int32_t *const cube = cube_begin(ch, c); // the end of the store
+    // The learned cube ends with its code of the conflict level.
+    assert(R >= 1 && ch->codes.recipe[R - 1] == ch->codes.dominator);
+    assert(ch->codes.lit_ind[ch->codes.dominator] == ch->cur_lev);
 
     cube[0] = ch->codes.dominator;
     ++ch->codes.lit_activity[ch->codes.dominator];
@@ -166,6 +187,8 @@ int incl_lefttrBO85_rs(CHpGNO83 *ch) {
             return 0;
         }
     }
+    // The assertion level lies below the conflict level.
+    assert(b < ch->cur_lev);
     ch->back_lev = b;
 
     ch->cubes.cub_act[c] = 0;

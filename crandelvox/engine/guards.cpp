@@ -6,12 +6,21 @@
 
 #include "guards.h"
 
+namespace {
+
+// A list that grows gains as much room as it had, at least kGrowMin and
+// at most kGrowMax entries.
+constexpr int32_t kGrowMin = 4;
+constexpr int32_t kGrowMax = 1024;
+
+} // namespace
+
 // Moves the list of l behind the last reserved slot of the arena with room
 // for about twice its size. The space it leaves is only reclaimed by the
 // next re-layout.
 int increase_guard_inO85(int32_t l, CHpGNO83 *ch) {
     const int32_t n = ch->guards.guard_in_end[l] - ch->guards.guard_in_begin[l] + 1;
-    const int32_t e = n < 4 ? 4 : (n > 1024 ? 1024 : n);
+    const int32_t e = n < kGrowMin ? kGrowMin : (n > kGrowMax ? kGrowMax : n);
     if (int64_t{ch->guards.pnt_guard_in_field_current} + n + e >= ch->guards.pnt_guard_in_field_end) {
         ch->run.no_memory = 1;
         ch->back_lev = ch->run.min_lev;

@@ -11,6 +11,20 @@
 
 namespace {
 
+// The oldest sixteenth (2^-kOldRangeShift) of the reviewable cubes is the
+// old range. Its cubes longer than saved_rang_old go when used fewer times
+// than kActivityFloorBase plus one per 2^kActivityFloorShift decision nodes.
+constexpr int32_t kOldRangeShift = 4;
+constexpr int32_t kActivityFloorBase = 60;
+constexpr int32_t kActivityFloorShift = 10;
+// Cubes longer than saved_rang_all go when used at most this many times.
+constexpr int32_t kRarelyUsed = 6;
+// saved_rang_all rises when a review removes more than this many times
+// the old range's size (kRemovedManyRandom for random k-CNF).
+constexpr int32_t kRemovedMany = 4;
+constexpr int32_t kRemovedManyRandom = 14;
+
+// The quantities of one review (named as the design names them).
 struct Review {
     int32_t N; // nb_cub when the review started
     int32_t B; // cubes below are never deleted
@@ -21,22 +35,25 @@ struct Review {
     bool guards_ok; // false once the arena could not grow
 };
 
-// False when nothing was learned since the last review.
+// Fills rv and counts the cubes learned since the last review into
+// nb_all_cub. False, changing nothing, when nothing was learned since.
 bool start_review(CHpGNO83 *ch, Review &rv) {
     rv.N = ch->nb_cub;
     if (rv.N == ch->nb_cub_reviewed) return false;
     ch->nb_all_cub += rv.N - ch->nb_cub_reviewed;
     rv.B = ch->first_review_cub;
-    rv.A = static_cast<int32_t>(ch->nb_nodes >> 10) + 60;
-    rv.q = (rv.N - rv.B) >> 4;
+    rv.A = static_cast<int32_t>(ch->nb_nodes >> kActivityFloorShift) + kActivityFloorBase;
+    rv.q = (rv.N - rv.B) >> kOldRangeShift;
     rv.removed = 0;
     rv.removed_input = 0;
     rv.guards_ok = true;
     return true;
 }
 
+// The two deletion rules for cube i of n codes (i >= B): long and rarely
+// used (never the newest cube), or long, old and little used.
 bool is_deleted(int32_t i, int32_t n, const Review &rv, const CHpGNO83 *ch) {
-    if (n > ch->saved_rang_all && i < rv.N - 1 && ch->cubes.cub_act[i] <= 6) return true;
+    if (n > ch->saved_rang_all && i < rv.N - 1 && ch->cubes.cub_act[i] <= kRarelyUsed) return true;
     return i < rv.B + rv.q && n > ch->saved_rang_old && ch->cubes.cub_act[i] < rv.A;
 }
 
@@ -45,7 +62,7 @@ bool is_deleted(int32_t i, int32_t n, const Review &rv, const CHpGNO83 *ch) {
 // that the driver's rebuild finds it consistent and free of fixed codes.
 void guard_kept_cube(int32_t k, Review &rv, CHpGNO83 *ch) {
     if (!rv.guards_ok) return;
-    const CubRec &r = ch->cubes.cub_rec[k];
+    const CubeRecord &r = ch->cubes.cube_records[k];
     rv.guards_ok = append_guard(r.guard0, k, ch) && (r.len < 2 || append_guard(r.guard1, k, ch));
 }
 
@@ -82,7 +99,7 @@ int32_t rewrite_cubes(int32_t from, Review &rv, CHpGNO83 *ch) {
     int32_t k = from - 1;
     int32_t *w = cube_begin(ch, from);
     for (int32_t i = from; i < rv.N; ++i) {
-        const CubRec r = ch->cubes.cub_rec[i];
+        const CubeRecord r = ch->cubes.cube_records[i];
         const int32_t *const b = ch->cubes.cub_set + r.off;
         const int32_t *const e = b + r.len;
         if (i >= rv.B && is_deleted(i, r.len, rv, ch)) {
@@ -91,6 +108,8 @@ int32_t rewrite_cubes(int32_t from, Review &rv, CHpGNO83 *ch) {
             continue;
         }
         if (proof_on) proof_rewritten(ch, b, e);
+        // A kept cube is written at or before its old place.
+        assert(w <= b);
         int32_t *const start = w;
         bool dead = guard_dead(ch, i);
         for (const int32_t *p = b; p < e && !dead; ++p) {
@@ -124,12 +143,20 @@ int32_t rewrite_cubes(int32_t from, Review &rv, CHpGNO83 *ch) {
     return k;
 }
 
+// Closes a review whose last kept cube is last_kept: the store's size, and
+// the state the next run starts from (no request, no new cube, last_cub
+// on the newest cube).
 void finish_review(int32_t last_kept, CHpGNO83 *ch) {
+    // Input cubes still come first, and cubes are numbered densely.
+    assert(last_kept >= 0 && ch->border_input_cub <= last_kept + 1);
     ch->nb_cub = last_kept + 1;
     ch->nb_cub_reviewed = ch->nb_cub;
     ch->review_request = 0;
     ch->nb_new_cub = 0;
     ch->last_cub = ch->nb_cub - 1;
+    // A review that could not grow a list leaves cubes unguarded; the driver
+    // rebuilds the lists or ends the run.
+    assert(ch->run.no_memory || guard_lists_consistent(ch));
 }
 
 } // namespace
@@ -178,11 +205,11 @@ void base_reviewBO83_opt2(CHpGNO83 *ch) {
     if (last_kept < 0) return;
     if (rv.removed < rv.q / 2 && ch->saved_rang_old > ch->cubes.min_saved_rang)
         --ch->saved_rang_old;
-    else if (ch->saved_rang_all > 42 && rv.removed < rv.q / 4)
+    else if (ch->saved_rang_all > kLongCubeLengthFloor && rv.removed < rv.q / 4)
         --ch->saved_rang_all;
-    else if (ch->is_rand == 0 && rv.removed > 4 * rv.q)
+    else if (ch->is_rand == 0 && rv.removed > kRemovedMany * rv.q)
         ++ch->saved_rang_all;
-    else if (ch->is_rand == 1 && rv.removed > 14 * rv.q)
+    else if (ch->is_rand == 1 && rv.removed > kRemovedManyRandom * rv.q)
         ++ch->saved_rang_all;
     finish_review(last_kept, ch);
 }

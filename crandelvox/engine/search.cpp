@@ -49,12 +49,25 @@ void TautBO85_rs(CHpGNO83 *ch) {
                 if (ch->cur_lev != 0) recove_stateBO85_rs(ch);
                 --ch->cur_lev;
             }
+            // Unwound levels leave the trail where the level below ended.
+            assert(ch->trail.index_der ==
+                   (ch->cur_lev < 0 ? -1 : ch->trail.saved_derived_lit[ch->cur_lev]));
             if (ch->cur_lev == -1) return;
             if (!SubstitutRO85_rs(ch)) break;
         }
         ch->trail.saved_derived_lit[ch->cur_lev] = ch->trail.index_der;
     }
 }
+
+namespace {
+
+// A run restarts after a conflict once this many decisions are in force:
+// under strategy 1 at once, otherwise when the cube count is a multiple
+// of kRestartCubeStep.
+constexpr int32_t kRestartDepth = 16;
+constexpr int32_t kRestartCubeStep = 64;
+
+} // namespace
 
 int is_sbrosO85(CHpGNO83 *ch) {
     // A stop signal unwinds the run as a restart would; the driver ends it.
@@ -72,7 +85,8 @@ int is_sbrosO85(CHpGNO83 *ch) {
         return 1;
     }
     if (ch->run.nb_test_conf == 0) return 0;
-    if (ch->cur_lev >= 16 && (ch->strategy == 1 || (ch->nb_cub & 63) == 0)) {
+    if (ch->cur_lev >= kRestartDepth &&
+        (ch->strategy == STRATEGY_LEVELS || (ch->nb_cub & (kRestartCubeStep - 1)) == 0)) {
         ch->back_lev = ch->run.min_lev;
         return 1;
     }
@@ -91,8 +105,14 @@ RoundOutcome propagate_round(int32_t first, int64_t &assignments, CHpGNO83 *ch) 
     ch->trail.queu[ch->trail.top_queu_pnt++] = first;
     new_stamp(ch);
     for (int32_t head = 0; head < ch->trail.top_queu_pnt; ++head) {
-        assert(ch->trail.top_queu_pnt <= ch->nb_lit + 201);
+        // A code is queued at most once a round and never with its
+        // complement, so the queue never holds more than one code a variable.
+        assert(ch->trail.top_queu_pnt <= ch->nb_var);
         const int32_t x = ch->trail.queu[head];
+        // Queued codes carry the round's stamp (the first one excepted) and
+        // are still free when their turn comes.
+        assert(head == 0 || ch->codes.ac[x] == ch->codes.keyac);
+        assert(code_free(ch, x));
         ch->codes.lit_ind[x] = ch->cur_lev;
         const int64_t k = assignments++;
         if ((k & 1) ? subst_lit_two_firstBO85(x, ch) : subst_litBO85(x, ch)) return ROUND_CONFLICT;
@@ -146,8 +166,11 @@ void recove_stateBO85_rs(CHpGNO83 *ch) {
     // Trail and levels agree: the level below starts no later than the top.
     assert(ch->cur_lev >= 1 && ch->trail.saved_derived_lit[ch->cur_lev - 1] <= ch->trail.index_der);
     const int32_t h = ch->trail.saved_derived_lit[ch->cur_lev - 1];
-    while (ch->trail.index_der > h)
+    while (ch->trail.index_der > h) {
+        // Every code above the level below was made true at this level.
+        assert(ch->codes.lit_ind[ch->trail.derived_lit[ch->trail.index_der]] == ch->cur_lev);
         ch->codes.lit_ind[ch->trail.derived_lit[ch->trail.index_der--]] = NOT_TRUE;
+    }
 }
 
 void recove_state0_BO85(CHpGNO83 *ch) {

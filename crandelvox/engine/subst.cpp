@@ -17,15 +17,19 @@ enum ListOutcome { GO_ON = 0, CONFLICT = 1, OUT_OF_MEMORY = 2 };
 // that unwinding never touches them.
 inline void record(CHpGNO83 *ch, int32_t x) {
     assert(ch->codes.lit_ind[x] == ch->cur_lev && ch->codes.lit_ind[x ^ 1] < 0);
-    if (ch->codes.lit_ind[x] == 0)
+    if (ch->codes.lit_ind[x] == 0) {
+        assert(ch->trail.nb_der_lit_lev_0 < ch->nb_var + kLevel0Spare);
         ch->trail.der_lit_lev_0[ch->trail.nb_der_lit_lev_0++] = x;
-    else
+    } else {
+        assert(ch->trail.index_der + 1 < 2 * (ch->nb_var + 1));
         ch->trail.derived_lit[++ch->trail.index_der] = x;
+    }
 }
 
 // A queued code whose complement is about to be queued: it is made true
 // now so that the analysis finds both sides of the clash on the trail.
 inline void set_on_trail(int32_t code, CHpGNO83 *ch) {
+    assert(ch->cur_lev >= 1 && ch->trail.index_der + 1 < 2 * (ch->nb_var + 1));
     ch->codes.lit_ind[code] = ch->cur_lev;
     ch->trail.derived_lit[++ch->trail.index_der] = code;
 }
@@ -56,6 +60,9 @@ inline int32_t *first_open(int32_t *b, int32_t *const e, const int32_t *li) {
     return e;
 }
 
+// Walks the guard list of x (just made true): moves each cube's guard off x
+// to a code that is not true, queues the code a unit cube forces (with the
+// cube as its reason), and stops at a full cube (conf_cub) or a clash.
 // The cube's record answers the full and dead tests; its codes are read
 // only when the guard on x has to move. The walk avoids branches that
 // depend on which guard x is: they mispredict about half the time.
@@ -64,15 +71,16 @@ ListOutcome treat_guards(int32_t x, CHpGNO83 *ch) {
     // a new guard never is), so the walk keeps these in registers.
     const int32_t *const li = ch->codes.lit_ind;
     int32_t *const field = ch->guards.guard_in_field;
-    CubRec *const recs = ch->cubes.cub_rec;
+    CubeRecord *const records = ch->cubes.cube_records;
     int32_t *const store = ch->cubes.cub_set;
     int32_t pos = ch->guards.guard_in_begin[x];
     int32_t last = ch->guards.guard_in_current[x];
+    assert(last <= ch->guards.guard_in_end[x]);
     while (pos <= last) {
         const int32_t ahead = pos + kPrefetchAhead <= last ? pos + kPrefetchAhead : last;
-        __builtin_prefetch(&recs[field[ahead]]);
+        __builtin_prefetch(&records[field[ahead]]);
         const int32_t c = field[pos];
-        CubRec &rec = recs[c];
+        CubeRecord &rec = records[c];
         // Guard membership: a cube is listed only under its two guards.
         assert(rec.guard0 == x || rec.guard1 == x);
         assert(rec.len >= 1 && store[rec.off] == rec.guard0);
@@ -120,6 +128,10 @@ ListOutcome treat_guards(int32_t x, CHpGNO83 *ch) {
     return GO_ON;
 }
 
+// Walks the two-literal list of x (just made true): queues each partner
+// that x forces, with -x as its reason. A false two-literal clause, or a
+// partner whose complement is already queued, is a conflict (guard_0 and
+// guard_1 name its two codes, conf_cub = 0).
 ListOutcome treat_twos(int32_t x, CHpGNO83 *ch) {
     const int32_t end = ch->twos.two_in_begin[x + 1];
     for (int32_t i = ch->twos.two_in_begin[x]; i < end; ++i) {

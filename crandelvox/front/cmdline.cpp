@@ -9,6 +9,8 @@
 // meant then.
 #include "cmdline.h"
 
+#include "store.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -49,7 +51,8 @@ const OptionSpec kOptions[OPT_COUNT] = {
     {"sc", "N",
      "decision strategy: 0 general purpose, 1 equivalence checking, 2 static order,"
      " 3 activity only, 4 undocumented",
-     0, 0, 4, 0, 0, false, true},
+     STRATEGY_GENERAL, STRATEGY_GENERAL, STRATEGY_COUNT - 1, STRATEGY_GENERAL, STRATEGY_GENERAL,
+     false, true},
     {"t", "N", "stop once the processor time exceeds N seconds", 3600000, 0, INT32_MAX, 1,
      INT32_MAX, false, true},
     {"o", "N",

@@ -17,16 +17,22 @@
 
 namespace {
 
+// Processor-clock ticks per second (POSIX fixes CLOCKS_PER_SEC at one
+// million); the 32-bit readings wrap after about 71 minutes.
+constexpr double kTicksPerSecond = 1000000.0;
+
+// The processor clock, as the 32-bit tick count the run's check points keep.
 uint32_t read_clock() { return static_cast<uint32_t>(std::clock()); }
 
 // Level values above the table's range are scaled down by the smallest
 // power of two that brings the largest one within it.
 void scale_levels(const CHpGNO83* ch, int32_t* levels, int32_t n) {
-    if (ch->choice.max_glu <= 4095) return;
+    if (ch->choice.max_glu <= kLevelTableLast) return;
     int32_t s = 1;
-    if (ch->choice.max_glu > 8190) {
+    if (ch->choice.max_glu > 2 * kLevelTableLast) {
         s = 2;
-        while (int64_t{4095} << s < ch->choice.max_glu) ++s;
+        while (int64_t{kLevelTableLast} << s < ch->choice.max_glu)
+            ++s;
     }
     for (int32_t i = 0; i < n; ++i) levels[i] >>= s;
 }
@@ -34,7 +40,7 @@ void scale_levels(const CHpGNO83* ch, int32_t* levels, int32_t n) {
 // Under strategies 1 and 3 the search reads a level per variable; without
 // a level section every variable is at level 0.
 void prepare_levels(St_dnf* dnf, CHpGNO83* ch) {
-    if (ch->strategy != 1 && ch->strategy != 3) {
+    if (ch->strategy != STRATEGY_LEVELS && ch->strategy != STRATEGY_ACTIVITY) {
         ch->choice.max_glu = 0;
         ch->nb_zero_glu = 0;
         return;
@@ -58,6 +64,7 @@ bool recover_memory(const St_dnf* dnf, CHpGNO83* ch) {
     return true;
 }
 
+// The codes true at level 0 when the run ends (derived_unit_clauses).
 int32_t count_level0_codes(const CHpGNO83* ch) {
     int32_t n = 0;
     for (int32_t L = 0; L < ch->nb_lit; ++L) n += ch->codes.lit_ind[L] == 0;
@@ -69,7 +76,7 @@ int32_t count_level0_codes(const CHpGNO83* ch) {
 double compute_duration(uint32_t start, uint32_t end) {
     // Unsigned subtraction also covers one wrap of the 32-bit tick counter.
     uint64_t ticks = static_cast<uint32_t>(end - start);
-    return static_cast<double>(ticks) / 1000000.0;
+    return static_cast<double>(ticks) / kTicksPerSecond;
 }
 
 int reset_clock(CHpGNO83* ch) {
@@ -83,7 +90,8 @@ int reset_clock(CHpGNO83* ch) {
 
 void set_up_search(St_dnf* dnf, CHpGNO83* ch) {
     init_CHpO83(dnf->nb_var, dnf->nb_cl, ch);
-    ch->run.try_if_easy = dnf->nb_var <= 9999 && dnf->nb_cl <= 39999 && dnf->backtrack_limit / 2 > 3000;
+    ch->run.try_if_easy = dnf->nb_var <= kEasyMaxVars && dnf->nb_cl <= kEasyMaxClauses &&
+                          dnf->backtrack_limit / 2 > kEasyBacktracks;
     ch->strategy = dnf->strategy;
     prepare_levels(dnf, ch);
     ch->last_cl_class = dnf->nb_zero_level != 0 ? dnf->last_cl_class : 0;

@@ -12,17 +12,22 @@
 
 namespace {
 
+// Bytes of the report buffer at the start: the whole report but a failed
+// model's dump fits; report_reserve grows it for that.
+constexpr size_t kReportStartBytes = 3000;
+
 // Makes room for n more bytes plus the terminating zero.
 void report_reserve(CHpGNO83 *ch, size_t n) {
-    if (ch->report.pnt_info + n + 1 <= ch->report.infor_size) return;
-    size_t size = ch->report.infor_size * 2;
+    if (ch->report.pnt_info + n + 1 <= ch->report.capacity) return;
+    size_t size = ch->report.capacity * 2;
     while (size < ch->report.pnt_info + n + 1) size *= 2;
     auto* grown = static_cast<char*>(std::realloc(ch->report.infor, size));
     if (!grown) no_memory_exit();
     ch->report.infor = grown;
-    ch->report.infor_size = size;
+    ch->report.capacity = size;
 }
 
+// Writes the report as composed so far on standard output.
 void print_report(CHpGNO83 *ch) {
     std::fwrite(ch->report.infor, 1, ch->report.pnt_info, stdout);
 }
@@ -55,6 +60,7 @@ const char* const kStrategyText[] = {
     "       undocumented choice  (we charge a penny per\n"
     "                                   clock cycle for using this strategy);",
 };
+static_assert(sizeof kStrategyText / sizeof kStrategyText[0] == STRATEGY_COUNT);
 
 // The lines of infor[from, to) as comment lines; empty lines are left out.
 void print_comment_lines(CHpGNO83 *ch, size_t from, size_t to) {
@@ -106,6 +112,7 @@ void print_competition_form(CHpGNO83 *ch, int form, size_t verdict_at, const cha
     if (std::strcmp(status, "SATISFIABLE") == 0) print_v_lines(ch, nb_var);
 }
 
+// The name of a stop signal for the verdict line.
 const char* signal_name(int sig) {
     switch (sig) {
     case SIGINT: return "SIGINT";
@@ -115,6 +122,7 @@ const char* signal_name(int sig) {
     }
 }
 
+// What follows the verdict word: a cheer for runs of ten hours or more.
 const char* cheer(CHpGNO83 *ch) { return ch->run.duration >= 36000.0 ? "     You made it!!!\n" : "          !!\n"; }
 
 } // namespace
@@ -124,19 +132,21 @@ void report_append(CHpGNO83 *ch, const char* format, ...) {
     va_start(args, format);
     va_list again;
     va_copy(again, args);
-    int n = std::vsnprintf(ch->report.infor + ch->report.pnt_info, ch->report.infor_size - ch->report.pnt_info, format, args);
+    int n = std::vsnprintf(ch->report.infor + ch->report.pnt_info,
+                           ch->report.capacity - ch->report.pnt_info, format, args);
     va_end(args);
-    if (n > 0 && ch->report.pnt_info + static_cast<size_t>(n) + 1 > ch->report.infor_size) {
+    if (n > 0 && ch->report.pnt_info + static_cast<size_t>(n) + 1 > ch->report.capacity) {
         report_reserve(ch, static_cast<size_t>(n));
-        std::vsnprintf(ch->report.infor + ch->report.pnt_info, ch->report.infor_size - ch->report.pnt_info, format, again);
+        std::vsnprintf(ch->report.infor + ch->report.pnt_info,
+                       ch->report.capacity - ch->report.pnt_info, format, again);
     }
     va_end(again);
     if (n > 0) ch->report.pnt_info += static_cast<size_t>(n);
 }
 
 void report_start(CHpGNO83* ch, int32_t nb_var, int32_t nb_cl) {
-    ch->report.infor_size = 3000;
-    ch->report.infor = alloc_array<char>(ch->report.infor_size);
+    ch->report.capacity = kReportStartBytes;
+    ch->report.infor = alloc_array<char>(ch->report.capacity);
     ch->report.pnt_info = 0;
     ch->report.infor[0] = 0;
     const char* rule = "       -------------------------------------------------------\n";
@@ -215,7 +225,7 @@ int report_verdict(CHpGNO83* ch, int stopped_by) {
     } else if (ch->nb_backtracks > ch->run.bk_limit) {
         report_append(ch, "  the program has performed %" PRId64 " backtracks.\n", ch->nb_backtracks);
         report_append(ch, "Try to increase the parameter \"backtrack_limit\".\n");
-    } else if (ch->cubes.max_base_inc >= 2600000) {
+    } else if (ch->cubes.max_base_inc >= kGrowthRoomCap) {
         report_append(ch, "\n\n   Sorry, resources have been exceeded ");
         report_append(ch, "   when using the specified strategy.\n\n");
         report_append(ch, "   If you are really interested in solving this formula\n");
@@ -234,6 +244,6 @@ int report_verdict(CHpGNO83* ch, int stopped_by) {
 void report_release(CHpGNO83* ch) {
     std::free(ch->report.infor);
     ch->report.infor = nullptr;
-    ch->report.infor_size = 0;
+    ch->report.capacity = 0;
     ch->report.pnt_info = 0;
 }

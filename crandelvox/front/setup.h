@@ -8,6 +8,14 @@
 #include "dnf.h"
 #include "store.h"
 
+// The first database is a small one, sized for kEasyBacktracks backtracks,
+// when the formula has at most kEasyMaxVars variables and kEasyMaxClauses
+// clauses and the backtrack limit is more than twice that; it is rebuilt
+// once for the full limit when it runs out (try_if_easy).
+constexpr int32_t kEasyMaxVars = 9999;
+constexpr int32_t kEasyMaxClauses = 39999;
+constexpr int32_t kEasyBacktracks = 3000;
+
 // Makes *ch a fresh record for nb_var variables and nb_cl clauses: the
 // sizes and scalars that follow from them, and the report's start.
 void init_CHpO83(int32_t nb_var, int32_t nb_cl, CHpGNO83* ch);

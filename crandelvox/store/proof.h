@@ -20,6 +20,7 @@ void proof_write(bool deletion, const int32_t *b, const int32_t *e,
 // (the message was printed when it did).
 bool proof_close();
 
+// Writes the clause of the codes [b, e) as an addition when a proof is on.
 inline void proof_add(const int32_t *b, const int32_t *e) {
     if (proof_on) proof_write(false, b, e);
 }

@@ -1,45 +1,75 @@
 // GLOSSARY. The design's names are kept so the code maps to the design; in
-// plain words their stems are:
+// plain words their stems are (several are transliterated Russian words;
+// "reading" marks a stem whose source is our best guess from its use):
 //   cub, cube      a conjunction of codes: the negation of an input clause
-//   cl             an input clause; St_dnf, dnf: the formula as read
-//   base, db       the database of cubes; OnBase: the run on it
+//   cl             an input clause; St_dnf, dnf: the formula as read;
+//                  ncl: the number of a cube (ncl_br the cube branched in)
+//   base, db       the database of cubes; OnBase: the run on it; init_B
+//                  builds it, reset_db rebuilds it larger, free_mem frees it
 //   code, lit      a literal as a number (see "codes" below)
 //   nb_            "number of"; pnt: a position (index); max_/min_: bounds
-//   lev            a decision level; cur_lev the present one
+//   lev            a decision level; cur_lev the present one, back_lev the
+//                  one to go back to, min_lev (-1) leaving the search
 //   ind            (lit_ind) the level a code became true at
+//   lit_n          the reason of a code: the number of the cube (or, negated,
+//                  of the code) that forced it
 //   der, derived   codes made true (the trail); der_lit_lev_0 those of level 0
 //   queu           the propagation queue
-//   guard          one of the first two codes of a cube, which it is listed under
+//   guard          one of the first two codes of a cube, which it is listed
+//                  under; guard_in_*: the guard lists, two_in_*: the
+//                  two-literal lists
 //   two            two-literal clauses, kept apart from the cubes
-//   Substitution, subst   making codes true and following what they force
+//   Substitution, subst   making codes true and following what they force;
+//                  SubstitutionB3L after a decision (the left branch),
+//                  SubstitutR after a backjump, for the complement of the
+//                  dominator (the right branch) (reading)
 //   Taut           the search for a proof that the DNF is a tautology
-//   sbros          a restart (the word means "reset")
-//   recove         take back (codes made true); resert: rescale (activities)
+//   sbros          "reset": unwinding the whole search to level -1, for a
+//                  restart, a review that is due or a stop signal
+//   recove         "recover": restore the state below a level (its codes made
+//                  not true again); resert: "reset", scale activities down
 //   recipe         the cube being derived from a conflict; dominator: its
-//                  first-UIP code, which becomes true when it is asserted
-//   lefttr         (incl_lefttr) storing the learned cube; change_tr replaces
-//                  it by the cube of the decisions
+//                  code of the conflict level (the first UIP); asserting the
+//                  learned cube makes the complement of the dominator true
+//   left, tr       a decision, the left (first) branch of a node, as in
+//                  left_choi_lit; tr: the path of the decisions in force;
+//                  change_tr makes the learned cube the cube of that path,
+//                  incl_lefttr includes (stores) the learned cube (reading)
 //   choi, choice   a decision; left_choi_lit the decision code of a level;
-//                  br: branch; ncl_br the cube branched in
-//   ves            weight: how much a code would force (get_lit_ves), or a
-//                  nearly unit cube (is_ves2_and_neud: two free guards, the
-//                  rest true)
-//   ud / neud      a cube whose clause is satisfied (dead) / not satisfied
+//                  br: branch; is_branch_lit chooses the code to branch on
+//   choice_*       the strategies: wide (strategy 0, over many recent
+//                  cubes), glu (1, by level), stat (2, static order), va2
+//                  (3, by variable activity), lia (4, polarity by literal
+//                  activity) (reading); stack: from the recent learned cubes
+//   ves            "weight": get_lit_ves the look-ahead weight of a code,
+//                  ves_choi_stack the candidates' weights; ves2 (in
+//                  is_ves2_and_neud): a cube of weight two, its two guards
+//                  free and every other code true
+//   ud / neud      "satisfied" / "not satisfied": a cube whose clause is
+//                  satisfied is dead
 //   est            an estimate (get_cub_est: a cube's score)
 //   act, activity  how often a code, variable or cube took part in conflicts
 //   gen            a cube's derivation depth; max_cub_gen the deepest
-//   gl, glu        the level a variable has in the cvar_level section;
-//                  my_log_glu the weight of such a level
-//   rang           a length threshold for deleting learned cubes (saved_rang_*)
-//   boder          border: block_size_boder, learned cubes per search run
+//   gl, glu        the level (depth) a variable has in the cvar_level
+//                  section; my_log_glu the weight of such a level
+//   rang           "rank", here a cube's length: saved_rang_old and
+//                  saved_rang_all are the lengths above which a review
+//                  deletes little-used learned cubes
+//   boder          "border": block_size_boder, the learned cubes after which
+//                  a review is due (runs restart in between)
 //   ac, keyac      per-code stamps and the current stamp; set_accum resets them
 //   bk             backtracks; bk_limit their limit
-//   raspok         reading the input file
-//   infor          the report text
-//   Uponeub        sorting ascending; Uponevoz: sorting descending
+//   rand           random k-CNF: set_rand its settings, is_rand the mark
+//   raspok         loading the input file into St_dnf ("unpacking") (reading)
+//   infor          "information": the report text
+//   Upo, ub, voz   "order", "decreasing", "increasing": Uponeub sorts into
+//                  non-decreasing (ascending) order, Uponevoz into
+//                  non-increasing (descending) order
 //   review         deleting and compacting cubes between runs
-// The suffixes O83, O85, BO83, BO85, B3, B3L, V83, _rs, _m, _m1, _sh1,
-// _opt1, _opt2 and the name CHpGNO83 are labels without meaning.
+// Suffixes: _sh1 is a Shell sort; _opt1 and _opt2 are the review's two
+// forms (with and without codes fixed at level 0). O83, O85, BO83, BO85,
+// B3, V83, _rs, _m, _m1, the _opt of choice_va2_opt and the name CHpGNO83
+// are labels without meaning.
 //
 // The data the search runs on, below both the front end and the engine:
 // literal codes and the search context CHpGNO83, a record that owns every
@@ -59,7 +89,9 @@
 #include <cstdint>
 
 // ---------------------------------------------------------------- codes
-// Input literal v has code 2(v-1), -v has code 2(v-1)+1.
+// Input literal v has code 2(v-1), -v has code 2(v-1)+1: the complement of
+// code L is L ^ 1 and its variable (counted from 0) L >> 1, written so
+// throughout.
 constexpr int32_t NONE = -1; // no literal; ends two-literal lists
 // lit_ind of a code that is not true (any level is >= 0).
 constexpr int32_t NOT_TRUE = -2;
@@ -71,15 +103,34 @@ enum SearchResult : int32_t {
     RESULT_UNDECIDED = 2,
 };
 
-inline int32_t lit_code(int32_t input_lit) {
-    return input_lit > 0 ? 2 * (input_lit - 1) : 2 * (-input_lit - 1) + 1;
-}
-inline int32_t code_compl(int32_t code) {
-    return code ^ 1;
-}
-inline int32_t code_var(int32_t code) {
-    return code >> 1;
-}
+// The decision strategies: the values of CHpGNO83::strategy and of the
+// command line's s option, which the report names.
+enum Strategy : int32_t {
+    STRATEGY_GENERAL = 0,     // branch in the best of the newest learned cubes
+    STRATEGY_LEVELS = 1,      // for equivalence checking: weighs the cvar_level levels
+    STRATEGY_STATIC = 2,      // the lowest free variable
+    STRATEGY_ACTIVITY = 3,    // the most active free variable, whatever the cubes' order
+    STRATEGY_NEWEST_CUBE = 4, // the most active code of the newest usable cube
+    STRATEGY_COUNT
+};
+
+// ---------------------------------------------------------------- sizes
+// Most cubes the store may grow by beyond its input (max_base_inc); a run
+// that ends unsolved at this cap reports that resources ran out.
+constexpr int32_t kGrowthRoomCap = 2600000;
+// Entries of the propagation queue beyond one per code.
+constexpr int32_t kQueueSpare = 201;
+// Entries of der_lit_lev_0 beyond one per variable.
+constexpr int32_t kLevel0Spare = 2000;
+// Room of the two choice stacks; size_choi_stack uses 32, 48 or all of it.
+constexpr int32_t kChoiceStackRoom = 64;
+// Entries of the level table my_log_glu; scaled levels run up to the last.
+constexpr int32_t kLevelTableSize = 4096;
+constexpr int32_t kLevelTableLast = kLevelTableSize - 1;
+// saved_rang_all starts here, and a review never lowers it below.
+constexpr int32_t kLongCubeLengthFloor = 42;
+// Largest stamp: the next one starts again at 1, with every ac entry cleared.
+constexpr int32_t kLastStamp = 0x7FFFFFFE;
 
 // ---------------------------------------------------------------- cube store
 // One record per cube: where its codes lie and its first two codes, the
@@ -88,18 +139,18 @@ inline int32_t code_var(int32_t code) {
 // look for a new guard, so the record is kept exact wherever a cube's first
 // two codes change. A one-code cube has guard1 = guard0: the other guard
 // of its only code is the code itself.
-struct CubRec {
+struct CubeRecord {
     int32_t off; // its codes are cub_set[off] .. cub_set[off + len - 1]
     int32_t len;
     int32_t guard0; // the codes at positions 0 and 1
     int32_t guard1;
 };
 
-// Cube i (1 <= i < nb_cub) is cub_rec[i]; cub_rec[nb_cub].off is where the
+// Cube i (1 <= i < nb_cub) is cube_records[i]; cube_records[nb_cub].off is where the
 // next cube's codes go. Index 0 is never a cube.
 struct CubeStore {
     int32_t *cub_set = nullptr;
-    CubRec *cub_rec = nullptr;           // max_nb_cub + 1 entries
+    CubeRecord *cube_records = nullptr;  // max_nb_cub + 1 entries
     int32_t *max_cub_data_pnt = nullptr; // last usable entry of cub_set
     int32_t max_nb_cub = 0;
     int32_t max_base_inc = 0;
@@ -156,32 +207,32 @@ struct CodeState {
 struct Trail {
     int32_t *derived_lit = nullptr;   // 2 * (nb_var + 1): codes true at levels >= 1
     int32_t index_der = -1;           // top entry, -1 when empty
-    int32_t *der_lit_lev_0 = nullptr; // nb_var + 2000: codes true at level 0
+    int32_t *der_lit_lev_0 = nullptr; // nb_var + kLevel0Spare: codes true at level 0
     int32_t nb_der_lit_lev_0 = 0;
     int32_t *saved_derived_lit = nullptr; // nb_var + 2, by level
     int32_t *left_choi_lit = nullptr;     // nb_var + 2, decision code of each level
-    int32_t *queu = nullptr;              // nb_lit + 201: propagation queue
+    int32_t *queu = nullptr;              // nb_lit + kQueueSpare: propagation queue
     int32_t top_queu_pnt = 0;             // index one past the last queued code
 };
 
 // ---------------------------------------------------------------- choice support
 // Stack positions are indices; -1 is "one before entry 0".
 struct ChoiceSupport {
-    int32_t var_choi_stack[64] = {};
-    int32_t ves_choi_stack[64] = {};
+    int32_t var_choi_stack[kChoiceStackRoom] = {};
+    int32_t ves_choi_stack[kChoiceStackRoom] = {};
     int32_t size_choi_stack = 0; // 32, 48 or 64
     int32_t pnt_var_choi_stack = -1;
     int32_t low_pnt_var_choi_stack = 0;
     int32_t border_var_choi_stack = 0;
     int32_t pnt_ves_choi_stack = -1;
-    int32_t my_log_glu[4096] = {}; // scaled level -> weight
+    int32_t my_log_glu[kLevelTableSize] = {}; // scaled level -> weight
     int32_t max_glu = 0;           // largest level value
     int64_t nb_choice_st = 0;
     int64_t nb_choice_two = 0;
     int32_t ncl_br = 0; // the cube the strategy-0 choice branched in
     // Where the static choice resumes its scan: every variable below it was
     // assigned when it last chose.
-    int32_t stat_first_free = 0;
+    int32_t static_scan_from = 0;
 };
 
 // ---------------------------------------------------------------- run control
@@ -206,7 +257,7 @@ struct RunControl {
 struct ReportText {
     char *infor = nullptr; // grows as needed
     size_t pnt_info = 0;   // where the next text goes (offset into infor)
-    size_t infor_size = 0; // capacity of infor
+    size_t capacity = 0;   // capacity of infor
     size_t stats_at = 0;   // where the statistics lines begin in infor
 };
 
@@ -266,26 +317,36 @@ struct CHpGNO83 {
 // restart; the driver then ends the run as a limit would.
 extern volatile std::sig_atomic_t stop_signal;
 
+// The codes of cube c (1 <= c < nb_cub) are cube_begin(c) .. cube_end(c);
+// cube_begin(nb_cub) is where the next learned cube goes.
 inline int32_t *cube_begin(const CHpGNO83 *ch, int32_t c) {
-    return ch->cubes.cub_set + ch->cubes.cub_rec[c].off;
+    return ch->cubes.cub_set + ch->cubes.cube_records[c].off;
 }
 inline int32_t *cube_end(const CHpGNO83 *ch, int32_t c) {
-    const CubRec &r = ch->cubes.cub_rec[c];
+    const CubeRecord &r = ch->cubes.cube_records[c];
     return ch->cubes.cub_set + r.off + r.len;
 }
-// Makes cube c the codes from b (in cub_set) to e, guards included.
+// Makes cube c the codes from b (in cub_set) to e, guards included: sets
+// its record, whose guards are the first two codes. Expects the codes to
+// lie inside the store. Does not touch the guard lists.
 inline void set_cube(CHpGNO83 *ch, int32_t c, const int32_t *b, const int32_t *e) {
     // A cube lies inside the store and past the cube index 0.
     assert(c >= 1 && c < ch->cubes.max_nb_cub && b <= e && e <= ch->cubes.max_cub_data_pnt + 1);
-    CubRec &r = ch->cubes.cub_rec[c];
+    CubeRecord &r = ch->cubes.cube_records[c];
     r.off = static_cast<int32_t>(b - ch->cubes.cub_set);
     r.len = static_cast<int32_t>(e - b);
     r.guard0 = r.len > 0 ? b[0] : NONE;
     r.guard1 = r.len > 1 ? b[1] : r.guard0;
 }
-// Marks e (in cub_set) as the end of the store, where cube c begins.
+// Marks e (in cub_set) as the end of the store, where cube c (the next
+// one to be stored) begins. Expects e at or after the end of cube c-1.
 inline void set_store_end(CHpGNO83 *ch, int32_t c, const int32_t *e) {
-    ch->cubes.cub_rec[c] = CubRec{static_cast<int32_t>(e - ch->cubes.cub_set), 0, NONE, NONE};
+    // The store ends past the last cube and within its room.
+    assert(c >= 0 && c <= ch->cubes.max_nb_cub);
+    assert(c == 0 ? e == ch->cubes.cub_set : e >= cube_end(ch, c - 1));
+    assert(e <= ch->cubes.max_cub_data_pnt + 1);
+    ch->cubes.cube_records[c] =
+        CubeRecord{static_cast<int32_t>(e - ch->cubes.cub_set), 0, NONE, NONE};
 }
 
 // A code is true when its input literal is false; a variable is free while
@@ -302,20 +363,28 @@ inline bool code_free(const CHpGNO83 *ch, int32_t l) {
 // A cube whose guard has its complement true is dead; the record tells
 // without reading the codes.
 inline bool guard_dead(const CHpGNO83 *ch, int32_t c) {
-    const CubRec &r = ch->cubes.cub_rec[c];
+    const CubeRecord &r = ch->cubes.cube_records[c];
     return is_true(ch, r.guard0 ^ 1) || is_true(ch, r.guard1 ^ 1);
 }
 
 // ---------------------------------------------------------------- routines on the data
 // Stamp reset when the stamps run out: keyac = 1 and every ac entry 0.
 void set_accumO83(CHpGNO83 *ch);
-// Weight of a (scaled) variable level from my_log_glu; 4095 past the table.
+// Weight of a (scaled) variable level from my_log_glu; kLevelTableLast past the table.
 int my_log_gluO85(const CHpGNO83 *ch, int level);
+
+#ifndef NDEBUG
+// For the checking builds: true when every guard list lies inside the
+// arena and holds only cubes that have its code among their first two
+// codes, and every cube of the store is listed exactly once under each of
+// its guards (once for a one-code cube).
+bool guard_lists_consistent(const CHpGNO83 *ch);
+#endif
 
 // Takes a fresh stamp for a propagation round or an analysis; when the
 // stamps run out, ac is cleared and they start again at 1.
 inline void new_stamp(CHpGNO83 *ch) {
-    if (ch->codes.keyac == 0x7FFFFFFE)
+    if (ch->codes.keyac == kLastStamp)
         set_accumO83(ch);
     else
         ++ch->codes.keyac;
@@ -325,9 +394,12 @@ inline void new_stamp(CHpGNO83 *ch) {
 // The one fatal exit left: a failed allocation writes "no memory" without a
 // newline on stderr and ends the process with status 1.
 [[noreturn]] void no_memory_exit();
-// malloc that ends the run with "no memory" on failure; never returns null.
+// malloc that ends the run with "no memory" on failure; never returns null,
+// also for 0 bytes.
 void* alloc_or_exit(size_t bytes);
+// The same with the bytes zeroed (calloc).
 void* alloc_zeroed_or_exit(size_t bytes);
+// n entries of T, uninitialised or zeroed, through the two above.
 template <class T> T* alloc_array(size_t n) {
     return static_cast<T*>(alloc_or_exit(n * sizeof(T)));
 }

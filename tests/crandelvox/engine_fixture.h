@@ -12,6 +12,7 @@
 #include "search.h"
 #include "setup.h"
 #include "subst.h"
+#include "literal_codes.h"
 
 using EngineClauses = std::vector<std::vector<int32_t>>; // input literals, e.g. {1, -2}
 

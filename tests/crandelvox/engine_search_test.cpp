@@ -290,9 +290,9 @@ TEST(CrandelvoxSearch, LevelZeroCodesRequestReviewAtRunStart) {
 void ExpectRecordsExact(const EngineDb &db) {
     std::vector<int32_t> guarded(static_cast<size_t>(db.ch.nb_lit), 0);
     for (int32_t i = 1; i < db.ch.nb_cub; ++i) {
-        const CubRec &r = db.ch.cubes.cub_rec[i];
+        const CubeRecord &r = db.ch.cubes.cube_records[i];
         ASSERT_GE(r.len, 1) << i;
-        ASSERT_EQ(r.off + r.len, db.ch.cubes.cub_rec[i + 1].off) << i;
+        ASSERT_EQ(r.off + r.len, db.ch.cubes.cube_records[i + 1].off) << i;
         const int32_t *codes = cube_begin(&db.ch, i);
         ASSERT_EQ(r.guard0, codes[0]) << i;
         ASSERT_EQ(r.guard1, r.len > 1 ? codes[1] : codes[0]) << i;

@@ -13,6 +13,7 @@
 #include "setup.h"
 #include "verify.h"
 #include "run_crandelvox.h"
+#include "literal_codes.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "reader.h"
 #include "store.h"
 #include "run_crandelvox.h"
+#include "literal_codes.h"
 
 namespace {
 

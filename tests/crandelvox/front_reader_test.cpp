@@ -36,15 +36,6 @@ ReadResult Read(const std::string &path) {
     return r;
 }
 
-TEST(CrandelvoxReader, LiteralCodes) {
-    EXPECT_EQ(lit_code(1), 0);
-    EXPECT_EQ(lit_code(-1), 1);
-    EXPECT_EQ(lit_code(3), 4);
-    EXPECT_EQ(lit_code(-3), 5);
-    EXPECT_EQ(code_compl(4), 5);
-    EXPECT_EQ(code_var(5), 2);
-}
-
 struct StoredCase {
     const char *file;
     int32_t nb_var;

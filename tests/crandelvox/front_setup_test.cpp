@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "setup.h"
+#include "literal_codes.h"
 
 namespace {
 
@@ -60,8 +61,8 @@ TEST(CrandelvoxSetUp, OnlyTwoLiteralClausesGiveNoCubes) {
     Database s(2, {{1, 2}, {-1, 2}, {1, -2}});
     EXPECT_EQ(s.ch.nb_cub, 1);
     EXPECT_EQ(s.ch.nb_two, 3);
-    EXPECT_EQ(s.ch.cubes.cub_rec[0].off, 0);
-    EXPECT_EQ(s.ch.cubes.cub_rec[1].off, 0);
+    EXPECT_EQ(s.ch.cubes.cube_records[0].off, 0);
+    EXPECT_EQ(s.ch.cubes.cube_records[1].off, 0);
     EXPECT_EQ(s.TwoList(0), (std::vector<int32_t>{3, 2}));
     EXPECT_EQ(s.TwoList(1), (std::vector<int32_t>{3}));
     EXPECT_EQ(s.TwoList(2), (std::vector<int32_t>{1, 0}));
@@ -253,7 +254,7 @@ TEST(CrandelvoxSetUp, RebuildKeepsCubesAndRelaysGuards) {
     EXPECT_EQ(s.ch.cubes.max_base_inc, 100100 / 8 + 70000);
     EXPECT_EQ(s.ch.cubes.max_nb_cub, s.ch.nb_cub + s.ch.cubes.max_base_inc);
     ASSERT_EQ(s.ch.nb_cub, 6);
-    EXPECT_EQ(s.ch.cubes.cub_rec[0].off, 0);
+    EXPECT_EQ(s.ch.cubes.cube_records[0].off, 0);
     EXPECT_EQ(s.Cube(2), (std::vector<int32_t>{0, 2, 4}));
     EXPECT_EQ(s.Cube(4), (std::vector<int32_t>{7, 1}));
     EXPECT_EQ(s.Cube(5), (std::vector<int32_t>{7, 3, 4}));

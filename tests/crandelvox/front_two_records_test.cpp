@@ -10,6 +10,7 @@
 #include "driver.h"
 #include "setup.h"
 #include "verify.h"
+#include "literal_codes.h"
 
 namespace {
 

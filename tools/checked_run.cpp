@@ -35,13 +35,17 @@ CheckedRun run_and_check(const std::vector<std::string>& argv, OutputFormat form
     c.check.problem = "UNSAT without a readable proof in " + proofFile;
     return c;
   }
-  c.proofChecked = true;
-  c.proof = check_drat(f, proof, DratMode::Backward);
-  if (!c.proof.verified) {
-    c.check.consistent = false;
-    c.check.problem = "the proof of UNSAT fails: " + c.proof.problem;
-  }
+  check_unsat_proof(f, proof, "the proof of UNSAT fails", &c);
   return c;
+}
+
+void check_unsat_proof(const CnfFormula& f, std::string_view proof, const char* what, CheckedRun* c) {
+  c->proofChecked = true;
+  c->proof = check_drat(f, proof, DratMode::Backward);
+  if (!c->proof.verified) {
+    c->check.consistent = false;
+    c->check.problem = std::string(what) + ": " + c->proof.problem;
+  }
 }
 
 // Sanitizer reports open with a rule line; the line that names the fault says more.

@@ -22,6 +22,11 @@ CheckedRun run_and_check(const std::vector<std::string>& argv, OutputFormat form
                          const CnfFormula& f, Verdict expected, double timeoutSeconds,
                          const std::string& proofFile = "");
 
+// Checks `proof` as the refutation of `f` behind the UNSAT answer in *c:
+// marks it checked, and not consistent (with `what` leading the problem) when
+// the proof fails.
+void check_unsat_proof(const CnfFormula& f, std::string_view proof, const char* what, CheckedRun* c);
+
 // Appends the whole file at `path` to *text; false when it cannot be read.
 bool read_whole_file(const std::string& path, std::string* text);
 

@@ -321,13 +321,20 @@ CheckedRun prep_leg(const Options& o, unsigned long long seed, const CnfFormula&
     c.check.problem = "UNSAT without satprep's proof";
     return c;
   }
-  c.proofChecked = true;
-  c.proof = check_drat(f, proofText, DratMode::Backward);
-  if (!c.proof.verified) {
-    c.check.consistent = false;
-    c.check.problem = "the combined proof fails against the original: " + c.proof.problem;
-  }
+  check_unsat_proof(f, proofText, "the combined proof fails against the original", &c);
   return c;
+}
+
+// Counts run *c in *t. Without a known answer a checked model of another run
+// makes an UNSAT answer wrong: then marks *c not consistent and returns 1.
+int count_run(Verdict truth, bool modelSeen, CheckedRun* c, Tally* t) {
+  ++t->runs;
+  t->timeouts += c->run.timedOut;
+  t->proofs += c->proofChecked && c->proof.verified;
+  if (truth != Verdict::Unknown || !modelSeen || !c->check.consistent || c->check.verdict != Verdict::Unsat) return 0;
+  c->check.consistent = false;
+  c->check.problem = "answered UNSAT, another run gave a checked model";
+  return 1;
 }
 
 bool parse_options(int argc, char** argv, Options* o) {
@@ -416,14 +423,7 @@ int main(int argc, char** argv) {
       const Job& job = jobs[ji];
       CheckedRun& c = runs[ji];
       Tally& t = job.format == OutputFormat::Velmora ? vel : cran;
-      ++t.runs;
-      t.timeouts += c.run.timedOut;
-      t.proofs += c.proofChecked && c.proof.verified;
-      if (truth == Verdict::Unknown && modelSeen && c.check.consistent && c.check.verdict == Verdict::Unsat) {
-        c.check.consistent = false;
-        c.check.problem = "answered UNSAT, another run gave a checked model";
-        ++disagreements;
-      }
+      disagreements += count_run(truth, modelSeen, &c, &t);
       if (fails(job, c)) {
         ++t.wrong;
         ++failures;
@@ -438,14 +438,7 @@ int main(int argc, char** argv) {
     if (!o.satprep.empty()) {
       std::vector<std::string> commands;
       CheckedRun c = prep_leg(o, seed, f, truth, file, &commands);
-      ++prep.runs;
-      prep.timeouts += c.run.timedOut;
-      prep.proofs += c.proofChecked && c.proof.verified;
-      if (truth == Verdict::Unknown && modelSeen && c.check.consistent && c.check.verdict == Verdict::Unsat) {
-        c.check.consistent = false;
-        c.check.problem = "answered UNSAT, another run gave a checked model";
-        ++disagreements;
-      }
+      disagreements += count_run(truth, modelSeen, &c, &prep);
       if (!c.check.consistent) {
         ++prep.wrong;
         ++failures;

@@ -33,6 +33,7 @@ const std::string kSatFile = std::string(FIXTURES_DIR) + "/tools/three_of_four.c
 const std::string kUnsatFile = std::string(FIXTURES_DIR) + "/tools/unsat.cnf";
 // Unsatisfiable, but not by unit propagation alone: a bogus proof fails.
 const std::string kPigeonFile = std::string(EXAMPLES_DIR) + "/php_4_3_unsat.cnf";
+const std::string kPigeonTestSetFile = std::string(TESTSET_DIR) + "/php-5.cnf";
 
 CnfFormula read_formula(const std::string &path) {
     CnfFormula f;
@@ -311,8 +312,8 @@ TEST(Satfolio, RefusesSeveralRanksWithoutMpi) {
 
 // A fake that ends first with no trustworthy answer is reported, and the real
 // solver (started late) still wins with a checked answer. The small files are
-// decided by satprep alone, so those races run on the formula as given; the
-// pigeonhole file is raced on satprep's output too, where a bogus proof must
+// decided by satprep alone, so those races run on the formula as given; a
+// pigeonhole file satprep leaves (5 holes) is raced on satprep's output too, where a bogus proof must
 // fail once mapped back and a real one must check against the original.
 TEST_F(FakeSolvers, AFakeThatCrashesOrLiesIsIgnoredAndReported) {
     struct Case {
@@ -330,8 +331,8 @@ TEST_F(FakeSolvers, AFakeThatCrashesOrLiesIsIgnoredAndReported) {
         {"bad-proof.sh", kSatFile.c_str(), Verdict::Sat, "proof of crandelvox-s2 rejected", false},
         {"bad-proof.sh", kPigeonFile.c_str(), Verdict::Unsat, "proof of crandelvox-s2 rejected",
          false},
-        {"bad-proof.sh", kPigeonFile.c_str(), Verdict::Unsat, "proof of crandelvox-s2 rejected",
-         true},
+        {"bad-proof.sh", kPigeonTestSetFile.c_str(), Verdict::Unsat,
+         "proof of crandelvox-s2 rejected", true},
     };
     for (const Case &c : cases) {
         std::vector<std::string> args = {c.file,        "-n",   "2", "--proof", "--velmora",
@@ -616,7 +617,7 @@ TEST(SatfolioCube, VerdictsModelsAndCombinedProofsOverGeneratedFamilies) {
         {"parity-even", 30, Verdict::Sat, simplified, {}},
         {"factor-prime", 14, Verdict::Unsat, simplified, {}},
         {"factor-semi", 16, Verdict::Sat, simplified, {}},
-        {"addmiter", 6, Verdict::Unsat, decided, {}},
+        {"addmiter", 4, Verdict::Unsat, decided, {}},
         {"addmiter-bug", 8, Verdict::Sat, decided, {}},
         {"plant3", 120, Verdict::Sat, simplified, {}},
         {"color", 40, Verdict::Sat, simplified, {}},
@@ -836,9 +837,9 @@ TEST_F(FakeSolvers, CubeMpiRunWithThreeRanks) {
     // satprep decides alone.
     for (const char *family : {"php", "php-fit", "addmiter"}) {
         GeneratedCnf g;
-        const std::string file = family_file(family, 6, 1, &g);
-        SCOPED_TRACE(family);
         const bool cubed = std::string(family) != "addmiter";
+        const std::string file = family_file(family, cubed ? 6 : 4, 1, &g);
+        SCOPED_TRACE(family);
         RunOutcome r = mpi({file, "--proof", "--proof-out", proof, "--cube-depth", "4"});
         expect_cube_answer(file, proof, r, g.known, cubed);
         EXPECT_NE(r.out.find(cubed ? "on cubes of satprep's output" : "winner satprep"),
@@ -999,7 +1000,7 @@ TEST_F(FakeSolvers, MpiRunSimplifiesOnceOnRankZero) {
          {"c rank 0: satprep left ", ", on satprep's output after", "model verified"}},
         {"factor-semi", 16, Verdict::Sat, false, {"--satprep", kFakes + "bad-extend.sh"},
          {"does not extend to the original formula, racing the original", "model verified"}},
-        {"addmiter", 8, Verdict::Unsat, false, {"--proof"},
+        {"addmiter", 4, Verdict::Unsat, false, {"--proof"},
          {"winner satprep, the simplification alone", "proof verified"}},
         {"factor-prime", 16, Verdict::Unsat, false, {"--no-preprocess", "--proof"},
          {"proof verified"}},

@@ -82,6 +82,15 @@ const sigset_t &race_signals() {
     return raceSignals;
 }
 
+int pause_for_signals(double seconds) {
+    if (seconds < 0) seconds = 0;
+    const time_t whole = static_cast<time_t>(seconds);
+    timespec ts{whole, static_cast<long>((seconds - static_cast<double>(whole)) * 1e9)};
+    siginfo_t info{};
+    int sig = sigtimedwait(&raceSignals, &info, &ts);
+    return sig == SIGINT || sig == SIGTERM || sig == SIGHUP ? sig : 0;
+}
+
 double now_seconds() {
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);

@@ -24,6 +24,11 @@ struct Child {
 void block_race_signals();
 const sigset_t &race_signals();
 
+// Waits up to `seconds` for one of the race signals: the number of SIGINT,
+// SIGTERM or SIGHUP when one came (it is taken from the pending set), else 0
+// (time up, or SIGCHLD: a child may have ended). Needs block_race_signals.
+int pause_for_signals(double seconds);
+
 double now_seconds();
 
 // An unnamed file in `dir`, so that nothing can stay behind whatever ends

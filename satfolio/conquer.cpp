@@ -461,10 +461,7 @@ bool finish_combined_proof(const Conquer &c, const std::string &path, const std:
             *summary = "time limit reached while checking";
             break;
         }
-        timespec ts{0, 250'000'000};
-        siginfo_t info{};
-        int sig = sigtimedwait(&race_signals(), &info, &ts);
-        if (sig == SIGINT || sig == SIGTERM || sig == SIGHUP) {
+        if (int sig = pause_for_signals(0.25); sig != 0) {
             *signal = sig;
             break;
         }
@@ -725,10 +722,8 @@ int conquer_here(PortfolioOptions &o, const CnfFormula &f, const CubePrep &prep,
         conquer_check_exhausted(&c, static_cast<int>(jobs.size()));
         if (c.end == ConquerEnd::Running) conquer_tick(&c, running_parts(jobs));
         if (c.end != ConquerEnd::Running) break;
-        timespec ts{0, 100'000'000}; // budgets and progress are looked at this often
-        siginfo_t info{};
-        int sig = sigtimedwait(&race_signals(), &info, &ts);
-        if (sig == SIGINT || sig == SIGTERM || sig == SIGHUP) {
+        // Budgets and progress are looked at this often.
+        if (int sig = pause_for_signals(0.1); sig != 0) {
             c.end = ConquerEnd::Signal;
             signal = sig;
             break;

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "children.h"
 #include "portfolio.h"
 
 namespace {

@@ -64,14 +64,6 @@ bool message_waiting(int source, int tag) {
     return flag != 0;
 }
 
-int pause_for_signals(double seconds) {
-    const time_t whole = static_cast<time_t>(seconds);
-    timespec ts{whole, static_cast<long>((seconds - static_cast<double>(whole)) * 1e9)};
-    siginfo_t info{};
-    int sig = sigtimedwait(&race_signals(), &info, &ts);
-    return sig == SIGINT || sig == SIGTERM || sig == SIGHUP ? sig : 0;
-}
-
 // Rank 0 reads the input; every rank gets its plain text through broadcasts,
 // so the file need not be on a shared file system, and reads the formula
 // from it. A size of -1 tells the others that reading failed.

@@ -85,9 +85,6 @@ bool share_input(int rank, const std::string &file, CnfFormula *f, std::string *
 
 // Under MPI: whether a message of `tag` from `source` has come.
 bool message_waiting(int source, int tag);
-// Under MPI: sleeps `seconds`, or less when SIGINT, SIGTERM or SIGHUP comes;
-// that signal's number, or 0.
-int pause_for_signals(double seconds);
 
 // mpirun -np K satfolio --mpi FILE ...; the exit status of this rank.
 int run_mpi(PortfolioOptions o);

@@ -25,12 +25,7 @@ WaitEnd wait_for(Child *c, double deadline, double graceSeconds, int *signal) {
             wait = deadline - now_seconds();
             if (wait <= 0) break;
         }
-        timespec ts{
-            static_cast<time_t>(wait),
-            static_cast<long>((wait - static_cast<double>(static_cast<time_t>(wait))) * 1e9)};
-        siginfo_t info{};
-        int sig = sigtimedwait(&race_signals(), &info, &ts);
-        if (sig == SIGINT || sig == SIGTERM || sig == SIGHUP) {
+        if (int sig = pause_for_signals(wait); sig != 0) {
             *signal = sig;
             std::vector<Child *> running{c};
             children_stop(running, graceSeconds);

@@ -252,12 +252,7 @@ void run_race(const CnfFormula &f, const RaceSettings &s, const std::function<bo
             }
             if (left < wait) wait = left;
         }
-        timespec ts{
-            static_cast<time_t>(wait),
-            static_cast<long>((wait - static_cast<double>(static_cast<time_t>(wait))) * 1e9)};
-        siginfo_t info{};
-        int sig = sigtimedwait(&race_signals(), &info, &ts);
-        if (sig == SIGINT || sig == SIGTERM || sig == SIGHUP) {
+        if (int sig = pause_for_signals(wait); sig != 0) {
             out->end = RaceEnd::Signal;
             out->signal = sig;
             break;

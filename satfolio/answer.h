@@ -26,4 +26,5 @@ std::string answer_text(const SolverAnswer &a);
 // Writes the s line and, for a model, the v lines to standard output.
 void print_answer(const SolverAnswer &a);
 
+// The exit status scripts expect for `v`: 10 SAT, 20 UNSAT, 0 no answer.
 int answer_exit_status(Verdict v);

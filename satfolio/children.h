@@ -29,6 +29,7 @@ const sigset_t &race_signals();
 // (time up, or SIGCHLD: a child may have ended). Needs block_race_signals.
 int pause_for_signals(double seconds);
 
+// Seconds on the monotonic clock: differences are elapsed wall time.
 double now_seconds();
 
 // An unnamed file in `dir`, so that nothing can stay behind whatever ends

@@ -46,6 +46,8 @@ using Model = std::vector<int8_t>;
 // A variable missing from the model satisfies no literal.
 int first_falsified_clause(const CnfFormula& f, const Model& model);
 
+// A verdict's name as the tools print it (SAT, UNSAT, UNKNOWN), and back,
+// "-" also reading as UNKNOWN (false for any other name, *v unchanged).
 const char* verdict_name(Verdict v);
 bool parse_verdict_name(std::string_view name, Verdict* v);
 // "velmora", "crandelvox" or "auto".

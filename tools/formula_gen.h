@@ -28,6 +28,7 @@ struct FormulaFamily {
   bool seeded;       // whether the seed changes the formula
   const char* what;
 };
+// Every family the generator knows, in the order --list prints them.
 const std::vector<FormulaFamily>& formula_families();
 // False (with the reason) for an unknown family or a size out of its range.
 bool generate_family(std::string_view family, int size, uint64_t seed, GeneratedCnf* out, std::string* error);

@@ -12,6 +12,8 @@ struct RunOutcome {
   std::string out, err;
 };
 
+// Runs argv[0] with `argv` (found on PATH), standard input empty, collecting
+// both outputs; kills it (SIGKILL) once `timeoutSeconds` of wall time pass.
 RunOutcome run_program(const std::vector<std::string>& argv, double timeoutSeconds);
 
 // What the file open at `fd` holds from its start, at most `limit` bytes (the

@@ -73,8 +73,10 @@
 //
 // The data the search runs on, below both the front end and the engine:
 // literal codes and the search context CHpGNO83, a record that owns every
-// array and scalar of one search and is passed first to every routine that
-// touches them, with the few routines on it that both sides need.
+// array and scalar of one search and its proof writer (proof.h) and is
+// passed first to every routine that touches them, with the few routines on
+// it that both sides need. Nothing of a search lives at file level but the
+// stop flag below; the allocation helpers are in alloc.h.
 //
 // The solver works on the negated formula: each input clause is a cube of a
 // DNF, and the CNF is unsatisfiable exactly when that DNF is a tautology.
@@ -266,8 +268,8 @@ struct ReportText {
 // ---------------------------------------------------------------- search context
 // The search context, passed first to every search routine: the run's
 // counters and, by section, every array and scalar of one search, and its
-// proof writer. The run driver owns it; set-up fills it in. The five counters that can pass 2^31
-// on long runs are 64-bit.
+// proof writer. The run driver owns it; set-up fills it in. The five
+// counters that can pass 2^31 on long runs are 64-bit.
 struct CHpGNO83 {
     int32_t nb_var;
     int32_t nb_lit;  // 2 * nb_var

@@ -26,8 +26,9 @@ struct RunCall {
 void run(void* arg) {
   RunCall* call = static_cast<RunCall*>(arg);
   St_dnf dnf{};
-  if (read_command_line(static_cast<int>(call->args.size()), call->argv.data(), &dnf) == 0)
-    OnBase_m1(call->argv[1], &dnf);
+  RunOptions options;
+  if (read_command_line(static_cast<int>(call->args.size()), call->argv.data(), &dnf, &options) == 0)
+    OnBase_m1(call->argv[1], &dnf, &options);
 }
 
 }  // namespace

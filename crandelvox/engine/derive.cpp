@@ -200,7 +200,7 @@ int incl_lefttrBO85_rs(CHpGNO83 *ch) {
     set_store_end(ch, c + 1, out);
     ch->last_cub = c;
     ch->nb_cub = c + 1;
-    proof_add(cube, out);
+    proof_add(&ch->proof, cube, out);
     ++ch->nb_new_cub;
     return 1;
 }

@@ -70,23 +70,23 @@ void guard_kept_cube(int32_t k, Review &rv, CHpGNO83 *ch) {
 // cube that loses codes true at level 0 is added in its new form, then its
 // old form is deleted. One-code cubes are never deleted: their clauses are
 // units that hold for the rest of the run.
-void proof_removed(const int32_t *b, const int32_t *e) {
-    if (proof_on && e - b > 1) proof_write(true, b, e);
+void proof_removed(ProofWriter *w, const int32_t *b, const int32_t *e) {
+    if (w->on && e - b > 1) proof_write(w, true, b, e);
 }
 
 void proof_rewritten(CHpGNO83 *ch, const int32_t *b, const int32_t *e) {
     int64_t true_codes = 0;
     for (const int32_t *p = b; p < e; ++p) {
         if (is_true(ch, *p ^ 1)) {
-            proof_removed(b, e);
+            proof_removed(&ch->proof, b, e);
             return;
         }
         true_codes += is_true(ch, *p);
     }
     // Unchanged, or full: the empty clause that closes the proof follows.
     if (true_codes == 0 || true_codes == e - b) return;
-    proof_write(false, b, e, ch->codes.lit_ind);
-    proof_removed(b, e);
+    proof_write(&ch->proof, false, b, e, ch->codes.lit_ind);
+    proof_removed(&ch->proof, b, e);
 }
 
 // Rewrites cubes `from` to N-1 in place from the first slot of cube `from`,
@@ -103,11 +103,11 @@ int32_t rewrite_cubes(int32_t from, Review &rv, CHpGNO83 *ch) {
         const int32_t *const b = ch->cubes.cub_set + r.off;
         const int32_t *const e = b + r.len;
         if (i >= rv.B && is_deleted(i, r.len, rv, ch)) {
-            proof_removed(b, e);
+            proof_removed(&ch->proof, b, e);
             ++rv.removed;
             continue;
         }
-        if (proof_on) proof_rewritten(ch, b, e);
+        if (ch->proof.on) proof_rewritten(ch, b, e);
         // A kept cube is written at or before its old place.
         assert(w <= b);
         int32_t *const start = w;
@@ -173,9 +173,9 @@ void base_reviewBO85_opt1(CHpGNO83 *ch) {
         const int32_t l = ch->trail.der_lit_lev_0[--ch->trail.nb_der_lit_lev_0];
         // The proof keeps the code as a unit clause before the cubes that
         // imply it are rewritten or removed.
-        if (proof_on) {
+        if (ch->proof.on) {
             const int32_t unit = l ^ 1;
-            proof_write(false, &unit, &unit + 1);
+            proof_write(&ch->proof, false, &unit, &unit + 1);
         }
         for (const int32_t code : {l, l ^ 1}) {
             ch->guards.guard_in_current[code] = ch->guards.guard_in_begin[code] - 1;

@@ -17,8 +17,6 @@
 #include <cstdlib>
 #include <cstring>
 
-RunOptions run_options;
-
 namespace {
 
 constexpr const char *kVersion = "1.1.0";
@@ -198,14 +196,14 @@ void warn_unknown(const char *word) {
 
 } // namespace
 
-int read_command_line(int argc, char **argv, St_dnf *dnf) {
+int read_command_line(int argc, char **argv, St_dnf *dnf, RunOptions *options) {
     dnf->nb_var = 0;
     dnf->nb_cl = 0;
     dnf->nb_var_level = 0;
     dnf->strategy = 0;
     dnf->backtrack_limit = 1000;
     dnf->run_time_limit = kOptions[OPT_TIME].default_value;
-    run_options = RunOptions{0, nullptr, 0};
+    *options = RunOptions{};
     if (argc <= 1) {
         print_usage();
         return 1;
@@ -249,7 +247,7 @@ int read_command_line(int argc, char **argv, St_dnf *dnf) {
         }
         given[id] = true;
         if (o->is_text)
-            run_options.proof_file = argv[i + 1];
+            options->proof_file = argv[i + 1];
         else
             value[id] = corrected(*o, option_value(o->letters[0], argv[i + 1]));
     }
@@ -258,7 +256,7 @@ int read_command_line(int argc, char **argv, St_dnf *dnf) {
     dnf->backtrack_limit = value[OPT_BACKTRACKS];
     dnf->strategy = value[OPT_STRATEGY];
     dnf->run_time_limit = value[OPT_TIME];
-    run_options.output_form = value[OPT_OUTPUT];
-    run_options.proof_binary = value[OPT_PROOF_FORMAT];
+    options->output_form = value[OPT_OUTPUT];
+    options->proof_binary = value[OPT_PROOF_FORMAT];
     return 0;
 }

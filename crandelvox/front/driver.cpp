@@ -2,7 +2,6 @@
 // limits and the one-time rebuild, then the report and the exit status.
 #include "driver.h"
 
-#include "cmdline.h"
 #include "proof.h"
 #include "reader.h"
 #include "report.h"
@@ -14,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <utility>
 
 namespace {
 
@@ -141,11 +141,33 @@ bool search_round(const St_dnf* dnf, CHpGNO83* ch, SearchTotals* totals) {
     return true;
 }
 
-int base_BO83_rs(St_dnf* dnf) {
+int end_run(CHpGNO83* ch, const RunOptions* options, const SearchTotals* totals, double db_init) {
+    recove_state0_BO85(ch);
+    if (!ch->run.is_time_limit) ch->run.duration += compute_duration(ch->run.prev_check_point, read_clock());
+    const int32_t derived_unit_clauses = count_level0_codes(ch);
+    ch->nb_all_cub += ch->nb_cub - ch->nb_cub_reviewed;
+    report_statistics(ch, totals->max_cnf, totals->tree_depth, derived_unit_clauses, db_init);
+    if (options->proof_file)
+        report_append(ch, "\nproof         = %s (%s DRAT)", options->proof_file,
+                      options->proof_binary ? "binary" : "text");
+    // The empty clause closes the proof of a tautology; any other end leaves
+    // only the clauses learned so far, each of them implied by the formula.
+    if (ch->result == RESULT_TAUTOLOGY && ch->proof.on) proof_write(&ch->proof, false, nullptr, nullptr);
+    const bool proof_written = proof_close(&ch->proof);
+    const int status = report_verdict(ch, options, totals->stopped_by);
+    // A proof that was asked for and could not be written is an error, even
+    // after a verdict (the message was printed when the write failed).
+    return proof_written ? status : 1;
+}
+
+int base_BO83_rs(St_dnf* dnf, const RunOptions* options, ProofWriter* proof) {
     CHpGNO83 record;
     CHpGNO83* const ch = &record;
     const uint32_t t0 = read_clock();
     set_up_search(dnf, ch);
+    // Set-up made a fresh record, whose writer is closed: the swap leaves
+    // the caller's closed.
+    std::swap(ch->proof, *proof);
     const uint32_t t1 = read_clock();
     ch->run.current_check_point = t1;
     ch->run.duration += compute_duration(t0, t1);
@@ -154,23 +176,9 @@ int base_BO83_rs(St_dnf* dnf) {
     SearchTotals totals{ch->nb_cub, 0, 0};
     while (search_round(dnf, ch, &totals)) {
     }
-    recove_state0_BO85(ch);
-    if (!ch->run.is_time_limit) ch->run.duration += compute_duration(ch->run.prev_check_point, read_clock());
-    const int32_t derived_unit_clauses = count_level0_codes(ch);
-    ch->nb_all_cub += ch->nb_cub - ch->nb_cub_reviewed;
-    report_statistics(ch, totals.max_cnf, totals.tree_depth, derived_unit_clauses, compute_duration(t0, t1));
-    if (run_options.proof_file)
-        report_append(ch, "\nproof         = %s (%s DRAT)", run_options.proof_file,
-                      run_options.proof_binary ? "binary" : "text");
-    // The empty clause closes the proof of a tautology; any other end leaves
-    // only the clauses learned so far, each of them implied by the formula.
-    if (ch->result == RESULT_TAUTOLOGY && proof_on) proof_write(false, nullptr, nullptr);
-    const bool proof_written = proof_close();
-    const int status = report_verdict(ch, totals.stopped_by);
+    const int status = end_run(ch, options, &totals, compute_duration(t0, t1));
     free_memO83(ch);
-    // A proof that was asked for and could not be written is an error, even
-    // after a verdict (the message was printed when the write failed).
-    return proof_written ? status : 1;
+    return status;
 }
 
 int32_t last_clause_class(const St_dnf* dnf) {
@@ -184,14 +192,18 @@ int32_t last_clause_class(const St_dnf* dnf) {
     return 2;
 }
 
-int OnBase_m1(const char* file_name, St_dnf* dnf) {
-    switch (raspok_dnf(file_name, dnf)) {
-    case READ_OK: break;
-    case READ_FORMAT_ERROR: std::fputs("input file format error\n", stderr); return 1;
-    case READ_FAILED: return 1;
+int OnBase_m1(const char* file_name, St_dnf* dnf, const RunOptions* options) {
+    ProofWriter proof;
+    if (options->proof_file && !proof_open(&proof, options->proof_file, options->proof_binary))
+        return 1;
+    const ReadOutcome read = raspok_dnf(file_name, dnf);
+    if (read != READ_OK) {
+        proof_close(&proof); // empty, as the run ends before any search
+        if (read == READ_FORMAT_ERROR) std::fputs("input file format error\n", stderr);
+        return 1;
     }
     dnf->last_cl_class = last_clause_class(dnf);
-    const int status = base_BO83_rs(dnf);
+    const int status = base_BO83_rs(dnf, options, &proof);
     std::free(dnf->var_level);
     dnf->var_level = nullptr;
     return status;

@@ -5,15 +5,20 @@
 
 #include <cstdint>
 
+#include "cmdline.h"
 #include "dnf.h"
 #include "store.h"
 
-// Reads the file and runs the search on it; returns the exit status (1
-// after an input error, whose message is printed).
-int OnBase_m1(const char* file_name, St_dnf* dnf);
-// The whole run on the formula in dnf, in a record of its own: set-up, the
-// search rounds, the report and the proof's end. Returns the exit status.
-int base_BO83_rs(St_dnf* dnf);
+// Runs the file under the command line's options: opens the proof file
+// first, so that a bad path fails before a long read, then reads the
+// formula into dnf and runs the search on it. Returns the exit status (1,
+// its message printed, when the proof file cannot be opened or the input
+// is wrong).
+int OnBase_m1(const char* file_name, St_dnf* dnf, const RunOptions* options);
+// The whole run on the formula in dnf, in a record of its own that takes
+// over *proof (left closed): set-up, the search rounds and the run's end.
+// Returns the exit status.
+int base_BO83_rs(St_dnf* dnf, const RunOptions* options, ProofWriter* proof);
 
 // What the loop of search runs keeps for the report.
 struct SearchTotals {
@@ -28,6 +33,13 @@ void set_up_search(St_dnf* dnf, CHpGNO83* ch);
 // One search run and what follows it (limits, the review, the rebuild).
 // Returns false when the loop of runs is over: decided, a limit, a signal.
 bool search_round(const St_dnf* dnf, CHpGNO83* ch, SearchTotals* totals);
+// After the last search round: unwinds the search, adds the time since the
+// last check point, appends the statistics (db_init: the set-up seconds)
+// and the proof line, ends the proof (the empty clause after a tautology)
+// and closes it, then prints the report in the options' output form.
+// Returns the exit status, 1 when the proof could not be written. The
+// record's arrays stay for the caller to free.
+int end_run(CHpGNO83* ch, const RunOptions* options, const SearchTotals* totals, double db_init);
 
 // Class of the last stored clause, the number of bands of the level table.
 int32_t last_clause_class(const St_dnf* dnf);

@@ -141,22 +141,27 @@ void fail_cannot_read(Reader &r) {
     r.eof = true;
 }
 
+// The one line that places a fault: "FILE:LINE: what was found".
+void print_found(const Reader &r, const char *format, va_list args) {
+    std::fprintf(stderr, "%s:%lld: ", r.shown_name, static_cast<long long>(r.line));
+    std::vfprintf(stderr, format, args);
+    std::fputc('\n', stderr);
+}
+
 // A malformed input: names the file, the line and what is wrong, and makes
 // raspok_dnf give READ_FORMAT_ERROR. Silent after a failure, whose message
 // stands alone. Always returns false, for "return format_error(...)".
 __attribute__((format(printf, 2, 3))) bool format_error(Reader &r, const char *format, ...) {
     if (r.failed) return false;
-    std::fprintf(stderr, "%s:%lld: ", r.shown_name, static_cast<long long>(r.line));
     va_list args;
     va_start(args, format);
-    std::vfprintf(stderr, format, args);
+    print_found(r, format, args);
     va_end(args);
-    std::fputc('\n', stderr);
     return false;
 }
 
 // A failure whose own message names neither the file nor the line: that
-// message as it always was (given a newline if it has none), then a line
+// message as it always was (given a newline if it has none), then the line
 // naming the file, the line and what was found, as format_error writes it.
 // Ends the run with status 1.
 __attribute__((format(printf, 3, 4))) bool fail_found(Reader &r, const char *message,
@@ -165,12 +170,10 @@ __attribute__((format(printf, 3, 4))) bool fail_found(Reader &r, const char *mes
     std::fputs(message, stderr);
     const size_t n = std::strlen(message);
     if (n == 0 || message[n - 1] != '\n') std::fputc('\n', stderr);
-    std::fprintf(stderr, "%s:%lld: ", r.shown_name, static_cast<long long>(r.line));
     va_list args;
     va_start(args, format);
-    std::vfprintf(stderr, format, args);
+    print_found(r, format, args);
     va_end(args);
-    std::fputc('\n', stderr);
     r.failed = true;
     return false;
 }

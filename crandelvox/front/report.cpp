@@ -1,6 +1,5 @@
 #include "report.h"
 
-#include "cmdline.h"
 #include "verify.h"
 
 #include <cinttypes>
@@ -179,9 +178,9 @@ void report_statistics(CHpGNO83* ch, int32_t max_cnf, int32_t tree_depth,
     report_append(ch, "\n\ntime          = %12.3f       (db_init = %4.3f).", ch->run.duration, db_init);
 }
 
-int report_verdict(CHpGNO83* ch, int stopped_by) {
+int report_verdict(CHpGNO83* ch, const RunOptions* options, int stopped_by) {
     const size_t verdict_at = ch->report.pnt_info;
-    const int form = run_options.output_form;
+    const int form = options->output_form;
     if (ch->result == RESULT_MODEL) {
         report_append(ch, "\n\nSatisfiable%s", cheer(ch));
         if (IsCorrectO85_rs(ch)) {

@@ -2,6 +2,7 @@
 // and printed on standard output in one piece at the end.
 #pragma once
 
+#include "cmdline.h"
 #include "store.h"
 
 // Allocates the buffer and writes the banner and the formula summary.
@@ -15,8 +16,9 @@ void report_append(CHpGNO83* ch, const char* format, ...) __attribute__((format(
 void report_statistics(CHpGNO83* ch, int32_t max_cnf, int32_t tree_depth,
                        int32_t derived_unit_clauses, double db_init);
 // Appends the verdict, prints the report (and the model line of a verified
-// model) in the output form of run_options and returns the exit status: 10,
-// 20 or 0. `stopped_by` is the signal that ended the search, 0 for none.
-int report_verdict(CHpGNO83* ch, int stopped_by);
+// model) on standard output in the output form of *options and returns the
+// exit status: 10, 20 or 0. `stopped_by` is the signal that ended the
+// search, 0 for none.
+int report_verdict(CHpGNO83* ch, const RunOptions* options, int stopped_by);
 // Frees the report buffer; the record holds no text afterwards.
 void report_release(CHpGNO83* ch);

@@ -1,5 +1,5 @@
-// The allocation and fatal-exit helpers of set-up, the reader and the proof writer.
-#include "store.h"
+// The allocation helpers and the fatal exit for want of memory.
+#include "alloc.h"
 
 #include <cstdio>
 #include <cstdlib>

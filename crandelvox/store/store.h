@@ -73,8 +73,10 @@
 //
 // The data the search runs on, below both the front end and the engine:
 // literal codes and the search context CHpGNO83, a record that owns every
-// array and scalar of one search and is passed first to every routine that
-// touches them, with the few routines on it that both sides need.
+// array and scalar of one search and its proof writer (proof.h) and is
+// passed first to every routine that touches them, with the few routines on
+// it that both sides need. Nothing of a search lives at file level but the
+// stop flag below; the allocation helpers are in alloc.h.
 //
 // The solver works on the negated formula: each input clause is a cube of a
 // DNF, and the CNF is unsatisfiable exactly when that DNF is a tautology.
@@ -82,8 +84,10 @@
 // input literal with code L is false.
 #pragma once
 
-#include <cassert>
+#include "alloc.h"
+#include "proof.h"
 
+#include <cassert>
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
@@ -263,9 +267,9 @@ struct ReportText {
 
 // ---------------------------------------------------------------- search context
 // The search context, passed first to every search routine: the run's
-// counters and, by section, every array and scalar of one search. The run
-// driver owns it; set-up fills it in. The five counters that can pass 2^31
-// on long runs are 64-bit.
+// counters and, by section, every array and scalar of one search, and its
+// proof writer. The run driver owns it; set-up fills it in. The five
+// counters that can pass 2^31 on long runs are 64-bit.
 struct CHpGNO83 {
     int32_t nb_var;
     int32_t nb_lit;  // 2 * nb_var
@@ -309,6 +313,9 @@ struct CHpGNO83 {
     ChoiceSupport choice;
     RunControl run;
     ReportText report;
+    // The proof of this search, written to through every hook as the
+    // search learns and reviews; closed when no proof was asked for.
+    ProofWriter proof;
 };
 
 // The number of the signal that asked the run to stop (SIGINT, SIGTERM,
@@ -388,21 +395,4 @@ inline void new_stamp(CHpGNO83 *ch) {
         set_accumO83(ch);
     else
         ++ch->codes.keyac;
-}
-
-// ---------------------------------------------------------------- allocation and fatal exits
-// The one fatal exit left: a failed allocation writes "no memory" without a
-// newline on stderr and ends the process with status 1.
-[[noreturn]] void no_memory_exit();
-// malloc that ends the run with "no memory" on failure; never returns null,
-// also for 0 bytes.
-void* alloc_or_exit(size_t bytes);
-// The same with the bytes zeroed (calloc).
-void* alloc_zeroed_or_exit(size_t bytes);
-// n entries of T, uninitialised or zeroed, through the two above.
-template <class T> T* alloc_array(size_t n) {
-    return static_cast<T*>(alloc_or_exit(n * sizeof(T)));
-}
-template <class T> T* alloc_zeroed(size_t n) {
-    return static_cast<T*>(alloc_zeroed_or_exit(n * sizeof(T)));
 }

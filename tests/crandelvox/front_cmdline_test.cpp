@@ -91,18 +91,20 @@ TEST(CrandelvoxCommandLine, DefaultsCorrectionsAndWarnings) {
         SCOPED_TRACE(testing::PrintToString(words));
         std::vector<char*> argv = Argv(words);
         St_dnf dnf{};
+        // Left over from an earlier line, so that every field must be set.
+        RunOptions options{7, "stale.drat", 7};
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
-        int stop = read_command_line(static_cast<int>(words.size()), argv.data(), &dnf);
+        int stop = read_command_line(static_cast<int>(words.size()), argv.data(), &dnf, &options);
         std::string err = testing::internal::GetCapturedStderr();
         std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(stop, 0);
         EXPECT_EQ(dnf.backtrack_limit, c.backtrack_limit);
         EXPECT_EQ(dnf.strategy, c.strategy);
         EXPECT_EQ(dnf.run_time_limit, c.time_limit);
-        EXPECT_EQ(run_options.output_form, c.output_form);
-        EXPECT_STREQ(run_options.proof_file, c.proof_file);
-        EXPECT_EQ(run_options.proof_binary, c.proof_binary);
+        EXPECT_EQ(options.output_form, c.output_form);
+        EXPECT_STREQ(options.proof_file, c.proof_file);
+        EXPECT_EQ(options.proof_binary, c.proof_binary);
         std::string warning = c.warning;
         EXPECT_EQ(out, warning.empty() ? "" : warning + "         ignoring all arguments except argv[1]\n\n");
         EXPECT_EQ(err, c.err);

@@ -9,6 +9,8 @@
 
 namespace {
 
+const RunOptions kNativeReport{}; // output form 0, no proof
+
 // Pigeons 1..4 into holes 1..3: unsatisfiable, and the search must learn.
 EngineClauses Pigeons4Holes3() {
     auto var = [](int pigeon, int hole) { return (pigeon - 1) * 3 + hole; };
@@ -32,7 +34,7 @@ TEST(CrandelvoxReportEndings, ResourcesExceeded) {
     ASSERT_EQ(db.ch.run.no_memory, 1);
     ASSERT_EQ(db.ch.result, 2);
     testing::internal::CaptureStdout();
-    int status = report_verdict(&db.ch, 0);
+    int status = report_verdict(&db.ch, &kNativeReport, 0);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(status, 0);
     const std::string ending = "\n\nThe instance has not been solved:"
@@ -53,7 +55,7 @@ TEST(CrandelvoxReportEndings, VerificationFailure) {
     for (int v = 0; v < 3; ++v)
         db.ch.codes.var_activity[v] = 1;
     testing::internal::CaptureStdout();
-    int status = report_verdict(&db.ch, 0);
+    int status = report_verdict(&db.ch, &kNativeReport, 0);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(status, 10);
     const std::string ending = "\n\nSatisfiable          !!\n"

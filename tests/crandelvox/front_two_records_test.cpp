@@ -1,13 +1,21 @@
 // Two formulas in one process: each search lives in its own record, so two
 // searches run side by side, a round of one after a round of the other,
-// exactly as each runs alone, and both answers are right.
+// exactly as each runs alone, and both answers are right; each writes its
+// own proof and prints in its own output form.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
+#include "cnf_formula.h"
+#include "drat_check.h"
 #include "driver.h"
+#include "run_crandelvox.h"
 #include "setup.h"
 #include "verify.h"
 #include "literal_codes.h"
@@ -83,6 +91,7 @@ struct Search {
         totals.max_cnf = ch.nb_cub;
     }
     ~Search() {
+        proof_close(&ch.proof); // after end_run, already closed
         free_memO83(&ch);
         std::free(dnf.var_level);
     }
@@ -93,6 +102,18 @@ struct Search {
         while (running) Round();
     }
 };
+
+// The clauses as the proof checker reads a formula.
+CnfFormula AsFormula(int32_t nb_var, const Clauses& clauses) {
+    CnfFormula f;
+    f.varsNum = nb_var;
+    f.declaredClauses = static_cast<int>(clauses.size());
+    for (const auto& c : clauses) {
+        f.lits.insert(f.lits.end(), c.begin(), c.end());
+        f.clauseStart.push_back(static_cast<uint32_t>(f.lits.size()));
+    }
+    return f;
+}
 
 // The model in var_activity (0 true, 1 false, 2 free) against the input.
 bool ModelSatisfies(const CHpGNO83& ch, const Clauses& clauses) {
@@ -136,6 +157,59 @@ TEST(CrandelvoxTwoRecords, InterleavedSearchesRunAsAloneAndBothAnswer) {
             EXPECT_EQ(x->ch.nb_iterations, y->ch.nb_iterations);
             EXPECT_EQ(x->ch.nb_cub, y->ch.nb_cub);
         }
+    }
+}
+
+// Two refutations in one process, their rounds taken in turn, one writing a
+// text proof and printing only the status line, the other a binary proof
+// and its statistics as comment lines: each proof checks against its own
+// formula, and each output names its own proof file only.
+TEST(CrandelvoxTwoRecords, EachSearchWritesItsOwnProofInItsOwnForm) {
+    const std::string base = testing::TempDir() + "crandelvox_two_" + std::to_string(getpid());
+    struct Leg {
+        int32_t nb_var;
+        Clauses clauses;
+        int32_t strategy;
+        RunOptions options;
+        std::string path;
+        std::string expected_out; // the whole output, or its end
+    };
+    const std::string path_a = base + "_a.drat", path_b = base + "_b.drat";
+    Leg legs[2] = {
+        {30, Pigeons(5), 0, {2, path_a.c_str(), 0}, path_a, "s UNSATISFIABLE\n"},
+        {20, Pigeons(4), 3, {3, path_b.c_str(), 1}, path_b,
+         "\nc proof         = " + path_b + " (binary DRAT)\ns UNSATISFIABLE\n"},
+    };
+    Search a(legs[0].nb_var, legs[0].clauses, legs[0].strategy);
+    Search b(legs[1].nb_var, legs[1].clauses, legs[1].strategy);
+    Search* searches[2] = {&a, &b};
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(proof_open(&searches[i]->ch.proof, legs[i].path.c_str(),
+                               legs[i].options.proof_binary));
+    while (a.running || b.running) {
+        a.Round();
+        b.Round();
+    }
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        testing::internal::CaptureStdout();
+        const int status = end_run(&searches[i]->ch, &legs[i].options, &searches[i]->totals, 0.0);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(status, 20);
+        EXPECT_FALSE(searches[i]->ch.proof.on); // closed by the run's end
+        if (i == 0)
+            EXPECT_EQ(out, legs[i].expected_out);
+        else
+            EXPECT_TRUE(out.ends_with(legs[i].expected_out)) << out;
+        EXPECT_EQ(out.find(legs[1 - i].path), std::string::npos) << out;
+
+        const DratResult d = check_drat(AsFormula(legs[i].nb_var, legs[i].clauses),
+                                        ReadWholeFile(legs[i].path), DratMode::Forward);
+        EXPECT_TRUE(d.verified) << d.problem << "\n" << drat_summary(d);
+        EXPECT_EQ(d.binary, legs[i].options.proof_binary == 1);
+        EXPECT_GT(d.additions, 1); // learned clauses, not the empty clause alone
+        EXPECT_EQ(d.unmatchedDeletions, 0);
+        std::remove(legs[i].path.c_str());
     }
 }
 

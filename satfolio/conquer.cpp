@@ -675,6 +675,7 @@ int run_cube_only(const PortfolioOptions &o) {
     Conquer c;
     c.f = &f;
     c.options = o.cube;
+    c.options.uncutBudget = 0; // nothing runs
     default_depth(&c.options, o.cube.jobs);
     conquer_begin(&c);
     return write_cubes(c, o.cube.cubesOut) ? 0 : 1;

@@ -69,12 +69,14 @@ p = re.search(r"^c cubes: .*, satprep ([0-9.]+) s$", text, re.M)
 prep = p.group(1) if p else "0"
 serial = float(prep) + float(cubing)
 def makespan(k, busy=0.0):
-    # `busy`: the first worker starts on parts only then
+    # when the last part ends; `busy`: the first worker starts on parts only then
     free = [busy] + [0.0] * (k - 1)
     heapq.heapify(free)
+    end = 0.0
     for p in parts:  # queue order: each part to the first free worker
+        end = max(end, free[0] + p)
         heapq.heapreplace(free, free[0] + p)
-    return max(free) if parts else 0.0
+    return end
 def with_uncut(k):
     # the uncut run on one worker for at most the budget, beside the parts;
     # a formula cut into one part is not run twice

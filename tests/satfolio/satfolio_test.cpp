@@ -890,7 +890,7 @@ TEST_F(FakeSolvers, CubeTimeLimitAndSigintStopEveryPart) {
 
 // Three ranks: rank 0 simplifies, keeps the queue and runs parts, the others
 // ask for them; answers and the combined proof check against the original, and after a SATISFIABLE
-// part no never-answering part is left on any rank.
+// part (or the uncut formula, run beside the parts) no never-answering part is left on any rank.
 TEST_F(FakeSolvers, CubeMpiRunWithThreeRanks) {
 #if !defined(MPIRUN_BIN)
     GTEST_SKIP() << "OpenMPI not found at build time: the MPI mode is not tested";
@@ -926,7 +926,7 @@ TEST_F(FakeSolvers, CubeMpiRunWithThreeRanks) {
     const std::string file = family_file("php-fit", 5, 1, &g);
     RunOutcome r = mpi({file, "--cube-depth", "3", "--jobs", "6", "--grace", "0.3", "--configs",
                         "velmora", "--velmora", kFakes + "sat-or-stubborn.sh", "--cube-min-shrink",
-                        "0", "--uncut-budget", "0"});
+                        "0"});
     expect_answer(file, r, Verdict::Sat);
     expect_all_gone(2);
     std::remove(file.c_str());

@@ -197,9 +197,11 @@ bool part_start(PartRunner *r, int node, const std::vector<int> &cube, PartBudge
         }
         job->proofPath = fd_path(job->proofFd);
     }
+    int limit = r->solverLimitSeconds;
+    if (budget.cpu > 0 && (limit <= 0 || budget.cpu < limit)) limit = budget.cpu;
     std::vector<std::string> argv =
-        config_argv(solver_configs()[static_cast<size_t>(r->config)], r->paths, job->file,
-                    budget.cpu > 0 ? budget.cpu : r->solverLimitSeconds, job->proofPath);
+        config_argv(solver_configs()[static_cast<size_t>(r->config)], r->paths, job->file, limit,
+                    job->proofPath);
     if (child_exec(&job->child, argv, {job->fileFd, job->proofFd}, error)) return true;
     part_files_close(job);
     return false;
@@ -378,7 +380,8 @@ void conquer_take(Conquer *c, PartResult res) {
     }
     (uncut ? c->uncutCpu : c->partsCpu) += res.cpuSeconds;
     if (!uncut) c->longestPart = std::max(c->longestPart, res.cpuSeconds);
-    const std::string name = uncut ? std::string("the uncut formula") : "part " + std::to_string(res.node);
+    const std::string name =
+        uncut ? std::string("the uncut formula") : "part " + std::to_string(res.node);
     if (c->end != ConquerEnd::Running) return;
     if (!res.trusted) {
         ++c->failed;

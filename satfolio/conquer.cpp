@@ -280,6 +280,8 @@ void after_cut(Conquer *c, int at) {
         stack.pop_back();
         const CubeNode &node = c->tree.nodes[static_cast<size_t>(n)];
         if (node.state == CubeState::Part) parts.push_back(n);
+        // Cutting it again would find what this cut found: nothing.
+        if (node.state == CubeState::Part && node.uncuttable) c->noBudget[static_cast<size_t>(n)] = 1;
         if (node.state == CubeState::Refuted) {
             ++c->refutedByCuber;
             settle(c, n);

@@ -137,7 +137,7 @@ struct Conquer {
     CubeOptions options;
     CubeTree tree;
     std::vector<char> settled;  // by node: its cube's negation is in the proof (or no proof is kept)
-    std::vector<char> noBudget; // by node: cutting it again gave nothing, so it runs to its end
+    std::vector<char> noBudget; // by node: cutting it again gives nothing, so it runs to its end
     std::vector<int> open;      // parts waiting, the next at the back
     ProofSink proof;
     bool keepProof = false;

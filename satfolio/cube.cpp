@@ -265,7 +265,10 @@ void cut(Cuber *k, const CubeLimits &limits, int at, int depthLeft, CubeTree *tr
         tree->nodes[static_cast<size_t>(at)].state = CubeState::Refuted;
         return;
     }
-    if (best == 0) return;
+    if (best == 0) {
+        tree->nodes[static_cast<size_t>(at)].uncuttable = true;
+        return;
+    }
     split(tree, at, best);
     for (int s = 0; s < 2; ++s) {
         const int child = tree->nodes[static_cast<size_t>(at)].child[s];

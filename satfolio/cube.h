@@ -20,6 +20,7 @@ struct CubeNode {
     int parent = -1;
     int child[2] = {-1, -1}; // cube + x and cube + -x, once split
     CubeState state = CubeState::Part;
+    bool uncuttable = false; // a Part the cuber found nothing worth cutting on
 };
 
 // Node 0 is the root, with the empty cube.

@@ -763,6 +763,25 @@ TEST(SatfolioCube, NoCutWhereOneSideBarelyShrinks) {
     std::remove(proof.c_str());
 }
 
+// A part the cuber left whole because nothing shrinks it on both sides would
+// be left whole again: it has no budget to pass, however long it runs.
+TEST_F(FakeSolvers, CubeAPartLeftWholeIsNotStoppedAtTheBudget) {
+    GeneratedCnf g;
+    const std::string file = family_file("php", 6, 1, &g);
+    const std::string proof = testing::TempDir() + "cube-whole-" + std::to_string(getpid()) + ".drat";
+    setenv("FAKE_CLAUSES", std::to_string(clause_count(g.formula)).c_str(), 1);
+    // The fake answers the uncut formula after a second, past the budget.
+    RunOutcome r = satfolio({file, "--cube", "--proof", "--proof-out", proof, "--part-budget", "0.3",
+                             "--cube-depth", "3", "--configs", "velmora", "--velmora",
+                             kFakes + "late-uncut.sh", "--no-preprocess"});
+    unsetenv("FAKE_CLAUSES");
+    expect_cube_answer(file, proof, r, Verdict::Unsat);
+    EXPECT_NE(r.out.find("c cut into 1 parts"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("past its budget"), std::string::npos) << r.out;
+    std::remove(file.c_str());
+    std::remove(proof.c_str());
+}
+
 // A formula that is cut still runs whole first, beside the parts, for its
 // processor-time budget: on a small formula the uncut run answers, and its
 // proof alone (what the parts' proofs had added is dropped) is the proof;

@@ -325,6 +325,7 @@ void conquer_begin(Conquer *c) {
                    seconds_text(c->cubingSeconds));
     if (c->tree.nodes[0].state == CubeState::Split && c->options.uncutBudget > 0 &&
         c->end == ConquerEnd::Running) {
+        c->uncutRuns = true;
         c->open.push_back(0);
         report("", "the uncut formula runs first, for at most " +
                        std::to_string(c->options.uncutBudget) +
@@ -371,7 +372,7 @@ void take_uncut(Conquer *c, PartResult res) {
 } // namespace
 
 void conquer_take(Conquer *c, PartResult res) {
-    const bool uncut = res.node == 0 && c->tree.nodes[0].state != CubeState::Part;
+    const bool uncut = res.node == 0 && c->uncutRuns;
     if (uncut && res.verdict != Verdict::Sat) {
         if (c->end == ConquerEnd::Running) {
             take_uncut(c, std::move(res));
@@ -450,9 +451,8 @@ bool conquer_next(Conquer *c, int *node, PartBudget *budget) {
     if (c->open.empty() || c->end != ConquerEnd::Running) return false;
     *node = c->open.back();
     c->open.pop_back();
-    const bool uncut = *node == 0 && c->tree.nodes[0].state != CubeState::Part;
     *budget = {};
-    if (uncut)
+    if (*node == 0 && c->uncutRuns)
         budget->cpu = c->options.uncutBudget;
     else if (!c->noBudget[static_cast<size_t>(*node)])
         budget->wall = c->options.partBudget;
@@ -583,7 +583,7 @@ int conquer_finish(Conquer *c, const PortfolioOptions &o, const std::string &pro
                   "cubes: %d parts, cubing %.2f s, parts CPU total %.2f s, longest part %.2f s",
                   c->parts, c->cubingSeconds, c->partsCpu, c->longestPart);
     std::string summary = line;
-    if (c->tree.nodes[0].state != CubeState::Part && c->options.uncutBudget > 0) {
+    if (c->uncutRuns) {
         std::snprintf(line, sizeof line, ", uncut %.2f s", c->uncutCpu);
         summary += line;
     }

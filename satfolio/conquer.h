@@ -146,7 +146,8 @@ struct Conquer {
     SolverAnswer answer;
     int parts = 0, refutedByCuber = 0, partsDone = 0, failed = 0, resplits = 0;
     double cubingSeconds = 0; // processor seconds of the first cut
-    double uncutCpu = 0;      // the uncut formula's run, when it was cut too
+    bool uncutRuns = false;   // node 0, cut, is also queued to run whole
+    double uncutCpu = 0;      // processor seconds of that run
     double partsCpu = 0, longestPart = 0;
     double startedAt = 0; // wall clock; conquer_begin sets it unless the caller has
     double deadline = 0;  // wall clock: the run ends there; 0 none

@@ -758,6 +758,9 @@ TEST(SatfolioCube, NoCutWhereOneSideBarelyShrinks) {
                                  "4", "--jobs", "2", "--no-preprocess"});
         expect_cube_answer(file, proof, r, g.known);
         EXPECT_EQ(r.out.find("c cut into 1 parts") == std::string::npos, c.cut) << r.out;
+        // A formula left whole is not run twice.
+        EXPECT_EQ(r.out.find("the uncut formula runs first") != std::string::npos, c.cut) << r.out;
+        EXPECT_EQ(r.out.find(", uncut ") != std::string::npos, c.cut) << r.out;
         std::remove(file.c_str());
     }
     std::remove(proof.c_str());

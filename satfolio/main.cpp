@@ -56,8 +56,8 @@ proof checks.
   --cube-min-shrink W  cut only on a variable both of whose values shrink the
                     formula by W (a new binary clause weighs 1; default 1, 0 always cut)
   --part-budget S   wall seconds before a running part is cut again (default 60, 0 never)
-  --uncut-budget S  wall seconds the uncut formula runs first, beside the parts
-                    (default 2, 0 never)
+  --uncut-budget S  processor seconds (whole) the uncut formula runs first,
+                    beside the parts (default 1, 0 never)
   --jobs N          parts at once on this host (default: one per core)
   --proof-out FILE  keep the combined proof of --cube (binary DRAT)
   --list            print the configuration list and exit

@@ -91,7 +91,8 @@ CubeOptionRead read_cube_option(int argc, char **argv, int *i, CubeOptions *o,
         return CubeOptionRead::Taken;
     }
     if (a != "--cubes-out" && a != "--cube-depth" && a != "--cube-easy" &&
-        a != "--part-budget" && a != "--jobs" && a != "--proof-out")
+        a != "--cube-min-shrink" && a != "--part-budget" && a != "--uncut-budget" &&
+        a != "--jobs" && a != "--proof-out")
         return CubeOptionRead::NotCubeOption;
     ++*i;
     if (!hasValue) {
@@ -110,6 +111,12 @@ CubeOptionRead read_cube_option(int argc, char **argv, int *i, CubeOptions *o,
     } else if (a == "--cube-easy") {
         if (!parse_count(v, 0, 1 << 30, &o->limits.easyFreeVars))
             *error = "--cube-easy takes a count of variables";
+    } else if (a == "--cube-min-shrink") {
+        if (!parse_seconds(v, 0, 1e9, &o->limits.minShrink))
+            *error = "--cube-min-shrink takes a weight (0: always cut)";
+    } else if (a == "--uncut-budget") {
+        if (!parse_count(v, 0, 1 << 20, &o->uncutBudget))
+            *error = "--uncut-budget takes whole seconds (0: none)";
     } else if (a == "--jobs") {
         if (!parse_count(v, 1, 1000, &o->jobs)) *error = "--jobs takes a count from 1 to 1000";
     } else if (!parse_seconds(v, 0, 1e7, &seconds)) {
@@ -165,10 +172,10 @@ void part_files_close(PartJob *job) {
 
 } // namespace
 
-bool part_start(PartRunner *r, int node, const std::vector<int> &cube, double budget,
+bool part_start(PartRunner *r, int node, const std::vector<int> &cube, PartBudget budget,
                 PartJob *job, std::string *error) {
     job->node = node;
-    job->budget = budget;
+    job->budget = budget.wall;
     job->fileFd = open_unnamed_file(r->dir, true, error);
     if (job->fileFd < 0) return false;
     job->file = fd_path(job->fileFd);
@@ -190,9 +197,11 @@ bool part_start(PartRunner *r, int node, const std::vector<int> &cube, double bu
         }
         job->proofPath = fd_path(job->proofFd);
     }
+    int limit = r->solverLimitSeconds;
+    if (budget.cpu > 0 && (limit <= 0 || budget.cpu < limit)) limit = budget.cpu;
     std::vector<std::string> argv =
-        config_argv(solver_configs()[static_cast<size_t>(r->config)], r->paths, job->file,
-                    r->solverLimitSeconds, job->proofPath);
+        config_argv(solver_configs()[static_cast<size_t>(r->config)], r->paths, job->file, limit,
+                    job->proofPath);
     if (child_exec(&job->child, argv, {job->fileFd, job->proofFd}, error)) return true;
     part_files_close(job);
     return false;
@@ -271,6 +280,8 @@ void after_cut(Conquer *c, int at) {
         stack.pop_back();
         const CubeNode &node = c->tree.nodes[static_cast<size_t>(n)];
         if (node.state == CubeState::Part) parts.push_back(n);
+        // Cutting it again would find what this cut found: nothing.
+        if (node.state == CubeState::Part && node.uncuttable) c->noBudget[static_cast<size_t>(n)] = 1;
         if (node.state == CubeState::Refuted) {
             ++c->refutedByCuber;
             settle(c, n);
@@ -312,12 +323,68 @@ void conquer_begin(Conquer *c) {
                    std::to_string(c->refutedByCuber) + " refuted by propagation, depth " +
                    std::to_string(c->options.limits.depth) + ", cubing " +
                    seconds_text(c->cubingSeconds));
+    if (c->tree.nodes[0].state == CubeState::Split && c->options.uncutBudget > 0 &&
+        c->end == ConquerEnd::Running) {
+        c->uncutRuns = true;
+        c->open.push_back(0);
+        report("", "the uncut formula runs first, for at most " +
+                       std::to_string(c->options.uncutBudget) +
+                       " s of processor time, the parts beside it");
+    }
 }
 
+namespace {
+
+// The uncut formula's run ended: its answer ends the run, its proof (the
+// formula's own) replaces what the parts' proofs have added so far.
+void take_uncut(Conquer *c, PartResult res) {
+    c->uncutCpu += res.cpuSeconds;
+    if (res.verdict == Verdict::Unsat) {
+        report("", "the uncut formula UNSATISFIABLE, cpu " + seconds_text(res.cpuSeconds) +
+                       ", wall " + seconds_text(res.wallSeconds));
+        if (c->keepProof && res.proof.empty()) {
+            report("", "the uncut formula's answer ignored: it came without a proof");
+            return;
+        }
+        if (c->keepProof) {
+            std::string problem;
+            std::fflush(c->proof.out);
+            if (ftruncate(fileno(c->proof.out), 0) != 0) c->proof.failed = true;
+            std::rewind(c->proof.out);
+            c->proof.additions = c->proof.deletions = 0;
+            c->proofBroken = false;
+            if (!append_part_proof(&c->proof, res.proof, {}, &problem)) {
+                c->proofBroken = true;
+                report("", "the uncut formula's proof cannot be used (" + problem + ")");
+            }
+        }
+        c->end = ConquerEnd::Unsat;
+        return;
+    }
+    if (!res.trusted) {
+        report("", "the uncut formula's run ignored: " + res.problem);
+        return;
+    }
+    report("", "the uncut formula has no answer after " + seconds_text(res.wallSeconds) +
+                   ": the parts go on");
+}
+
+} // namespace
+
 void conquer_take(Conquer *c, PartResult res) {
-    c->partsCpu += res.cpuSeconds;
-    c->longestPart = std::max(c->longestPart, res.cpuSeconds);
-    const std::string name = "part " + std::to_string(res.node);
+    const bool uncut = res.node == 0 && c->uncutRuns;
+    if (uncut && res.verdict != Verdict::Sat) {
+        if (c->end == ConquerEnd::Running) {
+            take_uncut(c, std::move(res));
+        } else {
+            c->uncutCpu += res.cpuSeconds;
+        }
+        return;
+    }
+    (uncut ? c->uncutCpu : c->partsCpu) += res.cpuSeconds;
+    if (!uncut) c->longestPart = std::max(c->longestPart, res.cpuSeconds);
+    const std::string name =
+        uncut ? std::string("the uncut formula") : "part " + std::to_string(res.node);
     if (c->end != ConquerEnd::Running) return;
     if (!res.trusted) {
         ++c->failed;
@@ -380,11 +447,15 @@ void conquer_take(Conquer *c, PartResult res) {
     report("", name + " ended without an answer after " + seconds_text(res.wallSeconds));
 }
 
-bool conquer_next(Conquer *c, int *node, double *budget) {
+bool conquer_next(Conquer *c, int *node, PartBudget *budget) {
     if (c->open.empty() || c->end != ConquerEnd::Running) return false;
     *node = c->open.back();
     c->open.pop_back();
-    *budget = c->noBudget[static_cast<size_t>(*node)] ? 0 : c->options.partBudget;
+    *budget = {};
+    if (*node == 0 && c->uncutRuns)
+        budget->cpu = c->options.uncutBudget;
+    else if (!c->noBudget[static_cast<size_t>(*node)])
+        budget->wall = c->options.partBudget;
     return true;
 }
 
@@ -509,6 +580,10 @@ int conquer_finish(Conquer *c, const PortfolioOptions &o, const std::string &pro
                   "cubes: %d parts, cubing %.2f s, parts CPU total %.2f s, longest part %.2f s",
                   c->parts, c->cubingSeconds, c->partsCpu, c->longestPart);
     std::string summary = line;
+    if (c->uncutRuns) {
+        std::snprintf(line, sizeof line, ", uncut %.2f s", c->uncutCpu);
+        summary += line;
+    }
     if (c->prep) {
         std::snprintf(line, sizeof line, ", satprep %.2f s", c->prepCpu);
         summary += line;
@@ -602,6 +677,7 @@ int run_cube_only(const PortfolioOptions &o) {
     Conquer c;
     c.f = &f;
     c.options = o.cube;
+    c.options.uncutBudget = 0; // nothing runs
     default_depth(&c.options, o.cube.jobs);
     conquer_begin(&c);
     return write_cubes(c, o.cube.cubesOut) ? 0 : 1;
@@ -703,7 +779,7 @@ int conquer_here(PortfolioOptions &o, const CnfFormula &f, const CubePrep &prep,
     int processes = prep.files ? 1 : 0, signal = 0;
     for (;;) {
         int node = 0;
-        double budget = 0;
+        PartBudget budget;
         while (static_cast<int>(jobs.size()) < slots && conquer_next(&c, &node, &budget)) {
             auto job = std::make_unique<PartJob>();
             if (!part_start(&runner, node, c.tree.nodes[static_cast<size_t>(node)].cube, budget,

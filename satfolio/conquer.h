@@ -27,6 +27,10 @@ struct CubeOptions {
     bool depthGiven = false;
     int resplitDepth = 2;  // the levels a part past its budget is cut into
     double partBudget = 60; // --part-budget: wall seconds before a part is cut again; 0 never
+    // --uncut-budget: processor seconds the uncut formula runs first, beside
+    // the parts, so that a formula easier whole than cut ends about as fast
+    // as it would unsplit; 0 never
+    int uncutBudget = 1;
     int jobs = 0;           // --jobs: parts at once on this host; 0 one per core
     std::string proofOut;   // --proof-out FILE: keep the combined proof (binary DRAT)
     double progressSeconds = 2;
@@ -64,11 +68,18 @@ struct PartResult {
     std::string proof; // the part's own DRAT proof of an UNSATISFIABLE answer, when asked for
 };
 
+// How long a part may run: wall seconds before it is stopped to be cut
+// again, and the solver's own processor-time limit instead of the run's.
+struct PartBudget {
+    double wall = 0; // 0: none
+    int cpu = 0;     // 0: the run's
+};
+
 // A part running as a child process of this host.
 struct PartJob {
     Child child;
     int node = -1;
-    double budget = 0; // 0: none
+    double budget = 0; // wall seconds; 0: none
     // The part's formula and proof: unnamed files (nothing stays behind
     // whatever ends satfolio) the solver alone inherits, named by fd_path.
     int fileFd = -1, proofFd = -1;
@@ -106,7 +117,7 @@ bool runner_open(PartRunner *r, const CnfFormula &f, const std::string &tmpdir,
 void runner_close(PartRunner *r);
 
 // Writes the part file and starts the solver on it; false with `error` set.
-bool part_start(PartRunner *r, int node, const std::vector<int> &cube, double budget,
+bool part_start(PartRunner *r, int node, const std::vector<int> &cube, PartBudget budget,
                 PartJob *job, std::string *error);
 
 // For an ended (reaped) job: its result, its files removed.
@@ -126,7 +137,7 @@ struct Conquer {
     CubeOptions options;
     CubeTree tree;
     std::vector<char> settled;  // by node: its cube's negation is in the proof (or no proof is kept)
-    std::vector<char> noBudget; // by node: cutting it again gave nothing, so it runs to its end
+    std::vector<char> noBudget; // by node: cutting it again gives nothing, so it runs to its end
     std::vector<int> open;      // parts waiting, the next at the back
     ProofSink proof;
     bool keepProof = false;
@@ -135,6 +146,8 @@ struct Conquer {
     SolverAnswer answer;
     int parts = 0, refutedByCuber = 0, partsDone = 0, failed = 0, resplits = 0;
     double cubingSeconds = 0; // processor seconds of the first cut
+    bool uncutRuns = false;   // node 0, cut, is also queued to run whole
+    double uncutCpu = 0;      // processor seconds of that run
     double partsCpu = 0, longestPart = 0;
     double startedAt = 0; // wall clock; conquer_begin sets it unless the caller has
     double deadline = 0;  // wall clock: the run ends there; 0 none
@@ -175,15 +188,19 @@ void cube_simplify(PortfolioOptions &o, const CnfFormula &f, std::string *text, 
 int prep_answer(const PortfolioOptions &o, const PrepOutcome &prep, const PrepFiles &files,
                 double started);
 
-// Cuts the whole formula and queues the parts; the proof sink must be set
-// (or keepProof false) first.
+// Cuts the whole formula and queues the parts, and before them, when it was
+// cut and has an uncut budget, the root: the uncut formula runs with that
+// budget while the parts start beside it. The proof sink must be set (or
+// keepProof false) first.
 void conquer_begin(Conquer *c);
 
 // Takes a part's result: a win, a refuted cube, a cut again, or a failure.
+// The uncut formula's (node 0, once cut) is a win with a proof of its own
+// that replaces the parts', or is dropped.
 void conquer_take(Conquer *c, PartResult result);
 
 // The next part to run and its budget; false when none waits.
-bool conquer_next(Conquer *c, int *node, double *budget);
+bool conquer_next(Conquer *c, int *node, PartBudget *budget);
 
 // Ends the run when nothing is open and nothing is running.
 void conquer_check_exhausted(Conquer *c, int running);

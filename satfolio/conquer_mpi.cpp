@@ -119,8 +119,8 @@ int run_worker(PartRunner *runner) {
         std::string error;
         result = PartResult{};
         result.node = job[0];
-        const std::vector<int> cube(job.begin() + 2, job.end());
-        if (!part_start(runner, job[0], cube, job[1] / 1000.0, jobs[0].get(), &error)) {
+        const std::vector<int> cube(job.begin() + 3, job.end());
+        if (!part_start(runner, job[0], cube, {job[1] / 1000.0, job[2]}, jobs[0].get(), &error)) {
             result.trusted = false;
             result.problem = "not started: " + error;
             continue;
@@ -176,7 +176,7 @@ int run_root(PortfolioOptions &o, const CnfFormula &f, const CubePrep &prep, dou
     };
     for (;;) {
         int node = 0, from = 0;
-        double budget = 0;
+        PartBudget budget;
         while (message_waiting(MPI_ANY_SOURCE, kTagResult)) {
             std::vector<char> m = receive(MPI_ANY_SOURCE, kTagResult, &from);
             workers[static_cast<size_t>(from)] = Worker{-1, 0, true};
@@ -185,7 +185,7 @@ int run_root(PortfolioOptions &o, const CnfFormula &f, const CubePrep &prep, dou
         for (int r = 1; r < ranks; ++r) {
             Worker &w = workers[static_cast<size_t>(r)];
             if (!w.idle || !conquer_next(&c, &node, &budget)) continue;
-            std::vector<int> job = {node, static_cast<int>(budget * 1000)};
+            std::vector<int> job = {node, static_cast<int>(budget.wall * 1000), budget.cpu};
             const std::vector<int> &cube = c.tree.nodes[static_cast<size_t>(node)].cube;
             job.insert(job.end(), cube.begin(), cube.end());
             MPI_Send(job.data(), static_cast<int>(job.size() * sizeof(int)), MPI_BYTE, r, kTagJob,

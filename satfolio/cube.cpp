@@ -205,7 +205,8 @@ int add_child(CubeTree *tree, int parent, int lit, CubeState state) {
 }
 
 // Look-ahead at a node whose cube is assigned and propagated without a
-// conflict: the variable to split on, or 0 when none is worth it. A failed
+// conflict: the variable to split on, or 0 when none is worth it (none whose
+// weaker side shrinks the formula by limits.minShrink). A failed
 // literal (one whose value propagation refutes) is appended to `failed` and
 // its negation assigned at once, so that the later tries see it; false when
 // that negation conflicts too (the node is then refuted through them).
@@ -229,7 +230,7 @@ bool look_ahead(Cuber *k, const CubeLimits &limits, std::vector<int> *failed, in
             continue;
         }
         const double score = 1024 * side[0] * side[1] + side[0] + side[1];
-        if (score > bestScore) {
+        if (std::min(side[0], side[1]) >= limits.minShrink && score > bestScore) {
             bestScore = score;
             *best = v;
         }
@@ -264,7 +265,10 @@ void cut(Cuber *k, const CubeLimits &limits, int at, int depthLeft, CubeTree *tr
         tree->nodes[static_cast<size_t>(at)].state = CubeState::Refuted;
         return;
     }
-    if (best == 0) return;
+    if (best == 0) {
+        tree->nodes[static_cast<size_t>(at)].uncuttable = true;
+        return;
+    }
     split(tree, at, best);
     for (int s = 0; s < 2; ++s) {
         const int child = tree->nodes[static_cast<size_t>(at)].child[s];

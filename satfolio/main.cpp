@@ -53,7 +53,11 @@ proof checks.
   --cubes-out FILE  write the cubes in incremental-CNF form (without --cube: only that)
   --cube-depth D    decisions per cube (default: enough for 8 parts per job)
   --cube-easy N     a cube leaving N free variables or fewer is not cut further
+  --cube-min-shrink W  cut only on a variable both of whose values shrink the
+                    formula by W (a new binary clause weighs 1; default 1, 0 always cut)
   --part-budget S   wall seconds before a running part is cut again (default 60, 0 never)
+  --uncut-budget S  processor seconds (whole) the uncut formula runs first,
+                    beside the parts (default 1, 0 never)
   --jobs N          parts at once on this host (default: one per core)
   --proof-out FILE  keep the combined proof of --cube (binary DRAT)
   --list            print the configuration list and exit

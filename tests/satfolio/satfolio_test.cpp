@@ -232,6 +232,8 @@ TEST(Satfolio, UsageAndInputErrorsExitWithOne) {
         {kSatFile, "--cube", "--configs", "velmora,crandelvox-s0"},
         {kSatFile, "--cube", "--cube-depth", "31"},
         {kSatFile, "--cube", "--part-budget", "x"},
+        {kSatFile, "--cube", "--uncut-budget", "0.5"},
+        {kSatFile, "--cube", "--cube-min-shrink", "-1"},
         {kSatFile, "--cube", "--jobs", "0"},
         {kSatFile, "--cubes-out"},
         {"/nonexistent.cnf", "--cube"},
@@ -593,7 +595,8 @@ void expect_cube_answer(const std::string &file, const std::string &proofFile, c
 }
 
 // Every family both ways (structured UNSAT, planted SAT), each by one of the
-// two programs, every cube depth from the whole formula to many parts. The
+// two programs, every cube depth from the whole formula to many parts, the
+// parts alone answering (pigeonhole cut too, no uncut run beside). The
 // cubes are cut from satprep's output: models are extended, and satprep's
 // proof followed by the parts' combined one mapped back checks against the
 // original. satprep deciding alone answers; a satprep that fails, or none
@@ -638,7 +641,8 @@ TEST(SatfolioCube, VerdictsModelsAndCombinedProofsOverGeneratedFamilies) {
                      c.line);
         std::vector<std::string> args = {
             file,     "--cube", "--proof",     "--configs", config, "--cube-depth", depth,
-            "--jobs", "2",      "--proof-out", proof,       "-t",   "100"};
+            "--jobs", "2",      "--proof-out", proof,       "-t",   "100", "--uncut-budget", "0",
+            "--cube-min-shrink", "0"};
         args.insert(args.end(), c.options.begin(), c.options.end());
         std::remove(proof.c_str());
         RunOutcome r = satfolio(args);
@@ -662,7 +666,8 @@ TEST(SatfolioCube, VerdictsAgreeWithBruteForce) {
             std::vector<std::string> args = {
                 file,           "--cube",    "--proof",
                 "--cube-depth", "3",         "--proof-out",
-                proof,          "--configs", seed % 2 ? "velmora" : "crandelvox-s0"};
+                proof,          "--configs", seed % 2 ? "velmora" : "crandelvox-s0",
+                "--uncut-budget", "0"};
             if (*prep) args.push_back(prep);
             RunOutcome r = satfolio(args);
             SCOPED_TRACE("seed " + std::to_string(seed) + " " + prep);
@@ -732,13 +737,103 @@ TEST(SatfolioCube, CubesInIncrementalFormMissNoModel) {
     }
 }
 
+// Where one value of every variable barely shrinks the formula (pigeonhole:
+// a pigeon kept out of one hole), the cuber does not cut and the formula is
+// solved whole; a random formula with the same settings is cut. Both
+// answers, and the proofs, check against the original.
+TEST(SatfolioCube, NoCutWhereOneSideBarelyShrinks) {
+    const std::string proof = testing::TempDir() + "cube-nocut-" + std::to_string(getpid()) + ".drat";
+    struct Case {
+        const char *family;
+        int size;
+        bool cut;
+    };
+    for (const Case &c : {Case{"php", 7, false}, Case{"php-fit", 7, false},
+                          Case{"factor-prime", 12, true}, Case{"plant3", 100, true}}) {
+        GeneratedCnf g;
+        const std::string file = family_file(c.family, c.size, 1, &g);
+        SCOPED_TRACE(c.family);
+        std::remove(proof.c_str());
+        RunOutcome r = satfolio({file, "--cube", "--proof", "--proof-out", proof, "--cube-depth",
+                                 "4", "--jobs", "2", "--no-preprocess"});
+        expect_cube_answer(file, proof, r, g.known);
+        EXPECT_EQ(r.out.find("c cut into 1 parts") == std::string::npos, c.cut) << r.out;
+        // A formula left whole is not run twice.
+        EXPECT_EQ(r.out.find("the uncut formula runs first") != std::string::npos, c.cut) << r.out;
+        EXPECT_EQ(r.out.find(", uncut ") != std::string::npos, c.cut) << r.out;
+        std::remove(file.c_str());
+    }
+    std::remove(proof.c_str());
+}
+
+// A part the cuber left whole because nothing shrinks it on both sides would
+// be left whole again: it has no budget to pass, however long it runs.
+TEST_F(FakeSolvers, CubeAPartLeftWholeIsNotStoppedAtTheBudget) {
+    GeneratedCnf g;
+    const std::string file = family_file("php", 6, 1, &g);
+    const std::string proof = testing::TempDir() + "cube-whole-" + std::to_string(getpid()) + ".drat";
+    setenv("FAKE_CLAUSES", std::to_string(clause_count(g.formula)).c_str(), 1);
+    // The fake answers the uncut formula after a second, past the budget.
+    RunOutcome r = satfolio({file, "--cube", "--proof", "--proof-out", proof, "--part-budget", "0.3",
+                             "--cube-depth", "3", "--configs", "velmora", "--velmora",
+                             kFakes + "late-uncut.sh", "--no-preprocess"});
+    unsetenv("FAKE_CLAUSES");
+    expect_cube_answer(file, proof, r, Verdict::Unsat);
+    EXPECT_NE(r.out.find("c cut into 1 parts"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("past its budget"), std::string::npos) << r.out;
+    std::remove(file.c_str());
+    std::remove(proof.c_str());
+}
+
+// A formula that is cut still runs whole first, beside the parts, for its
+// processor-time budget: on a small formula the uncut run answers, and its
+// proof alone (what the parts' proofs had added is dropped) is the proof;
+// an uncut run that never answers is stopped once the parts have answered.
+TEST_F(FakeSolvers, CubeTheUncutFormulaRunsBesideTheParts) {
+    const std::string proof = testing::TempDir() + "cube-uncut-" + std::to_string(getpid()) + ".drat";
+    for (const char *family : {"php", "php-fit"}) {
+        GeneratedCnf g;
+        const std::string file = family_file(family, 6, 1, &g);
+        setenv("FAKE_CLAUSES", std::to_string(clause_count(g.formula)).c_str(), 1);
+        for (const char *fake : {"late-uncut.sh", "stubborn-uncut.sh"}) {
+            const bool wins = std::string(fake) == "late-uncut.sh";
+            SCOPED_TRACE(std::string(family) + " " + fake);
+            std::remove(proof.c_str());
+            RunOutcome r = satfolio({file, "--cube", "--proof", "--proof-out", proof, "--cube-depth",
+                                     "3", "--cube-min-shrink", "0", "--jobs", "2", "--grace", "0.3",
+                                     "--configs", "velmora", "--velmora", kFakes + fake,
+                                     "--no-preprocess"});
+            expect_cube_answer(file, proof, r, g.known);
+            EXPECT_NE(r.out.find("c the uncut formula runs first, for at most 1 s"),
+                      std::string::npos)
+                << r.out;
+            // The uncut run answers after parts have, whose proofs were in
+            // the combined proof already.
+            if (wins && g.known == Verdict::Unsat) {
+                const size_t uncut = r.out.find("c the uncut formula UNSATISFIABLE");
+                EXPECT_NE(uncut, std::string::npos) << r.out;
+                EXPECT_LT(r.out.find("c part "), uncut) << r.out;
+            }
+            if (!wins) {
+                EXPECT_EQ(r.out.find("c the uncut formula"), r.out.find("c the uncut formula runs"))
+                    << r.out;
+            }
+            expect_all_gone(1);
+        }
+        unsetenv("FAKE_CLAUSES");
+        std::remove(file.c_str());
+    }
+    std::remove(proof.c_str());
+}
+
 // One part is SATISFIABLE, the others never answer (and ignore SIGTERM):
 // the SATISFIABLE part wins and every other part's processes are gone.
 TEST_F(FakeSolvers, CubeASatisfiablePartStopsTheRest) {
     GeneratedCnf g;
     const std::string file = family_file("php-fit", 5, 1, &g);
     RunOutcome r = satfolio({file, "--cube", "--cube-depth", "3", "--jobs", "8", "--grace", "0.3",
-                             "--configs", "velmora", "--velmora", kFakes + "sat-or-stubborn.sh"});
+                             "--configs", "velmora", "--velmora", kFakes + "sat-or-stubborn.sh",
+                             "--uncut-budget", "0", "--cube-min-shrink", "0"});
     expect_answer(file, r, Verdict::Sat);
     EXPECT_NE(r.out.find("SATISFIABLE after"), std::string::npos) << r.out;
     expect_all_gone(2);
@@ -757,7 +852,7 @@ TEST_F(FakeSolvers, CubeAPartPastItsBudgetIsCutAgain) {
         RunOutcome r =
             satfolio({file, "--cube", "--proof", "--cube-depth", "0", "--part-budget", "1",
                       "--grace", "0.3", "--proof-out", proof, "--configs", "velmora", "--velmora",
-                      kFakes + "stubborn-uncut.sh", "--no-preprocess"});
+                      kFakes + "stubborn-uncut.sh", "--no-preprocess", "--cube-min-shrink", "0"});
         unsetenv("FAKE_CLAUSES");
         SCOPED_TRACE(family);
         expect_cube_answer(file, proof, r, g.known);
@@ -774,7 +869,8 @@ TEST_F(FakeSolvers, CubeTimeLimitAndSigintStopEveryPart) {
     const std::string file = family_file("php", 5, 1, &g);
     const std::vector<std::string> options = {
         file,      "--cube", "--cube-depth", "2",       "--jobs",    "4",
-        "--grace", "0.3",    "--configs",    "velmora", "--velmora", kFakes + "stubborn.sh"};
+        "--grace", "0.3",    "--configs",    "velmora", "--velmora", kFakes + "stubborn.sh",
+        "--cube-min-shrink", "0"};
     std::vector<std::string> limited = options;
     limited.insert(limited.end(), {"-t", "1"});
     RunOutcome r = satfolio(limited);
@@ -816,7 +912,7 @@ TEST_F(FakeSolvers, CubeTimeLimitAndSigintStopEveryPart) {
 
 // Three ranks: rank 0 simplifies, keeps the queue and runs parts, the others
 // ask for them; answers and the combined proof check against the original, and after a SATISFIABLE
-// part no never-answering part is left on any rank.
+// part (or the uncut formula, run beside the parts) no never-answering part is left on any rank.
 TEST_F(FakeSolvers, CubeMpiRunWithThreeRanks) {
 #if !defined(MPIRUN_BIN)
     GTEST_SKIP() << "OpenMPI not found at build time: the MPI mode is not tested";
@@ -840,7 +936,8 @@ TEST_F(FakeSolvers, CubeMpiRunWithThreeRanks) {
         const bool cubed = std::string(family) != "addmiter";
         const std::string file = family_file(family, cubed ? 6 : 4, 1, &g);
         SCOPED_TRACE(family);
-        RunOutcome r = mpi({file, "--proof", "--proof-out", proof, "--cube-depth", "4"});
+        RunOutcome r = mpi({file, "--proof", "--proof-out", proof, "--cube-depth", "4",
+                            "--cube-min-shrink", "0", "--uncut-budget", "0"});
         expect_cube_answer(file, proof, r, g.known, cubed);
         EXPECT_NE(r.out.find(cubed ? "on cubes of satprep's output" : "winner satprep"),
                   std::string::npos)
@@ -850,7 +947,8 @@ TEST_F(FakeSolvers, CubeMpiRunWithThreeRanks) {
     GeneratedCnf g;
     const std::string file = family_file("php-fit", 5, 1, &g);
     RunOutcome r = mpi({file, "--cube-depth", "3", "--jobs", "6", "--grace", "0.3", "--configs",
-                        "velmora", "--velmora", kFakes + "sat-or-stubborn.sh"});
+                        "velmora", "--velmora", kFakes + "sat-or-stubborn.sh", "--cube-min-shrink",
+                        "0"});
     expect_answer(file, r, Verdict::Sat);
     expect_all_gone(2);
     std::remove(file.c_str());

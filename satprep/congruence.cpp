@@ -78,7 +78,9 @@ void collect_xor_gates(Prep* p, int v, std::vector<uint8_t>* seen, Gates* g) {
     for (int side : {v, -v}) {
         for (uint32_t c : p->occurs[lit_index(side)]) {
             uint32_t n = p->size[c];
+            ++p->steps;
             if (p->dead[c] || (*seen)[c] || n < 3 || n > kXorMaxSize) continue;
+            p->steps += n;
             const int* cl = clause_lits(*p, c);
             int vars[kXorMaxSize];
             int parity = 0;

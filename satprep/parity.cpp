@@ -52,8 +52,10 @@ bool same_variables(Prep* p, uint32_t c, uint32_t d) {
 // variables each, a group over n variables holding all 2^(n-1) sign
 // patterns with one parity of negative literals. False when they are not.
 bool read_xor_pair(Prep* p, int v, Xor x[2]) {
-    size_t total = prep_clean_occurs(p, lit_index(v)) + prep_clean_occurs(p, lit_index(-v));
-    if (total < 2 || total > (size_t{2} << (kSumLimit - 1))) return false;
+    size_t pos = prep_clean_occurs(p, lit_index(v)), neg = prep_clean_occurs(p, lit_index(-v));
+    // An XOR constraint has as many clauses with v as with -v: most
+    // variables of other formulas fail here, before any clause is read.
+    if (pos != neg || pos == 0 || pos + neg > (size_t{2} << (kSumLimit - 1))) return false;
     uint32_t first[2] = {kNone, kNone};
     int all[2][kSumLimit];
     std::array<uint64_t, (1u << kSumLimit) / 64> seen[2] = {};

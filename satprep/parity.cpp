@@ -35,6 +35,16 @@ struct Sum {
     std::vector<int> only, shared;
 };
 
+// Live clauses in the occurrence list of literal index li. The list keeps
+// its dead entries: bounded elimination orders variables by the lists'
+// lengths, and cleaning them here would change its order on every formula.
+size_t live_count(Prep* p, uint32_t li) {
+    size_t n = 0;
+    for (uint32_t c : p->occurs[li]) n += !p->dead[c];
+    p->steps += static_cast<int64_t>(p->occurs[li].size());
+    return n;
+}
+
 bool same_variables(Prep* p, uint32_t c, uint32_t d) {
     if (p->size[c] != p->size[d] || p->sig[c] != p->sig[d]) return false;
     uint32_t s = next_stamp(p);
@@ -52,7 +62,7 @@ bool same_variables(Prep* p, uint32_t c, uint32_t d) {
 // variables each, a group over n variables holding all 2^(n-1) sign
 // patterns with one parity of negative literals. False when they are not.
 bool read_xor_pair(Prep* p, int v, Xor x[2]) {
-    size_t pos = prep_clean_occurs(p, lit_index(v)), neg = prep_clean_occurs(p, lit_index(-v));
+    size_t pos = live_count(p, lit_index(v)), neg = live_count(p, lit_index(-v));
     // An XOR constraint has as many clauses with v as with -v: most
     // variables of other formulas fail here, before any clause is read.
     if (pos != neg || pos == 0 || pos + neg > (size_t{2} << (kSumLimit - 1))) return false;
@@ -63,6 +73,7 @@ bool read_xor_pair(Prep* p, int v, Xor x[2]) {
     int parity[2] = {0, 0};
     for (int side : {v, -v})
         for (uint32_t c : p->occurs[lit_index(side)]) {
+            if (p->dead[c]) continue;
             uint32_t n = p->size[c];
             if (n < 2 || n > kSumLimit) return false;
             const int* cl = clause_lits(*p, c);
@@ -128,6 +139,7 @@ void sum_out(Prep* p, int v, const Xor x[2], const Sum& s) {
     std::vector<uint32_t> removed;
     for (int side : {v, -v})
         for (uint32_t c : p->occurs[lit_index(side)]) {
+            if (p->dead[c]) continue;
             removed.push_back(c);
             prep_push_entry(p, side, clause_lits(*p, c), static_cast<int>(p->size[c]));
         }

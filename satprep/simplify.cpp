@@ -43,14 +43,18 @@ void simplify(Prep* p, double timeLimit) {
         subsume_queued(p);
         if (p->unsat) break;
         // Merged gate outputs can make the gates that read them congruent.
+        // Without congruent gates, substitution runs once, as it did before
+        // they were looked for (a second pass changed the factoring files'
+        // elimination, and crandelvox's times on them, by luck).
         bool substituted = false;
         for (int merge = 0; merge < kMaxMergeRounds && !p->unsat; ++merge) {
             start_phase(p, budget);
-            merge_congruent_gates(p);
+            bool merged = merge_congruent_gates(p);
             if (p->unsat) break;
             start_phase(p, budget);
             if (!substitute_equivalences(p)) break;
             substituted = true;
+            if (!merged) break;
         }
         if (p->unsat) break;
         start_phase(p, kXorBudgetFactor * budget);

@@ -34,8 +34,9 @@ enum class GateKind { None, And, Xor, IfThenElse };
 bool eliminate_variable(Prep* p, int v);
 
 // Sums XOR constraints: eliminates, smallest sum first, each variable whose
-// clauses are exactly two XOR constraints, replacing them by their sum while
-// it has at most a dozen variables. On a parity formula this is Gaussian
+// clauses are exactly two XOR constraints, replacing them by their sum; only
+// when a plan on the constraints' variables shows that all such variables
+// can go with no sum over 14 variables. On a parity formula this is Gaussian
 // elimination in clause form. True when a variable was eliminated.
 bool eliminate_xor_variables(Prep* p);
 

@@ -168,12 +168,14 @@ void sum_out(Prep* p, int v, const Xor x[2], const Sum& s) {
 
 bool usable(const Prep& p, int v) { return p.state[v] == VarState::Free && p.value[v] == 0; }
 
-// Plays the phase on the constraints' variables alone: true when it can sum
-// out every variable that is in two constraints, none of the sums over more
-// than kSumLimit variables. When it cannot, the phase does nothing: stopping
-// half-way would leave constraints of thousands of clauses for the solver
-// (and their cost to make), where bounded elimination leaves small ones.
-bool plan_fits(Prep* p) {
+// Plays the phase on the constraints' variables alone, smallest sum first
+// (ties to the smaller constraints, then the lower variable), into `order`:
+// true when every variable that is in two constraints can go that way, no
+// sum over kSumLimit variables or kProofLimit proof steps. When it cannot,
+// the phase does nothing: stopping half-way would leave constraints of
+// thousands of clauses for the solver (and their cost to make), where
+// bounded elimination leaves small ones.
+bool plan_sums(Prep* p, std::vector<int>* order) {
     std::map<std::pair<std::vector<int>, int>, int> ids; // a constraint's variables and value
     std::vector<std::vector<int>> sets;
     std::vector<std::array<int, 2>> owner(p->varsNum + 1, {-1, -1});
@@ -190,26 +192,34 @@ bool plan_fits(Prep* p) {
         }
         pure.push_back(v);
     }
+    order->clear();
     std::vector<int> sum, shared;
     for (;;) {
         if (out_of_effort(p)) return false;
         int best = 0;
         uint32_t bestRank = kNone;
+        bool left = false;
         for (int v : pure) {
             auto [a, b] = owner[v];
             if (a < 0 || b < 0 || a == b) continue;
+            left = true;
             sum.clear();
+            shared.clear();
             std::set_symmetric_difference(sets[a].begin(), sets[a].end(), sets[b].begin(), sets[b].end(),
                                           std::back_inserter(sum));
+            std::set_intersection(sets[a].begin(), sets[a].end(), sets[b].begin(), sets[b].end(),
+                                  std::back_inserter(shared));
             p->steps += static_cast<int64_t>(sets[a].size() + sets[b].size());
+            // v itself is shared, and no split for the proof.
+            if (sum.size() > kSumLimit || sum.size() + shared.size() - 1 > kProofLimit) continue;
             uint32_t rank = static_cast<uint32_t>(sum.size() << 8 | (sets[a].size() + sets[b].size() - 2));
             if (rank < bestRank) {
                 bestRank = rank;
                 best = v;
             }
         }
-        if (best == 0) return true;
-        if ((bestRank >> 8) > kSumLimit) return false;
+        if (best == 0) return !left;
+        order->push_back(best);
         auto [a, b] = owner[best];
         sum.clear();
         shared.clear();
@@ -229,40 +239,17 @@ bool plan_fits(Prep* p) {
 }  // namespace
 
 bool eliminate_xor_variables(Prep* p) {
-    if (!prep_propagate(p) || !plan_fits(p)) return false;
-    std::vector<uint32_t> rank(p->varsNum + 1, kNone);
-    std::vector<uint8_t> listed(p->varsNum + 1, 0);
-    std::vector<int> candidates;
+    std::vector<int> order;
+    if (!prep_propagate(p) || !plan_sums(p, &order)) return false;
+    // The constraints are as the plan saw them, so every sum it made is
+    // there to make, in the same order.
     Xor x[2];
     Sum s;
-    auto measure = [&](int v) {
-        rank[v] = sum_rank(p, v, x, &s);
-        if (rank[v] != kNone && !listed[v]) {
-            candidates.push_back(v);
-            listed[v] = 1;
-        }
-    };
-    for (int v = 1; v <= p->varsNum && !out_of_effort(p); ++v)
-        if (usable(*p, v)) measure(v);
     bool any = false;
-    std::vector<int> near;
-    while (!p->unsat && !out_of_effort(p)) {
-        int best = 0;
-        p->steps += static_cast<int64_t>(candidates.size());
-        for (int v : candidates)
-            if (usable(*p, v) && rank[v] != kNone && (best == 0 || rank[v] < rank[best])) best = v;
-        if (best == 0) break;
-        if (sum_rank(p, best, x, &s) == kNone) {
-            rank[best] = kNone;
-            continue;
-        }
-        // The other variables of both constraints: their sums change.
-        near.assign(x[0].vars.begin(), x[0].vars.begin() + x[0].n);
-        near.insert(near.end(), x[1].vars.begin(), x[1].vars.begin() + x[1].n);
-        sum_out(p, best, x, s);
+    for (int v : order) {
+        if (p->unsat || !usable(*p, v) || sum_rank(p, v, x, &s) == kNone) break;
+        sum_out(p, v, x, s);
         any = true;
-        for (int u : near)
-            if (usable(*p, u)) measure(u);
     }
     return any;
 }

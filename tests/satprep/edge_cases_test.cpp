@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "drat_check.h"
+#include "formula_gen.h"
 #include "mapfile.h"
 #include "prep_test_util.h"
 #include "run.h"
@@ -134,6 +135,33 @@ TEST(SatprepEdgeCases, GatesWithTheSameInputsMerge) {
         EXPECT_TRUE(l.p.unsat) << cnf;
         proof_flush(&l.p);
         EXPECT_EQ(proof_problem(parse(cnf), l.proof), "") << cnf;
+    }
+}
+
+// Parity formulas too large for brute force: the odd one on 40 vertices is
+// summed out to the empty clause with a proof that checks; the even ones on
+// 80 vertices would need sums over more than 14 variables, so the phase
+// leaves them to bounded elimination instead of stopping half-way with
+// constraints of thousands of clauses (seed 2 did before the plan was kept).
+TEST(SatprepEdgeCases, XorSumsOnlyWhenThePlanFits) {
+    struct Case { const char* family; int size; uint64_t seed; Verdict decided; };
+    const Case cases[] = {{"parity-odd", 40, 1, Verdict::Unsat},
+                          {"parity-even", 80, 1, Verdict::Unknown},
+                          {"parity-even", 80, 2, Verdict::Unknown}};
+    for (const Case& c : cases) {
+        GeneratedCnf g;
+        std::string error;
+        ASSERT_TRUE(generate_family(c.family, c.size, c.seed, &g, &error)) << error;
+        PrepRun r;
+        satprep_run(g.formula, 10, true, &r);
+        EXPECT_EQ(r.verdict, c.decided) << c.family << " seed " << c.seed;
+        if (c.decided == Verdict::Unsat) {
+            EXPECT_GT(r.stats.xorSums, 0);
+            EXPECT_EQ(proof_problem(g.formula, r.proof), "");
+        } else {
+            EXPECT_EQ(r.stats.xorSums, 0) << c.family << " seed " << c.seed;
+            EXPECT_LE(clause_count(r.output), clause_count(g.formula)) << c.family << " seed " << c.seed;
+        }
     }
 }
 

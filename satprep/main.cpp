@@ -133,16 +133,18 @@ std::string summary(const Prep& p, const PrepMap& m, int inputClauses, double se
     char text[1024];
     std::snprintf(text, sizeof text,
                   "c satprep: %d variables, %d clauses in; %d variables, %lld clauses out\n"
-                  "c removed variables: %lld fixed, %lld substituted, %lld eliminated (%lld by gates: "
-                  "%lld and/or, %lld xor, %lld if-then-else)\n"
+                  "c removed variables: %lld fixed, %lld substituted (%lld gate pairs merged), %lld eliminated (%lld by gates: "
+                  "%lld and/or, %lld xor, %lld if-then-else; %lld by XOR sums)\n"
                   "c removed clauses: %lld satisfied, %lld tautologies, %lld subsumed; added %lld resolvents\n"
                   "c removed literals: %lld false, %lld duplicate, %lld strengthened\n"
                   "c rounds %d, %.3f s%s%s\n",
                   p.declaredVars, inputClauses, m.outputVars, static_cast<long long>(p.liveClauses),
                   static_cast<long long>(s.fixed), static_cast<long long>(s.substituted),
+                  static_cast<long long>(s.congruent),
                   static_cast<long long>(s.eliminated), static_cast<long long>(s.gates),
                   static_cast<long long>(s.andGates), static_cast<long long>(s.xorGates),
-                  static_cast<long long>(s.iteGates), static_cast<long long>(s.satisfiedRemoved),
+                  static_cast<long long>(s.iteGates), static_cast<long long>(s.xorSums),
+                  static_cast<long long>(s.satisfiedRemoved),
                   static_cast<long long>(s.tautologies), static_cast<long long>(s.subsumed),
                   static_cast<long long>(s.resolvents), static_cast<long long>(s.falseLitsRemoved),
                   static_cast<long long>(s.duplicateLits), static_cast<long long>(s.strengthened), s.rounds,

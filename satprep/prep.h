@@ -39,6 +39,8 @@ struct PrepStats {
     int64_t duplicateLits = 0, tautologies = 0, subsumed = 0, strengthened = 0;
     int64_t substituted = 0, eliminated = 0, resolvents = 0, gates = 0;
     int64_t andGates = 0, xorGates = 0, iteGates = 0;
+    int64_t xorSums = 0;   // variables eliminated by summing two XOR constraints
+    int64_t congruent = 0; // pairs of gates with the same inputs found equivalent
     int rounds = 0;
     bool budgetHit = false, timeHit = false;
 };
@@ -120,6 +122,12 @@ void prep_push_entry(Prep* p, int pivot, const int* lits, int n);
 void proof_add(Prep* p, const int* lits, int n);
 void proof_delete(Prep* p, const int* lits, int n);
 void proof_flush(Prep* p);
+
+// Proof steps that make `base` follow by unit propagation when it does once
+// the k variables `split` are set: `base` extended by every sign pattern of
+// split[0..len), for len from k down to 1 (kind 'a': each follows from the
+// two one longer); with kind 'd' the same clauses' deletions, shortest first.
+void proof_case_split(Prep* p, const int* base, int n, const int* split, uint32_t k, char kind);
 
 // The literals of clause c.
 inline const int* clause_lits(const Prep& p, uint32_t c) { return p.lits.data() + p.start[c]; }

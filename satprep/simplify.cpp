@@ -7,6 +7,9 @@
 namespace {
 
 constexpr int kMaxRounds = 6;
+constexpr int kMaxMergeRounds = 20; // congruence and substitution in turn, per round
+// Sums are few but large (up to 2^13 clauses each): their phase may take more steps.
+constexpr int64_t kXorBudgetFactor = 4;
 constexpr int64_t kStepsPerLiteral = 10; // budget of one phase, per literal of the input
 constexpr int64_t kMinSteps = 2000000;
 
@@ -39,11 +42,28 @@ void simplify(Prep* p, double timeLimit) {
         start_phase(p, budget);
         subsume_queued(p);
         if (p->unsat) break;
-        start_phase(p, budget);
-        bool substituted = substitute_equivalences(p);
+        // Merged gate outputs can make the gates that read them congruent.
+        // Without congruent gates, substitution runs once, as it did before
+        // they were looked for (a second pass changed the factoring files'
+        // elimination, and crandelvox's times on them, by luck).
+        bool substituted = false;
+        for (int merge = 0; merge < kMaxMergeRounds && !p->unsat; ++merge) {
+            start_phase(p, budget);
+            bool merged = merge_congruent_gates(p);
+            if (p->unsat) break;
+            start_phase(p, budget);
+            if (!substitute_equivalences(p)) break;
+            substituted = true;
+            if (!merged) break;
+        }
+        if (p->unsat) break;
+        start_phase(p, kXorBudgetFactor * budget);
+        // Sums first, smallest first: bounded elimination would sum XOR
+        // constraints too, in an order that makes the later sums larger.
+        bool eliminated = eliminate_xor_variables(p);
         if (p->unsat) break;
         start_phase(p, budget);
-        bool eliminated = eliminate_variables(p);
+        eliminated |= eliminate_variables(p);
         if (!substituted && !eliminated) break;
     }
     if (!p->unsat && !p->stats.timeHit) {

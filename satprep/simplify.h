@@ -15,6 +15,12 @@ void subsume_queued(Prep* p);
 // substituted.
 bool substitute_equivalences(Prep* p);
 
+// Congruence closure: finds AND/OR gates and XOR constraints (3 to 5
+// variables) with the same inputs and adds the equivalence of their outputs
+// as two binary clauses (and their proof). True when it added any; then
+// substitute_equivalences merges the outputs.
+bool merge_congruent_gates(Prep* p);
+
 // Bounded variable elimination over the free variables, cheapest first: a
 // variable goes when its non-tautological resolvents (gate against non-gate
 // clauses when a gate defines it) are at most two more than its clauses, none longer
@@ -26,6 +32,13 @@ enum class GateKind { None, And, Xor, IfThenElse };
 // Eliminates variable v when that adds at most two clauses more than it removes and
 // no resolvent is over the length limit; true when it did.
 bool eliminate_variable(Prep* p, int v);
+
+// Sums XOR constraints: eliminates, smallest sum first, each variable whose
+// clauses are exactly two XOR constraints, replacing them by their sum; only
+// when a plan on the constraints' variables shows that all such variables
+// can go with no sum over 14 variables. On a parity formula this is Gaussian
+// elimination in clause form. True when a variable was eliminated.
+bool eliminate_xor_variables(Prep* p);
 
 // Clauses of variable v that define it as a gate (AND/OR, XOR, if-then-else)
 // of other variables, into `gate`; None (and `gate` empty) when none is found.

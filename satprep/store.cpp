@@ -130,6 +130,21 @@ void proof_flush(Prep* p) {
     w.buffer.clear();
 }
 
+void proof_case_split(Prep* p, const int* base, int n, const int* split, uint32_t k, char kind) {
+    if (!p->proof.out && !p->proof.sink) return;
+    assert(base < p->scratch.data() || base >= p->scratch.data() + p->scratch.size());
+    std::vector<int>& clause = p->scratch;
+    for (uint32_t step = 0; step < k; ++step) {
+        uint32_t len = kind == 'a' ? k - step : step + 1;
+        for (uint32_t mask = 0; mask < (1u << len); ++mask) {
+            clause.assign(base, base + n);
+            for (uint32_t i = 0; i < len; ++i) clause.push_back(mask >> i & 1 ? split[i] : -split[i]);
+            if (kind == 'a') proof_add(p, clause.data(), static_cast<int>(clause.size()));
+            else proof_delete(p, clause.data(), static_cast<int>(clause.size()));
+        }
+    }
+}
+
 void prep_load(Prep* p, CnfFormula&& f) {
     p->declaredVars = f.varsNum;
     p->lits = std::move(f.lits);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "drat_check.h"
+#include "formula_gen.h"
 #include "mapfile.h"
 #include "prep_test_util.h"
 #include "run.h"
@@ -16,6 +17,15 @@ CnfFormula parse(const char* text) {
     EXPECT_TRUE(parse_cnf(text, &f, &error)) << error;
     return f;
 }
+
+// Vertices b, c, d of K4 with even charge.
+#define K4_REST                                                                 \
+    "-1 4 5 0\n1 -4 5 0\n1 4 -5 0\n-1 -4 -5 0\n-2 4 6 0\n2 -4 6 0\n2 4 -6 0\n" \
+    "-2 -4 -6 0\n-3 5 6 0\n3 -5 6 0\n3 5 -6 0\n-3 -5 -6 0\n"
+
+// 3 = XOR(1, 2) and 4 = XOR(2, 1) must differ.
+const char* const kXorMiter = "p cnf 4 10\n-3 1 2 0\n-3 -1 -2 0\n3 -1 2 0\n3 1 -2 0\n"
+                              "-4 2 1 0\n-4 -2 -1 0\n4 -2 1 0\n4 2 -1 0\n3 4 0\n-3 -4 0\n";
 
 struct EdgeCase {
     const char* name;
@@ -46,6 +56,18 @@ const EdgeCase kCases[] = {
     {"tautologies", "p cnf 4 3\n3 -3 4 0\n1 -1 0\n-4 0\n", Verdict::Sat, &PrepStats::tautologies},
     {"duplicate clauses", "p cnf 3 4\n1 2 3 0\n3 2 1 0\n-1 -2 0\n-1 -2 0\n", Verdict::Unknown,
      &PrepStats::subsumed},
+    // 3 = AND(1, 2) and 4 = AND(2, 1), both read: the outputs merge, the
+    // model gives 4 the value of 3.
+    {"AND gates with the same inputs", "p cnf 6 9\n-3 1 0\n-3 2 0\n3 -1 -2 0\n-4 2 0\n-4 1 0\n4 -2 -1 0\n"
+                                       "3 4 5 0\n-4 -5 6 0\n-3 -6 0\n", Verdict::Unknown, &PrepStats::congruent},
+    {"XOR gates with the same inputs, outputs differ", kXorMiter, Verdict::Unsat, &PrepStats::congruent},
+    // Tseitin parity on K4 (edges 1=ab 2=ac 3=ad 4=bc 5=bd 6=cd), vertex a
+    // odd: the sum of all four constraints is 0 = 1. Summing cancels shared
+    // edges, so the proof splits on them.
+    {"parity of K4, odd", "p cnf 6 16\n1 2 3 0\n1 -2 -3 0\n-1 2 -3 0\n-1 -2 3 0\n" K4_REST, Verdict::Unsat,
+     &PrepStats::xorSums},
+    {"parity of K4, even", "p cnf 6 16\n-1 2 3 0\n1 -2 3 0\n1 2 -3 0\n-1 -2 -3 0\n" K4_REST, Verdict::Sat,
+     &PrepStats::xorSums},
 };
 
 TEST(SatprepEdgeCases, TableOfFormulas) {
@@ -98,6 +120,49 @@ TEST(SatprepEdgeCases, XorAndIfThenElseGates) {
     EXPECT_EQ(gate.size(), 4u);
     EXPECT_EQ(find_gate(&i.p, 1, &gate), GateKind::IfThenElse);
     EXPECT_EQ(gate.size(), 4u);
+}
+
+// Congruence alone: the outputs' equivalence goes in (for XOR gates through a
+// case split in the proof), substitution then meets the miter's clauses.
+TEST(SatprepEdgeCases, GatesWithTheSameInputsMerge) {
+    const char* andMiter = "p cnf 4 8\n-3 1 0\n-3 2 0\n3 -1 -2 0\n-4 2 0\n-4 1 0\n4 -2 -1 0\n3 4 0\n-3 -4 0\n";
+    for (const char* cnf : {andMiter, kXorMiter}) {
+        Loaded l(cnf);
+        ASSERT_TRUE(merge_congruent_gates(&l.p)) << cnf;
+        EXPECT_EQ(l.p.stats.congruent, 1) << cnf;
+        EXPECT_FALSE(l.p.unsat);
+        substitute_equivalences(&l.p);
+        EXPECT_TRUE(l.p.unsat) << cnf;
+        proof_flush(&l.p);
+        EXPECT_EQ(proof_problem(parse(cnf), l.proof), "") << cnf;
+    }
+}
+
+// Parity formulas too large for brute force: the odd one on 40 vertices is
+// summed out to the empty clause with a proof that checks; the even ones on
+// 80 vertices would need sums over more than 14 variables, so the phase
+// leaves them to bounded elimination instead of stopping half-way with
+// constraints of thousands of clauses (seed 2 did before the plan was kept).
+TEST(SatprepEdgeCases, XorSumsOnlyWhenThePlanFits) {
+    struct Case { const char* family; int size; uint64_t seed; Verdict decided; };
+    const Case cases[] = {{"parity-odd", 40, 1, Verdict::Unsat},
+                          {"parity-even", 80, 1, Verdict::Unknown},
+                          {"parity-even", 80, 2, Verdict::Unknown}};
+    for (const Case& c : cases) {
+        GeneratedCnf g;
+        std::string error;
+        ASSERT_TRUE(generate_family(c.family, c.size, c.seed, &g, &error)) << error;
+        PrepRun r;
+        satprep_run(g.formula, 10, true, &r);
+        EXPECT_EQ(r.verdict, c.decided) << c.family << " seed " << c.seed;
+        if (c.decided == Verdict::Unsat) {
+            EXPECT_GT(r.stats.xorSums, 0);
+            EXPECT_EQ(proof_problem(g.formula, r.proof), "");
+        } else {
+            EXPECT_EQ(r.stats.xorSums, 0) << c.family << " seed " << c.seed;
+            EXPECT_LE(clause_count(r.output), clause_count(g.formula)) << c.family << " seed " << c.seed;
+        }
+    }
 }
 
 // Eliminating 1 gives the unit 2, which propagates into the empty clause:

@@ -10,7 +10,9 @@ constexpr uint32_t kResolventLimit = 20; // no resolvent longer than this
 constexpr int64_t kProductLimit = 1000;  // positive times negative occurrences
 constexpr int kGrowth = 2;               // resolvents allowed beyond the clauses replaced: 2
                                          // made velmora 1.2-2.6x faster on the UNSAT factoring and
-                                         // multiplier files; 4 and 8 cost crandelvox up to 2x there
+                                         // multiplier files; 4 and 8 cost crandelvox up to 2x there.
+                                         // Only while the literals do not grow: on factoring that
+                                         // keeps the output smaller and crandelvox faster
 
 bool in_gate(const std::vector<uint32_t>& gate, uint32_t c) {
     return std::find(gate.begin(), gate.end(), c) != gate.end();
@@ -49,7 +51,8 @@ bool resolve(Prep* p, uint32_t c, uint32_t d, int v, std::vector<int>* out, bool
     return len <= kResolventLimit;
 }
 
-// Eliminates v when that adds at most kGrowth clauses. Its clauses go onto the
+// Eliminates v when that adds at most kGrowth clauses, and adds clauses only
+// when their literals are no more than those they replace. Its clauses go onto the
 // reconstruction stack before the resolvents come in, so that any unit the
 // resolvents give is replayed before them.
 bool try_eliminate(Prep* p, int v, std::vector<uint32_t>* gate, std::vector<int>* resolvents) {
@@ -72,6 +75,14 @@ bool try_eliminate(Prep* p, int v, std::vector<uint32_t>* gate, std::vector<int>
             if (!resolve(p, c, d, v, resolvents, &tautology)) return false;
             if (!tautology && ++count > bound) return false;
         }
+    }
+    // Growth beyond the clauses replaced is allowed only while the literals
+    // do not grow.
+    if (count > pos + neg) {
+        size_t removedLits = 0;
+        for (uint32_t c : P) removedLits += p->size[c];
+        for (uint32_t c : N) removedLits += p->size[c];
+        if (resolvents->size() - count > removedLits) return false;
     }
     if (haveGate) ++p->stats.gates;
     p->stats.andGates += kind == GateKind::And;

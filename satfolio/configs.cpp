@@ -6,17 +6,17 @@ const std::vector<SolverConfig> &solver_configs() {
     static const std::vector<SolverConfig> list = {
         {"velmora", SolverProgram::Velmora, {}},
         {"crandelvox-s2", SolverProgram::Crandelvox, {"s", "2"}},
-        {"crandelvox-s4", SolverProgram::Crandelvox, {"s", "4"}},
-        {"crandelvox-s0", SolverProgram::Crandelvox, {"s", "0"}},
-        {"velmora-prepush", SolverProgram::Velmora, {"-ifPrepush", "1"}},
-        {"crandelvox-s1", SolverProgram::Crandelvox, {"s", "1"}},
         {"velmora-double",
          SolverProgram::Velmora,
          {"-restartsStrategy", "2", "-restartAft", "100"}},
-        {"velmora-uip1000", SolverProgram::Velmora, {"-max1UIPLenToRec", "1000"}},
-        {"velmora-restart100", SolverProgram::Velmora, {"-restartAft", "100", "-maxClsLen", "20"}},
-        {"velmora-nocheck", SolverProgram::Velmora, {"-notCheckConfsFrom", "0"}},
         {"crandelvox-s3", SolverProgram::Crandelvox, {"s", "3"}},
+        {"velmora-prepush", SolverProgram::Velmora, {"-ifPrepush", "1"}},
+        {"crandelvox-s1", SolverProgram::Crandelvox, {"s", "1"}},
+        {"velmora-uip1000", SolverProgram::Velmora, {"-max1UIPLenToRec", "1000"}},
+        {"crandelvox-s0", SolverProgram::Crandelvox, {"s", "0"}},
+        {"crandelvox-s4", SolverProgram::Crandelvox, {"s", "4"}},
+        {"velmora-nocheck", SolverProgram::Velmora, {"-notCheckConfsFrom", "0"}},
+        {"velmora-restart100", SolverProgram::Velmora, {"-restartAft", "100", "-maxClsLen", "20"}},
     };
     return list;
 }

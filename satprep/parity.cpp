@@ -112,14 +112,16 @@ bool read_xor_pair(Prep* p, int v, Xor x[2]) {
     return true;
 }
 
-void split_variables(const Xor x[2], Sum* s) {
+// The variables of two sorted sets that are in one of them only, and those
+// in both.
+void split_sets(const int* a, size_t na, const int* b, size_t nb, Sum* s) {
     s->only.clear();
     s->shared.clear();
-    std::set_symmetric_difference(x[0].vars.begin(), x[0].vars.begin() + x[0].n, x[1].vars.begin(),
-                                  x[1].vars.begin() + x[1].n, std::back_inserter(s->only));
-    std::set_intersection(x[0].vars.begin(), x[0].vars.begin() + x[0].n, x[1].vars.begin(),
-                          x[1].vars.begin() + x[1].n, std::back_inserter(s->shared));
+    std::set_symmetric_difference(a, a + na, b, b + nb, std::back_inserter(s->only));
+    std::set_intersection(a, a + na, b, b + nb, std::back_inserter(s->shared));
 }
+
+void split_variables(const Xor x[2], Sum* s) { split_sets(x[0].vars.data(), x[0].n, x[1].vars.data(), x[1].n, s); }
 
 // How good summing v's two constraints is, lower first: the sum's variables,
 // then the constraints' (on the parity files this keeps the largest sum 2-6
@@ -193,7 +195,7 @@ bool plan_sums(Prep* p, std::vector<int>* order) {
         pure.push_back(v);
     }
     order->clear();
-    std::vector<int> sum, shared;
+    Sum sum;
     for (;;) {
         if (out_of_effort(p)) return false;
         int best = 0;
@@ -203,16 +205,11 @@ bool plan_sums(Prep* p, std::vector<int>* order) {
             auto [a, b] = owner[v];
             if (a < 0 || b < 0 || a == b) continue;
             left = true;
-            sum.clear();
-            shared.clear();
-            std::set_symmetric_difference(sets[a].begin(), sets[a].end(), sets[b].begin(), sets[b].end(),
-                                          std::back_inserter(sum));
-            std::set_intersection(sets[a].begin(), sets[a].end(), sets[b].begin(), sets[b].end(),
-                                  std::back_inserter(shared));
+            split_sets(sets[a].data(), sets[a].size(), sets[b].data(), sets[b].size(), &sum);
             p->steps += static_cast<int64_t>(sets[a].size() + sets[b].size());
             // v itself is shared, and no split for the proof.
-            if (sum.size() > kSumLimit || sum.size() + shared.size() - 1 > kProofLimit) continue;
-            uint32_t rank = static_cast<uint32_t>(sum.size() << 8 | (sets[a].size() + sets[b].size() - 2));
+            if (sum.only.size() > kSumLimit || sum.only.size() + sum.shared.size() - 1 > kProofLimit) continue;
+            uint32_t rank = static_cast<uint32_t>(sum.only.size() << 8 | (sets[a].size() + sets[b].size() - 2));
             if (rank < bestRank) {
                 bestRank = rank;
                 best = v;
@@ -221,17 +218,12 @@ bool plan_sums(Prep* p, std::vector<int>* order) {
         if (best == 0) return !left;
         order->push_back(best);
         auto [a, b] = owner[best];
-        sum.clear();
-        shared.clear();
-        std::set_symmetric_difference(sets[a].begin(), sets[a].end(), sets[b].begin(), sets[b].end(),
-                                      std::back_inserter(sum));
-        std::set_intersection(sets[a].begin(), sets[a].end(), sets[b].begin(), sets[b].end(),
-                              std::back_inserter(shared));
-        for (int u : shared) owner[u] = {-1, -1};
+        split_sets(sets[a].data(), sets[a].size(), sets[b].data(), sets[b].size(), &sum);
+        for (int u : sum.shared) owner[u] = {-1, -1};
         for (int u : sets[b])
             for (int& o : owner[u])
                 if (o == b) o = a;
-        sets[a] = sum;
+        sets[a] = sum.only;
         sets[b].clear();
     }
 }

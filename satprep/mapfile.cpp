@@ -74,21 +74,17 @@ void append_int(std::string* out, int value) {
 void build_map(const Prep& p, PrepMap* m) {
     m->inputVars = p.declaredVars;
     m->inputOf.assign(1, 0);
-    std::vector<uint8_t> numbered(p.varsNum + 1, 0);
+    std::vector<uint8_t> live(p.varsNum + 1, 0);
     for (uint32_t c = 0; c < p.start.size() && !p.unsat; ++c) {
         if (p.dead[c]) continue;
         const int* cl = clause_lits(p, c);
-        for (uint32_t i = 0; i < p.size[c]; ++i) {
-            int v = var_of(cl[i]);
-            if (!numbered[v]) {
-                numbered[v] = 1;
-                m->inputOf.push_back(v);
-            }
-        }
+        for (uint32_t i = 0; i < p.size[c]; ++i) live[var_of(cl[i])] = 1;
         m->kept.insert(m->kept.end(), cl, cl + p.size[c]);
         m->kept.push_back(0);
     }
     if (p.unsat) m->kept.assign(1, 0); // the empty clause
+    for (int v = 1; v <= p.varsNum; ++v)
+        if (live[v]) m->inputOf.push_back(v);
     m->outputVars = static_cast<int>(m->inputOf.size()) - 1;
     m->entries = p.stack;
 }

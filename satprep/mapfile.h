@@ -24,10 +24,10 @@ struct PrepMap {
     std::vector<int> entries;      // [length, pivot, others...] as on the stack
 };
 
-// Numbers the variables of the live clauses 1..n' in the order they first
-// occur in them, so that the variables of a clause get close numbers: both
-// solvers break ties by variable number, and on parity formulas the input's
-// order made their searches up to hundreds of times longer.
+// Numbers the variables of the live clauses 1..n' in the input's order.
+// Generators number a circuit's inputs first, and a search that branches on
+// the lowest free variable (crandelvox's strategy 2) refutes factoring files
+// several times faster branching on them than on any other order tried.
 void build_map(const Prep& p, PrepMap* m);
 
 // The live clauses renumbered, after `comments` as c lines.

@@ -7,14 +7,13 @@ std::string round_trip(const CnfFormula& f, bool binaryProof, PrepRun* run) {
     PrepRun own;
     PrepRun& r = run ? *run : own;
     satprep_run(f, 10, binaryProof, &r);
-    // Output variables are numbered as they first occur, every one of them.
-    int next = 1;
-    for (int l : r.output.lits) {
-        int v = l > 0 ? l : -l;
-        if (v > next) return "output variable " + std::to_string(v) + " occurs before " + std::to_string(next);
-        if (v == next) ++next;
-    }
-    if (next != r.output.varsNum + 1) return "the output declares variables that occur in no clause";
+    // Output variables keep the input's order, and every one of them occurs.
+    for (int i = 2; i <= r.output.varsNum; ++i)
+        if (r.map.inputOf[i] <= r.map.inputOf[i - 1]) return "output variables out of the input's order";
+    std::vector<char> occurs(r.output.varsNum + 1, 0);
+    for (int l : r.output.lits) occurs[l > 0 ? l : -l] = 1;
+    for (int v = 1; v <= r.output.varsNum; ++v)
+        if (!occurs[v]) return "the output declares variables that occur in no clause";
     Model truth;
     Verdict expected = brute_force_solve(f, &truth);
     if (r.verdict == Verdict::Unsat || (r.verdict == Verdict::Unknown && expected == Verdict::Unsat)) {

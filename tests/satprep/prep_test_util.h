@@ -10,8 +10,9 @@
 struct PrepRun;
 
 // Simplifies `f` in process and checks the result against brute force: the
-// same verdict, output variables numbered in the order they first occur, a model of the output extends to one of `f`, a decision
-// satprep reaches alone has a proof that checks. Empty, or the first fault.
+// same verdict, output variables in the input's order and each occurring, a
+// model of the output extends to one of `f`, a decision satprep reaches
+// alone has a proof that checks. Empty, or the first fault.
 // With `run`, the run is kept there.
 std::string round_trip(const CnfFormula& f, bool binaryProof, PrepRun* run = nullptr);
 

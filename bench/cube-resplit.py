@@ -15,7 +15,8 @@ T). Both add satprep and the first cut. Processor seconds throughout.
     bench/cube-resplit.py [-b BUILD] [-d D] [-B B] [-r R] [-c "CONFIG ..."]
                           [-l CPU_LIMIT] [-u "CONFIG ..."] FILE...
 -u: configurations run unsplit too (satfolio FILE --configs C, satprep
-first), default those of -c. Rows (CSV on standard output): file,config,
+first), default those of -c; -l: processor seconds an unsplit run, or a
+part run to its end, may take (figures past it are printed "over"). Rows (CSV on standard output): file,config,
 unsplit_s,prep_s,cubing_s,parts,parts_cpu_s,longest_s,T2..T32,B,
 final_parts,resplits,charged_cpu_s,R2..R32
 """

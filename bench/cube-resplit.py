@@ -103,11 +103,13 @@ def run_part(ctx, part, budget):
     rc, text, cpu = timed(solver_argv(ctx.a.build, ctx.config, path), limit)
     if rc == 10:
         sys.exit("part %s SATISFIABLE: meant for unsatisfiable files" % part.cube)
-    if rc >= 0 and rc != 20:
+    # at the limit the kernel's SIGXCPU stops the solver, or it stops itself
+    # with no answer (exit 0)
+    if rc > 0 and rc != 20:
         sys.exit("part %s ended with %d: %s" % (part.cube, rc, text[-300:]))
-    if rc < 0 and to_end:
+    if rc <= 0 and to_end:
         ctx.capped = True  # stopped at the run's limit: its time is a lower bound
-    elif rc < 0:
+    elif rc <= 0:
         part.over = True
     part.time = cpu
     return path

@@ -27,7 +27,7 @@ struct PrepMap {
 // Numbers the variables of the live clauses 1..n' in the input's order.
 // Generators number a circuit's inputs first, and a search that branches on
 // the lowest free variable (crandelvox's strategy 2) refutes factoring files
-// several times faster branching on them than on any other order tried.
+// several times faster on them than in the order variables first occur.
 void build_map(const Prep& p, PrepMap* m);
 
 // The live clauses renumbered, after `comments` as c lines.

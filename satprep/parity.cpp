@@ -121,7 +121,9 @@ void split_sets(const int* a, size_t na, const int* b, size_t nb, Sum* s) {
     std::set_intersection(a, a + na, b, b + nb, std::back_inserter(s->shared));
 }
 
-void split_variables(const Xor x[2], Sum* s) { split_sets(x[0].vars.data(), x[0].n, x[1].vars.data(), x[1].n, s); }
+void split_variables(const Xor x[2], Sum* s) {
+    split_sets(x[0].vars.data(), x[0].n, x[1].vars.data(), x[1].n, s);
+}
 
 // How good summing v's two constraints is, lower first: the sum's variables,
 // then the constraints' (on the parity files this keeps the largest sum 2-6
